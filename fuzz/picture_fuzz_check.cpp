@@ -1,0 +1,53 @@
+#include "picture_fuzz_check.h"
+
+#include "picture_loader.h"
+
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Qt's readers log their complaints; thousands of runs a second would drown the fuzzer's output.
+void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+[[noreturn]] void Broken(const char* what)
+{
+    fprintf(stderr, "picture loader broke its promise: %s\n", what);
+    std::abort();
+}
+
+} // namespace
+
+void CheckPictureDecoding(const std::uint8_t* data, std::size_t size, PictureKind kind)
+{
+    static const bool quiet = (qInstallMessageHandler(Quiet), true);
+    (void)quiet;
+
+    const std::string name = kind == PictureKind::Jpeg ? "fuzz.jpg" : "fuzz.bmp";
+    QImage marker(1, 1, QImage::Format_RGB32);
+    marker.fill(0x00123456u);
+    QImage out = marker;
+    const Status status = LoadPictureFromMemory(data, size, kind, name, out);
+    if (!status.ok()) {
+        if (out.cacheKey() != marker.cacheKey())
+            Broken("a failure changed the output");
+        if (status.message().find("\"" + name + "\"") == std::string::npos)
+            Broken("the message does not name the file");
+        return;
+    }
+    if (out.format() != QImage::Format_RGB32)
+        Broken("the picture is not Format_RGB32");
+    if (out.width() < 1 || out.height() < 1 || out.width() > kMaxPictureSide ||
+        out.height() > kMaxPictureSide ||
+        static_cast<long long>(out.width()) * out.height() > kMaxPictureDots)
+        Broken("the picture's size is outside the limits");
+    for (int y = 0; y < out.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(out.constScanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if (row[x] >> 24 != 0)
+                Broken("a dot has a non-zero top byte");
+    }
+}

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang in build-fuzz/ and runs each for SECONDS (default 60) from a
+# seed corpus made by the picture generator. Usage: fuzz/run.sh [SECONDS]
+# Crashes, leaks, timeouts and broken promises stop the run with a non-zero exit; the input that
+# caused them is left in build-fuzz/findings/TARGET/.
+set -euo pipefail
+seconds=${1:-60}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-fuzz"
+
+bash "$root/scripts/deps.sh" fuzz
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DANTSIM_FUZZ=ON -DANTSIM_TESTS=OFF >/dev/null
+
+# target:seed folder (under build-fuzz/seeds) : dictionary (in fuzz/)
+targets=(
+  "picture_jpeg_fuzz:jpeg:picture_jpeg.dict"
+  "picture_bmp_fuzz:bmp:picture_bmp.dict"
+)
+names=(antsim_genpictures)
+for entry in "${targets[@]}"; do names+=("${entry%%:*}"); done
+cmake --build "$build" -j"$(nproc)" --target "${names[@]}"
+
+"$build/bin/antsim_genpictures" "$build/seed-pictures" --corpus "$build/seeds"
+
+for entry in "${targets[@]}"; do
+  IFS=: read -r target seeds dict <<<"$entry"
+  echo "== $target for ${seconds}s"
+  mkdir -p "$build/corpus/$target" "$build/findings/$target"
+  # -timeout: one input may take this long (a legal picture of 64 million dots decoded from a
+  # tiny file takes seconds under the sanitizers); -rss_limit_mb: the largest legal picture and
+  # libjpeg's working memory fit well within it.
+  "$build/bin/$target" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 \
+    -max_len=16384 -dict="$root/fuzz/$dict" -print_final_stats=1 \
+    -artifact_prefix="$build/findings/$target/" \
+    "$build/corpus/$target" "$build/seeds/$seeds"
+done

@@ -1,0 +1,107 @@
+// Loading a picture file: the extension picks the decoder, the file is read whole (after checking
+// that it is a plain file of sane size), and the bytes go to the in-memory decoders.
+#include "picture_loader.h"
+
+#include "picture_decode.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include <fcntl.h> // open: its errno tells "missing" from "not allowed"
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// No accepted picture needs more: the largest picture at 32 bits per dot, plus headers.
+constexpr long long kMaxPictureFileBytes = kMaxPictureDots * 4 + 1024 * 1024;
+
+std::optional<PictureKind> PictureKindFromName(const std::string& fileName)
+{
+    const std::size_t slash = fileName.find_last_of('/');
+    const std::size_t dot = fileName.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::nullopt;
+    std::string extension = fileName.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == "jpg" || extension == "jpeg")
+        return PictureKind::Jpeg;
+    if (extension == "bmp")
+        return PictureKind::Bmp;
+    return std::nullopt;
+}
+
+class FileHandle {
+public:
+    explicit FileHandle(int descriptor) : descriptor_(descriptor) {}
+    ~FileHandle()
+    {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int get() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
+// Reads the whole file into `bytes`; on failure returns the reason, for the message.
+std::optional<std::string> ReadWholeFile(const std::string& fileName,
+                                         std::vector<unsigned char>& bytes)
+{
+    // Non-blocking, so that a named pipe given as the picture cannot hang the open.
+    const FileHandle file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.get() < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return "file not found";
+        if (error == EACCES || error == EPERM)
+            return "the file cannot be read (permission denied)";
+        return std::string("the file cannot be opened (") + std::strerror(error) + ")";
+    }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        return std::string("the file cannot be read (") + std::strerror(errno) + ")";
+    if (S_ISDIR(info.st_mode))
+        return "it is a folder, not a file";
+    if (!S_ISREG(info.st_mode))
+        return "it is not a plain file";
+    if (info.st_size > kMaxPictureFileBytes)
+        return "the file is too large (" + std::to_string(info.st_size) + " bytes)";
+
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(file.get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::string("the file cannot be read (") + std::strerror(errno) + ")";
+        if (n == 0)
+            break; // the file shrank while being read: decode what is there
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return std::nullopt;
+}
+
+} // namespace
+
+Status LoadPicture(const std::string& fileName, QImage& out)
+{
+    const std::optional<PictureKind> kind = PictureKindFromName(fileName);
+    if (!kind)
+        return PictureLoadError(fileName,
+                                "unsupported picture format (the name must end in .jpg, .jpeg or .bmp)");
+    std::vector<unsigned char> bytes;
+    if (std::optional<std::string> problem = ReadWholeFile(fileName, bytes))
+        return PictureLoadError(fileName, *problem);
+    return LoadPictureFromMemory(bytes.data(), bytes.size(), *kind, fileName, out);
+}
