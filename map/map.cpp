@@ -1,0 +1,115 @@
+#include "map.h"
+
+#include "picture_loader.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kMarginLeft = 20;
+constexpr int32_t kMarginTop = 20;
+constexpr int32_t kMarginRight = 20;
+constexpr int32_t kMarginBottom = 30;
+// Quotients beyond this are far outside any grid; clamping them keeps the conversion defined.
+constexpr long double kFarAway = 1e9L;
+
+} // namespace
+
+TMap::TMap(int32_t colCount, int32_t rowCount)
+    : Cells(size_t(std::max(colCount, 0)) * size_t(std::max(rowCount, 0))),
+      ColCount(colCount),
+      RowCount(rowCount)
+{
+}
+
+Status TMap::LoadBackground(const std::string& fileName)
+{
+    QImage picture;
+    if (Status status = LoadPicture(fileName, picture); !status)
+        return status;
+    SetBackground(picture);
+    return Status::Ok();
+}
+
+void TMap::SetBackground(const QImage& picture)
+{
+    Background = std::make_unique<TDrawing>();
+    Background->Assign(picture);
+    Background->UpdateLines();
+    BackBuffer = std::make_unique<TDrawing>();
+    BackBuffer->SetSize(Background->Width, Background->Height);
+    BackBuffer->UpdateLines();
+    CellWidth = static_cast<float>(static_cast<long double>(Background->Width) / ColCount);
+    CellHeight = static_cast<float>(static_cast<long double>(Background->Height) / RowCount);
+}
+
+int32_t TMap::CellIndexOf(float coordinate, float cellSize)
+{
+    const long double quotient = static_cast<long double>(coordinate) / cellSize;
+    if (std::isnan(quotient))
+        return static_cast<int32_t>(-kFarAway); // no cell of the grid
+    return static_cast<int32_t>(std::clamp(quotient, -kFarAway, kFarAway));
+}
+
+void TMap::Place(TMapObject* obj, float x, float y)
+{
+    const int32_t col = ColumnOf(x);
+    const int32_t row = RowOf(y);
+    if (obj->CellCol == col && obj->CellRow == row)
+        return;
+    assert(col >= 0 && col < ColCount && row >= 0 && row < RowCount);
+    if (obj->CellCol != -1)
+        Cell(obj->CellCol, obj->CellRow).Remove(obj);
+    Cell(col, row).Add(obj);
+    obj->CellCol = col;
+    obj->CellRow = row;
+}
+
+void TMap::Remove(TMapObject* obj) { Cell(obj->CellCol, obj->CellRow).Remove(obj); }
+
+bool TMap::InPlayfield(float x, float y) const
+{
+    // Comparisons with NaN are false, so a NaN coordinate fails here.
+    return x > float(kMarginLeft) && x < float(Background->Width - kMarginRight) &&
+           y > float(kMarginTop) && y < float(Background->Height - kMarginBottom);
+}
+
+void TMap::Gather(int32_t col, int32_t row, int32_t n, TObjectList& list) const
+{
+    if (n < 0)
+        return;
+    const int32_t rowFirst = std::max(row - n, 0);
+    const int32_t rowLast = std::min(row + n, RowCount - 1);
+    const int32_t colFirst = std::max(col - n, 0);
+    const int32_t colLast = std::min(col + n, ColCount - 1);
+    for (int32_t r = rowFirst; r <= rowLast; ++r)
+        for (int32_t c = colFirst; c <= colLast; ++c) {
+            const auto& items = Cell(c, r).Items;
+            list.insert(list.end(), items.begin(), items.end());
+        }
+}
+
+void TMap::CollectAround(const TMapObject* obj, int32_t n, TObjectList& list) const
+{
+    Gather(obj->CellCol, obj->CellRow, n, list);
+}
+
+void TMap::CollectNear(int32_t n, TObjectList& list, float x, float y) const
+{
+    Gather(ColumnOf(x), RowOf(y), n, list);
+}
+
+void TMap::Render()
+{
+    BackBuffer->CopyAt(0, 0, *Background);
+    for (TGridList& cell : Cells)
+        for (TMapObject* obj : cell.Items)
+            obj->Draw(*BackBuffer);
+}
+
+void TMap::Present(TPresentTarget* target)
+{
+    BackBuffer->TargetDC = target;
+    BackBuffer->Present();
+}

@@ -1,0 +1,68 @@
+#pragma once
+// TMap: the playfield picture, the frame composed over it, and a uniform grid of cells listing
+// every placed object for neighbourhood queries and drawing. The map lists objects by reference and
+// never creates or destroys them.
+
+#include "drawing.h"
+#include "grid_list.h"
+#include "map_object.h"
+#include "status.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+/// A list of objects gathered by a query, in the map's fixed order. The caller owns it.
+using TObjectList = std::vector<TMapObject*>;
+
+class TMap {
+public:
+    /// A map with every cell empty and no surfaces yet.
+    TMap(int32_t colCount, int32_t rowCount);
+    TMap(const TMap&) = delete;
+    TMap& operator=(const TMap&) = delete;
+
+    /// Loads the playfield picture, creates Background and BackBuffer and sets the cell size.
+    /// On failure the map has no surfaces and a cell size of 0 and must not be used further.
+    Status LoadBackground(const std::string& fileName);
+    /// Sets the playfield picture directly (tests and tools); same effect as a successful load.
+    void SetBackground(const QImage& picture);
+
+    /// Lists `obj` in the cell of (x, y), moving it out of its old cell unless it stays there.
+    /// The point's cell must be a cell of the grid.
+    void Place(TMapObject* obj, float x, float y);
+    /// Takes a listed `obj` out of its cell; it keeps its cell fields.
+    void Remove(TMapObject* obj);
+    /// True when x > 20, x < W − 20, y > 20 and y < H − 30 (all strict); false for NaN.
+    bool InPlayfield(float x, float y) const;
+    /// Appends to `list` every object within `n` cells of `obj`'s cell: rows top down, columns
+    /// left to right, each cell in list order. Nothing for n < 0.
+    void CollectAround(const TMapObject* obj, int32_t n, TObjectList& list) const;
+    /// The same around the cell that holds (x, y), which may lie outside the grid.
+    void CollectNear(int32_t n, TObjectList& list, float x, float y) const;
+    /// The playfield picture into BackBuffer, then every listed object drawn, cell by cell.
+    void Render();
+    /// Copies BackBuffer to `target` at (0, 0).
+    void Present(TPresentTarget* target);
+
+    /// The column and row of a point by the cell rule (quotients truncated toward zero).
+    int32_t ColumnOf(float x) const { return CellIndexOf(x, CellWidth); }
+    int32_t RowOf(float y) const { return CellIndexOf(y, CellHeight); }
+    TGridList& Cell(int32_t col, int32_t row) { return Cells[size_t(row) * size_t(ColCount) + size_t(col)]; }
+    const TGridList& Cell(int32_t col, int32_t row) const
+    {
+        return Cells[size_t(row) * size_t(ColCount) + size_t(col)];
+    }
+
+    std::vector<TGridList> Cells; // row by row: Cells[row * ColCount + col]
+    int32_t ColCount = 0;
+    int32_t RowCount = 0;
+    float CellWidth = 0;
+    float CellHeight = 0;
+    std::unique_ptr<TDrawing> Background;
+    std::unique_ptr<TDrawing> BackBuffer;
+
+private:
+    static int32_t CellIndexOf(float coordinate, float cellSize);
+    void Gather(int32_t col, int32_t row, int32_t n, TObjectList& list) const;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// TMapObject: the base of everything the grid map lists (ants and landmarks).
+
+#include <cstdint>
+
+class TDrawing;
+
+/// What an object is, so that hot loops can dispatch on a tag instead of a virtual call.
+enum class TObjectKind : uint8_t { Ant, Obstacle, Food, Nest };
+
+class TMapObject {
+public:
+    explicit TMapObject(TObjectKind kind) : Kind(kind) {}
+    virtual ~TMapObject() = default;
+    TMapObject(const TMapObject&) = delete;
+    TMapObject& operator=(const TMapObject&) = delete;
+
+    /// Draws the object into `target`; called only by the map's Render.
+    virtual void Draw(TDrawing& target) = 0;
+
+    /// Index in the list of the cell that holds the object; 0 until first placed.
+    int32_t CellIndex = 0;
+    /// The cell that holds the object; −1 while it has never been placed.
+    int32_t CellCol = -1;
+    int32_t CellRow = -1;
+    const TObjectKind Kind;
+};

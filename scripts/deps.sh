@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages antsim needs, when any is missing. Usage: deps.sh run|test|bench|fuzz
+set -euo pipefail
+
+build=(g++ cmake ninja-build pkgconf qt6-base-dev libjpeg-dev fonts-dejavu-core)
+case "${1:-run}" in
+  run)   wanted=("${build[@]}") ;;
+  test)  wanted=("${build[@]}" libgtest-dev xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev) ;;
+  bench) wanted=("${build[@]}" libbenchmark-dev) ;;
+  fuzz)  wanted=("${build[@]}" clang libclang-rt-14-dev) ;;
+  *) echo "usage: $0 run|test|bench|fuzz" >&2; exit 2 ;;
+esac
+
+missing=()
+for pkg in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "These Debian packages are missing and installing them needs root: ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,177 @@
+#include "hormiguita.h"
+
+#include "random.h"
+#include "settings.h"
+
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+constexpr long double kFullTurn = 6.28L;      // the heading draw's range, not exactly 2π
+constexpr int32_t kFirstRestRange = 200;      // a new ant rests 10 … 209 ticks
+constexpr int32_t kFirstRestMin = 10;
+constexpr int32_t kRestChance = 200;          // a walking ant starts a rest when Random(200) = 1
+constexpr int32_t kRestRange = 50;
+constexpr long double kTurnWidening = 0.1L;   // how much wider each blocked-step try turns
+// A step longer than the playfield fits in no direction; give up turning after this many tries.
+constexpr int kMaxTurnTries = 10000;
+constexpr int32_t kMemoryPeriod = 3;
+constexpr TVector3 kInitialMemory{1, 1, 0};
+constexpr TVector3 kZAxis{0, 0, 1};
+
+constexpr uint32_t kShadowColor = 0x808080;
+constexpr uint32_t kBodyColor = 0x000000;
+constexpr uint32_t kTrailColor = 0x606060;
+constexpr uint32_t kFoodColor = 0xFFFFFF;
+constexpr int32_t kMarkHalfSize = 5;
+
+std::atomic<TAntId> g_nextId{1};
+
+// Counters wrap around like the 32-bit integers they are, instead of overflowing.
+int32_t Increment(int32_t value) { return int32_t(uint32_t(value) + 1u); }
+
+int32_t RoundHalfEven(long double value) { return int32_t(std::lrint(value)); }
+
+} // namespace
+
+THormiguita::THormiguita(TMap& map)
+    : TMapObject(TObjectKind::Ant), Map(&map), Id(g_nextId++)
+{
+    const auto a = static_cast<float>(Random() * kFullTurn);
+    Direction = VecMake(static_cast<float>(std::sin(static_cast<long double>(a))),
+                        static_cast<float>(std::cos(static_cast<long double>(a))), 0);
+    State = kResting;
+    RestTicks = Random(kFirstRestRange) + kFirstRestMin;
+    Goal = kGoalFood;
+    Steps = kNever;
+    BestHeard = kNever;
+    MemorySize = Settings.MemorySize;
+    Memory = std::make_unique<TVector3[]>(size_t(MemorySize));
+    for (int32_t i = 0; i < MemorySize; ++i)
+        Memory[size_t(i)] = kInitialMemory;
+    Tracked = false;
+    const int32_t r = Random(55);
+    const int32_t b = Random(155);
+    MarkColor = PackColor(255, uint8_t(100 + b), 255, uint8_t(200 + r));
+}
+
+void THormiguita::SetPosition(float x, float y)
+{
+    Position = VecMake(x, y, 0);
+    Map->Place(this, x, y);
+}
+
+void THormiguita::Turn(float angle)
+{
+    Direction = MatTransformPoint(MatRotation(kZAxis, angle), Direction);
+}
+
+void THormiguita::Step()
+{
+    switch (State) {
+    case kWalking: {
+        const float speed = Settings.Speed;
+        VecScale(Direction, speed);
+        Advance();
+        VecScale(Direction, static_cast<float>(1.0L / speed));
+        Wander();
+        Sense();
+        break;
+    }
+    case kResting:
+        if (--RestTicks <= 0) {
+            State = kWalking;
+            Partner = kNoAnt;
+        }
+        break;
+    case kLoading:
+        if (--LoadTicks <= 0) {
+            State = kWalking;
+            Goal = kGoalNest;
+            Steps = 0;
+        }
+        break;
+    default:
+        break;
+    }
+    Map->Place(this, Position.X, Position.Y);
+    Steps = Increment(Steps);
+    BestHeard = Increment(BestHeard);
+    if (Steps % kMemoryPeriod == 0)
+        RefreshMemory();
+}
+
+void THormiguita::RefreshMemory()
+{
+    // The oldest record becomes the newest: the head moves on and the old head takes the position.
+    Memory[size_t(MemoryHead)] = Position;
+    MemoryHead = (MemoryHead + 1) % MemorySize;
+}
+
+void THormiguita::Advance()
+{
+    TVector3 next = VecAdd(Position, Direction);
+    if (Map->InPlayfield(next.X, next.Y)) {
+        Position = next;
+        return;
+    }
+    // Blocked by the margin: turn in ever wider random angles until a step would fit, but stay.
+    float amplitude = 0;
+    for (int tries = 0; tries < kMaxTurnTries; ++tries) {
+        amplitude = static_cast<float>(amplitude + kTurnWidening);
+        const auto angle =
+            static_cast<float>(Random() * amplitude - static_cast<long double>(amplitude) / 2);
+        Turn(angle);
+        next = VecAdd(Position, Direction);
+        const bool vanished = VecLength(Direction) == 0;
+        if (vanished) {
+            Direction = VecMake(1, 0, 0);
+            amplitude = static_cast<float>(kTurnWidening);
+        }
+        if (!vanished && Map->InPlayfield(next.X, next.Y))
+            return;
+    }
+}
+
+void THormiguita::Wander()
+{
+    const float craziness = Settings.Craziness;
+    Turn(static_cast<float>(Random() * craziness - static_cast<long double>(craziness) / 2));
+    if (Random(kRestChance) == 1) {
+        State = kResting;
+        RestTicks = Random(kRestRange);
+    }
+}
+
+void THormiguita::Draw(TDrawing& target)
+{
+    const long double px = Position.X, py = Position.Y;
+    const long double dx = Direction.X, dy = Direction.Y;
+    const int32_t mx = RoundHalfEven(px), my = RoundHalfEven(py);
+    const int32_t b1x = RoundHalfEven(px + dx), b1y = RoundHalfEven(py + dy);
+    const int32_t b2x = RoundHalfEven(px + 2 * dx), b2y = RoundHalfEven(py + 2 * dy);
+    const int32_t fx = RoundHalfEven(px + 4 * dx), fy = RoundHalfEven(py + 4 * dy);
+    const bool carriesFood = Goal == kGoalNest && State != kLoading;
+
+    // Positions stay inside the playfield margins and the heading has unit length, so everything
+    // lands well inside the frame; an ant pushed off it by some odd setting is not drawn.
+    constexpr int32_t kReach = 8;
+    if (!target.Contains(mx - kReach, my - kReach) || !target.Contains(mx + kReach, my + kReach) ||
+        !target.Contains(fx - 1, fy - 1) || !target.Contains(fx + 2, fy + 2))
+        return;
+
+    target.SetColor(mx + 1, my, kShadowColor);
+    target.SetColor(b1x + 1, b1y, kShadowColor);
+    target.SetColor(b2x + 1, b2y, kShadowColor);
+    if (carriesFood)
+        target.FillRect(fx + 1, fy + 1, fx + 2, fy + 2, kShadowColor);
+    target.SetColor(mx, my, kBodyColor);
+    target.SetColor(b1x, b1y, kTrailColor);
+    target.SetColor(b2x, b2y, kTrailColor);
+    if (carriesFood)
+        target.FillRect(fx, fy, fx + 1, fy + 1, kFoodColor);
+    if (Tracked)
+        target.FrameRect(mx - kMarkHalfSize, my - kMarkHalfSize, mx + kMarkHalfSize,
+                         my + kMarkHalfSize, MarkColor);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// THormiguita: one ant. It knows a short trace of its own path (Memory), how many ticks ago it was
+// last at the kind of place it walks away from (Steps), and the freshest such figure it has heard
+// from ants it met (BestHeard).
+
+#include "map.h"
+#include "vector.h"
+
+#include <cstdint>
+#include <memory>
+
+class TObstaculo;
+class TComida;
+class TCueva;
+
+/// Identifies an ant for life; never reused, so a released ant is never mistaken for a new one.
+using TAntId = uint64_t;
+inline constexpr TAntId kNoAnt = 0;
+
+enum TAntState : int32_t { kWalking = 0, kResting = 1, kLoading = 2 };
+enum TAntGoal : int32_t { kGoalNest = 1, kGoalFood = 2 };
+/// Steps or BestHeard at this value mean "never".
+inline constexpr int32_t kNever = 1000000;
+
+class THormiguita final : public TMapObject {
+public:
+    /// A resting ant at (0, 0, 0) in no cell; four random draws: heading, rest, two frame colours.
+    explicit THormiguita(TMap& map);
+
+    /// One tick: walk (step, turn, sense) or count down a rest or a load; then re-place, age and,
+    /// every third count of Steps, refresh the path memory.
+    void Step();
+    /// Position := (x, y, 0) and the ant is placed into the cell of that point.
+    void SetPosition(float x, float y);
+    /// The oldest remembered position.
+    TVector3 OldestMemory() const { return Memory[MemoryHead]; }
+    void ToggleTracked() { Tracked = !Tracked; }
+    /// The ant into `target`: a black dot, two grey dots ahead, their shadows, the food it carries
+    /// and, when tracked, its frame.
+    void Draw(TDrawing& target) override;
+
+    // Steps of a walking tick.
+    void Advance();
+    void Wander();
+    void Sense();
+    void MeetAnt(THormiguita& other);
+    void MeetObstacle(TObstaculo& obstacle);
+    void MeetFood(TComida& heap);
+    void MeetNest(TCueva& nest);
+
+    /// Turns Direction by `angle` radians about the z axis (counter-clockwise on the screen).
+    void Turn(float angle);
+
+    TMap* Map;
+    TVector3 Position;
+    std::unique_ptr<TVector3[]> Memory; // a ring of MemorySize records; the head is the oldest
+    int32_t MemorySize = 0;
+    int32_t MemoryHead = 0;
+    TVector3 Direction;
+    int32_t State = kResting;
+    int32_t RestTicks = 0;
+    int32_t LoadTicks = 0;
+    TAntId LastMet = kNoAnt;
+    TAntId Partner = kNoAnt;
+    int32_t Goal = kGoalFood;
+    int32_t Steps = kNever;
+    int32_t BestHeard = kNever;
+    bool Tracked = false;
+    uint32_t MarkColor = 0;
+    const TAntId Id;
+
+private:
+    void RefreshMemory();
+};

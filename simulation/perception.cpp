@@ -1,0 +1,145 @@
+// What a walking ant does with what it finds around it: other ants, stones, food heaps and nests.
+
+#include "hormiguita.h"
+#include "landmarks.h"
+#include "random.h"
+#include "settings.h"
+
+#include <vector>
+
+namespace {
+
+constexpr long double kStopCosine = 0.5L;     // an oncoming ant less than 60° off the heading
+constexpr long double kObstacleReach = 3.0L;  // stones are felt this far beyond their radius
+constexpr long double kFoodSight = 1.2L;      // heaps are seen within this many radii
+constexpr long double kNestSight = 2.0L;      // nests are seen within this many radii
+constexpr long double kBite = 0.001L;         // what one load takes off a heap's radius
+constexpr int32_t kStayRange = 20;            // loading and resting at a nest: 50 … 69 ticks
+constexpr int32_t kStayMin = 50;
+
+// Scratch lists, reused by every scan: one thread steps the ants, and a scan never nests.
+TObjectList g_scan;
+std::vector<TComida*> g_eaten;
+
+} // namespace
+
+void THormiguita::Sense()
+{
+    g_scan.clear();
+    Map->CollectAround(this, Settings.SenseCells, g_scan);
+    const size_t count = g_scan.size();
+    for (size_t i = 0; i < count; ++i) {
+        TMapObject* obj = g_scan[i];
+        switch (obj->Kind) {
+        case TObjectKind::Ant: MeetAnt(static_cast<THormiguita&>(*obj)); break;
+        case TObjectKind::Obstacle: MeetObstacle(static_cast<TObstaculo&>(*obj)); break;
+        case TObjectKind::Food: MeetFood(static_cast<TComida&>(*obj)); break;
+        case TObjectKind::Nest: MeetNest(static_cast<TCueva&>(*obj)); break;
+        }
+    }
+    // A heap eaten up during the scan is off the map; nothing but this scan still refers to it.
+    for (TComida* heap : g_eaten)
+        delete heap;
+    g_eaten.clear();
+}
+
+void THormiguita::MeetAnt(THormiguita& other)
+{
+    const TVector3 t = VecSub(other.Position, Position);
+    const float d = VecLength(t);
+    if (d >= Settings.SightRange || d == 0 || other.Goal == Goal || other.Id == LastMet ||
+        (other.Partner != kNoAnt && other.Partner != Id))
+        return;
+    if (d < Settings.TouchRange && VecAngleCos(Direction, t) > kStopCosine) {
+        State = kResting;
+        RestTicks = Settings.MeetRest;
+        Partner = other.Id;
+        LastMet = other.Id;
+    }
+    if (other.Steps < BestHeard) {
+        BestHeard = other.Steps;
+        TVector3 v = VecSub(other.OldestMemory(), OldestMemory());
+        if (VecLength(v) != 0) {
+            VecNormalize(v);
+            Direction = v;
+        }
+    }
+}
+
+void THormiguita::MeetObstacle(TObstaculo& obstacle)
+{
+    const TVector3 t = VecSub(obstacle.Position, Position);
+    const float d = VecLength(t);
+    if (!(d < obstacle.Radius + kObstacleReach) || d == 0 || !(VecAngleCos(Direction, t) > 0))
+        return;
+    // Slide along the rim: keep the part of the heading along the tangent.
+    const TVector3 tangent = VecCross(t, VecMake(0, 0, 1));
+    Direction = VecProject(Direction, tangent);
+    if (VecLength(Direction) == 0)
+        Direction = tangent;
+    VecNormalize(Direction);
+}
+
+void THormiguita::MeetFood(TComida& heap)
+{
+    const TVector3 t = VecSub(heap.Position, Position);
+    const float d = VecLength(t);
+    if (Goal == kGoalNest) {
+        if (d < heap.Radius)
+            Steps = 0;
+        return;
+    }
+    if (Goal != kGoalFood || !(d < heap.Radius * kFoodSight && d > 0))
+        return;
+    Direction = t;
+    VecScale(Direction, static_cast<float>(1.0L / d));
+    if (!(d < heap.Radius))
+        return;
+
+    heap.Radius = static_cast<float>(heap.Radius - kBite);
+    if (heap.Radius <= 0) {
+        Map->Remove(&heap);
+        g_eaten.push_back(&heap);
+    }
+    // Back along the path that led here, or straight out when the memory gives no direction.
+    TVector3 back = VecSub(OldestMemory(), Position);
+    if (VecLength(back) != 0) {
+        VecNormalize(back);
+        Direction = back;
+    } else {
+        VecNegate(Direction);
+    }
+    State = kLoading;
+    LoadTicks = Random(kStayRange) + kStayMin;
+    Goal = kGoalNest;
+    Steps = 0;
+    BestHeard = kNever;
+    ++SimulationStats.FoodPickups;
+}
+
+void THormiguita::MeetNest(TCueva& nest)
+{
+    const TVector3 t = VecSub(nest.Position, Position);
+    const float d = VecLength(t);
+    if (Goal == kGoalFood) {
+        if (d < nest.Radius)
+            Steps = 0;
+        return;
+    }
+    if (Goal != kGoalNest || !(d < nest.Radius * kNestSight && d > 0))
+        return;
+    Direction = t;
+    VecNormalize(Direction);
+    if (!(d < nest.Radius))
+        return;
+
+    Direction = t;
+    VecNormalize(Direction);
+    VecNegate(Direction);
+    State = kResting;
+    RestTicks = Random(kStayRange) + kStayMin;
+    Goal = kGoalFood;
+    Steps = 0;
+    BestHeard = kNever;
+    ++SimulationStats.FoodDeliveries;
+}

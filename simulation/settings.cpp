@@ -1,0 +1,4 @@
+#include "settings.h"
+
+TSettings Settings;
+TSimulationStats SimulationStats;

@@ -1,0 +1,87 @@
+#include "simulation_init.h"
+
+#include "picture_loader.h"
+#include "settings.h"
+
+#include <filesystem>
+
+std::vector<std::unique_ptr<TDrawing>> StoneSprites;
+std::vector<TCoordsArray> StoneMasks;
+std::unique_ptr<TDrawing> ShadowSurface;
+
+namespace {
+
+constexpr TColor kStoneKeyColor = 0;
+constexpr size_t kStoneDigitIndex = 7; // "piedra01.bmp": the second digit
+
+std::string PathIn(const std::string& dataDir, const std::string& name)
+{
+    if (dataDir.empty() || dataDir == ".")
+        return name;
+    return (std::filesystem::path(dataDir) / name).string();
+}
+
+bool MaskFitsStone(const TCoordsArray& mask)
+{
+    for (const TCoordsRun& run : mask)
+        if (run.Y >= kStoneMaxRows || run.X + run.ByteCount / 4 > kStoneMaxColumns)
+            return false;
+    return true;
+}
+
+Status LoadStone(const std::string& path, const std::string& name)
+{
+    QImage picture;
+    if (Status status = LoadPicture(path, picture); !status)
+        return status;
+    auto sprite = std::make_unique<TDrawing>();
+    sprite->Assign(picture);
+    sprite->UpdateLines();
+    TCoordsArray mask;
+    sprite->BuildMask(kStoneKeyColor, mask);
+    if (!MaskFitsStone(mask))
+        return Status::Error("Stone picture \"" + name + "\" has non-black dots outside its first " +
+                             std::to_string(kStoneMaxColumns) + " columns and " +
+                             std::to_string(kStoneMaxRows) + " rows");
+    StoneSprites.push_back(std::move(sprite));
+    StoneMasks.push_back(std::move(mask));
+    return Status::Ok();
+}
+
+} // namespace
+
+Status InitSimulation(const std::string& dataDir)
+{
+    Settings = TSettings{};
+    ReleaseSimulation();
+
+    std::string name = kFirstStoneFile;
+    for (;;) {
+        if (Status status = LoadStone(PathIn(dataDir, name), name); !status) {
+            ReleaseSimulation();
+            return status;
+        }
+        ++name[kStoneDigitIndex];
+        std::error_code ignored;
+        if (int(StoneSprites.size()) >= kMaxStonePictures ||
+            !std::filesystem::exists(PathIn(dataDir, name), ignored))
+            break;
+    }
+
+    QImage shadow;
+    if (Status status = LoadPicture(PathIn(dataDir, kShadowFile), shadow); !status) {
+        ReleaseSimulation();
+        return status;
+    }
+    ShadowSurface = std::make_unique<TDrawing>();
+    ShadowSurface->Assign(shadow);
+    ShadowSurface->UpdateLines();
+    return Status::Ok();
+}
+
+void ReleaseSimulation()
+{
+    StoneSprites.clear();
+    StoneMasks.clear();
+    ShadowSurface.reset();
+}

@@ -1,0 +1,187 @@
+#include "map.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+// An object that records the order in which the map draws it.
+class Marker final : public TMapObject {
+public:
+    explicit Marker(std::vector<const Marker*>* drawn = nullptr)
+        : TMapObject(TObjectKind::Obstacle), drawn_(drawn) {}
+    void Draw(TDrawing& target) override
+    {
+        if (drawn_)
+            drawn_->push_back(this);
+        target.SetColor(0, 0, 0x00FF0000);
+    }
+
+private:
+    std::vector<const Marker*>* drawn_;
+};
+
+// A 51 × 38 map over a 510 × 380 picture: cells exactly 10 × 10.
+class MapTest : public ::testing::Test {
+protected:
+    MapTest() : map(51, 38)
+    {
+        QImage picture(510, 380, QImage::Format_RGB32);
+        picture.fill(QColor(10, 20, 30));
+        map.SetBackground(picture);
+    }
+
+    void ExpectListed(const TMapObject& obj, int col, int row, int index)
+    {
+        EXPECT_EQ(obj.CellCol, col);
+        EXPECT_EQ(obj.CellRow, row);
+        EXPECT_EQ(obj.CellIndex, index);
+        ASSERT_LT(size_t(index), map.Cell(col, row).Items.size());
+        EXPECT_EQ(map.Cell(col, row).Items[size_t(index)], &obj);
+    }
+
+    TMap map;
+};
+
+} // namespace
+
+TEST_F(MapTest, LoadingSetsSurfacesAndCellSize)
+{
+    EXPECT_EQ(map.CellWidth, 10.0f);
+    EXPECT_EQ(map.CellHeight, 10.0f);
+    EXPECT_EQ(map.BackBuffer->Width, 510);
+    EXPECT_EQ(map.BackBuffer->Height, 380);
+    EXPECT_EQ(map.Background->GetColor(5, 5), 0x000A141Eu); // top byte cleared
+
+    TMap odd(51, 38);
+    QImage picture(640, 480, QImage::Format_RGB32);
+    odd.SetBackground(picture);
+    EXPECT_EQ(odd.CellWidth, static_cast<float>(640.0L / 51));
+    EXPECT_EQ(odd.CellHeight, static_cast<float>(480.0L / 38));
+}
+
+TEST_F(MapTest, CellRuleTruncatesTowardZero)
+{
+    struct Case { float x; int col; };
+    const Case cases[] = {{30.0f, 3}, {29.999998f, 2}, {29.0f, 2}, {0.0f, 0}, {-9.5f, 0}, {509.9f, 50}};
+    for (const Case& c : cases)
+        EXPECT_EQ(map.ColumnOf(c.x), c.col) << c.x;
+
+    TMap odd(51, 38);
+    odd.SetBackground(QImage(640, 480, QImage::Format_RGB32));
+    for (int k : {1, 7, 50}) {
+        const float edge = static_cast<float>(k * static_cast<long double>(odd.CellWidth));
+        EXPECT_EQ(odd.ColumnOf(edge), static_cast<int>(static_cast<long double>(edge) / odd.CellWidth));
+        EXPECT_EQ(odd.ColumnOf(std::nextafter(edge, 0.0f)),
+                  static_cast<int>(static_cast<long double>(std::nextafter(edge, 0.0f)) / odd.CellWidth));
+    }
+}
+
+TEST_F(MapTest, PlaceKeepsOrderWithinACellAndAppendsOnAMove)
+{
+    Marker a, b, c;
+    map.Place(&a, 55, 55);
+    map.Place(&b, 51, 59);
+    map.Place(&c, 150, 55);
+    ExpectListed(a, 5, 5, 0);
+    ExpectListed(b, 5, 5, 1);
+
+    map.Place(&a, 58, 52); // within its cell: nothing changes
+    ExpectListed(a, 5, 5, 0);
+
+    map.Place(&a, 155, 55); // to another cell: at its end, and b closes the gap
+    ExpectListed(c, 15, 5, 0);
+    ExpectListed(a, 15, 5, 1);
+    ExpectListed(b, 5, 5, 0);
+}
+
+TEST_F(MapTest, RemoveClosesTheGapAndLeavesTheObjectsFields)
+{
+    Marker a, b, c;
+    for (Marker* m : {&a, &b, &c})
+        map.Place(m, 100, 100);
+    map.Remove(&a);
+    ExpectListed(b, 10, 10, 0);
+    ExpectListed(c, 10, 10, 1);
+    EXPECT_EQ(a.CellCol, 10);
+    EXPECT_EQ(a.CellIndex, 0);
+    EXPECT_EQ(map.Cell(10, 10).Items.size(), 2u);
+}
+
+TEST_F(MapTest, InPlayfieldMarginsAreStrict)
+{
+    struct Case { float x, y; bool inside; };
+    const Case cases[] = {
+        {20, 100, false}, {20.5f, 100, true}, {489.5f, 100, true}, {490, 100, false},
+        {100, 20, false}, {100, 20.5f, true}, {100, 350, false}, {100, 349.5f, true},
+        {std::nanf(""), 100, false}, {100, std::nanf(""), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(map.InPlayfield(c.x, c.y), c.inside) << c.x << "," << c.y;
+}
+
+TEST_F(MapTest, GatheringGoesRowByRowThenColumnThenListOrder)
+{
+    Marker m00a, m00b, m10, m01, m11, m20;
+    map.Place(&m00a, 1, 1);
+    map.Place(&m00b, 2, 2);
+    map.Place(&m10, 15, 5);
+    map.Place(&m01, 5, 15);
+    map.Place(&m11, 15, 15);
+    map.Place(&m20, 25, 5);
+    TObjectList list;
+    map.CollectNear(1, list, 3, 3);
+    const TObjectList expected{&m00a, &m00b, &m10, &m01, &m11};
+    EXPECT_EQ(list, expected);
+
+    // The caller's list is appended to, never cleared.
+    map.CollectNear(0, list, 25, 5);
+    EXPECT_EQ(list.back(), &m20);
+    EXPECT_EQ(list.size(), 6u);
+
+    TObjectList around;
+    map.CollectAround(&m11, 0, around);
+    EXPECT_EQ(around, TObjectList{&m11});
+    around.clear();
+    map.CollectAround(&m11, -1, around);
+    EXPECT_TRUE(around.empty());
+}
+
+TEST_F(MapTest, GatheringIsCutToTheGrid)
+{
+    std::vector<std::unique_ptr<Marker>> markers;
+    for (int row = 0; row < 38; ++row)
+        for (int col = 0; col < 51; ++col) {
+            markers.push_back(std::make_unique<Marker>());
+            map.Place(markers.back().get(), col * 10 + 5.0f, row * 10 + 5.0f);
+        }
+    TObjectList list;
+    map.CollectAround(markers[size_t(20 * 51 + 20)].get(), 2, list);
+    EXPECT_EQ(list.size(), 25u);
+    list.clear();
+    map.CollectNear(2, list, 505, 375); // bottom-right cell
+    EXPECT_EQ(list.size(), 9u);
+    list.clear();
+    map.CollectNear(2, list, -40, 100); // 4 cells beyond the left edge
+    EXPECT_TRUE(list.empty());
+    list.clear();
+    map.CollectNear(2, list, 100, 1e30f);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST_F(MapTest, RenderCopiesThePictureThenDrawsCellByCell)
+{
+    map.Render();
+    EXPECT_EQ(map.BackBuffer->GetColor(0, 0), map.Background->GetColor(0, 0));
+
+    std::vector<const Marker*> drawn;
+    Marker lowRight(&drawn), topLeft(&drawn), topRight(&drawn), sameCell(&drawn);
+    map.Place(&lowRight, 300, 200);
+    map.Place(&topRight, 300, 100);
+    map.Place(&topLeft, 100, 100);
+    map.Place(&sameCell, 105, 105);
+    map.Render();
+    const std::vector<const Marker*> expected{&topLeft, &sameCell, &topRight, &lowRight};
+    EXPECT_EQ(drawn, expected);
+    EXPECT_EQ(map.BackBuffer->GetColor(0, 0), 0x00FF0000u);
+}

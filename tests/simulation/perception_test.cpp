@@ -1,0 +1,221 @@
+#include "world_fixture.h"
+
+namespace {
+
+using PerceptionTest = WorldTest;
+
+bool Same(const TVector3& a, const TVector3& b) { return a.X == b.X && a.Y == b.Y && a.Z == b.Z; }
+
+TVector3 Normalised(TVector3 v)
+{
+    VecNormalize(v);
+    return v;
+}
+
+} // namespace
+
+TEST_F(PerceptionTest, AnAntIgnoresItselfAndAntsWithTheSameGoal)
+{
+    THormiguita& ant = AddAnt(400, 300, {1, 0, 0});
+    THormiguita& same = AddAnt(404, 300, {-1, 0, 0});
+    same.Steps = 3;
+    ant.Sense();
+    EXPECT_EQ(ant.State, kWalking);
+    EXPECT_EQ(ant.BestHeard, kNever);
+    EXPECT_TRUE(Same(ant.Direction, {1, 0, 0}));
+}
+
+TEST_F(PerceptionTest, StopsOnlyForAnOncomingAntCloseAhead)
+{
+    struct Case { const char* name; float dx, dy; bool stops; };
+    const float cos70 = std::cos(70 * float(M_PI) / 180), sin70 = std::sin(70 * float(M_PI) / 180);
+    const Case cases[] = {
+        {"4 ahead", 4, 0, true},       {"4 behind", -4, 0, false},
+        {"4 at 70°", 4 * cos70, 4 * sin70, false}, {"6 ahead", 6, 0, false},
+        {"on the same spot", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        ants.clear();
+        THormiguita& ant = AddAnt(400, 300, {1, 0, 0}, kGoalFood);
+        THormiguita& other = AddAnt(400 + c.dx, 300 + c.dy, {-1, 0, 0}, kGoalNest);
+        ant.MeetAnt(other);
+        EXPECT_EQ(ant.State == kResting, c.stops) << c.name;
+        if (c.stops) {
+            EXPECT_EQ(ant.RestTicks, 0);
+            EXPECT_EQ(ant.Partner, other.Id);
+            EXPECT_EQ(ant.LastMet, other.Id);
+            // The ant met last is ignored from now on, news included.
+            ant.State = kWalking;
+            other.Steps = 0;
+            ant.MeetAnt(other);
+            EXPECT_EQ(ant.State, kWalking);
+            EXPECT_EQ(ant.BestHeard, kNever);
+        }
+    }
+}
+
+TEST_F(PerceptionTest, AnAntStoppedForAThirdIsIgnored)
+{
+    THormiguita& ant = AddAnt(400, 300, {1, 0, 0}, kGoalFood);
+    THormiguita& other = AddAnt(404, 300, {-1, 0, 0}, kGoalNest);
+    other.Partner = 12345;
+    other.Steps = 0;
+    ant.MeetAnt(other);
+    EXPECT_EQ(ant.State, kWalking);
+    EXPECT_EQ(ant.BestHeard, kNever);
+    other.Partner = ant.Id; // stopped for this very ant: heeded
+    ant.MeetAnt(other);
+    EXPECT_EQ(ant.State, kResting);
+}
+
+TEST_F(PerceptionTest, NewsMustBeFresherToTurnTheAnt)
+{
+    THormiguita& ant = AddAnt(400, 300, {1, 0, 0}, kGoalFood);
+    THormiguita& other = AddAnt(390, 320, {0, 1, 0}, kGoalNest); // behind and aside: no stop
+    Remember(ant, {400, 300, 0});
+    Remember(other, {430, 260, 0});
+    ant.BestHeard = 40;
+
+    other.Steps = 40; // equal is no news
+    ant.MeetAnt(other);
+    EXPECT_EQ(ant.BestHeard, 40);
+    EXPECT_TRUE(Same(ant.Direction, {1, 0, 0}));
+
+    other.Steps = 39;
+    ant.MeetAnt(other);
+    EXPECT_EQ(ant.BestHeard, 39);
+    EXPECT_TRUE(Same(ant.Direction, Normalised({30, -40, 0})));
+    EXPECT_EQ(ant.State, kWalking);
+
+    // Coinciding memories: the news is taken, the heading kept.
+    Remember(other, {400, 300, 0});
+    other.Steps = 5;
+    ant.MeetAnt(other);
+    EXPECT_EQ(ant.BestHeard, 5);
+    EXPECT_TRUE(Same(ant.Direction, Normalised({30, -40, 0})));
+}
+
+TEST_F(PerceptionTest, NewsIsTakenEvenRightAfterAStop)
+{
+    THormiguita& ant = AddAnt(400, 300, {1, 0, 0}, kGoalFood);
+    THormiguita& other = AddAnt(403, 300, {-1, 0, 0}, kGoalNest);
+    Remember(other, {500, 300, 0});
+    other.Steps = 7;
+    ant.MeetAnt(other);
+    EXPECT_EQ(ant.State, kResting);
+    EXPECT_EQ(ant.BestHeard, 7);
+    EXPECT_TRUE(Same(ant.Direction, Normalised(VecSub({500, 300, 0}, {1, 1, 0}))));
+}
+
+TEST_F(PerceptionTest, StonesDeflectAntsHeadingInAndLetLeavingAntsGo)
+{
+    TObstaculo& stone = AddLandmark<TObstaculo>(410, 300);
+    THormiguita& straight = AddAnt(400, 300, {1, 0, 0});
+    straight.MeetObstacle(stone);
+    EXPECT_TRUE(Same(straight.Direction, {0, -1, 0})); // a quarter turn counter-clockwise on screen
+
+    THormiguita& leaving = AddAnt(400, 300, {-1, 0, 0});
+    leaving.MeetObstacle(stone);
+    EXPECT_TRUE(Same(leaving.Direction, {-1, 0, 0}));
+
+    THormiguita& glancing = AddAnt(400, 300, Normalised({1, 1, 0}));
+    glancing.MeetObstacle(stone);
+    EXPECT_NEAR(glancing.Direction.X, 0, 1e-7); // keeps the side its heading favours
+    EXPECT_NEAR(glancing.Direction.Y, 1, 1e-6);
+
+    THormiguita& far = AddAnt(390, 300, {1, 0, 0}); // 20 away: beyond Radius + 3
+    far.MeetObstacle(stone);
+    EXPECT_TRUE(Same(far.Direction, {1, 0, 0}));
+}
+
+TEST_F(PerceptionTest, FoodSeekerTurnsInTheOuterZoneAndLoadsInside)
+{
+    TComida& heap = AddLandmark<TComida>(400, 300);
+    heap.Radius = 10;
+    THormiguita& near = AddAnt(389, 300, {0, 1, 0}); // 11: between Radius and 1.2 × Radius
+    near.MeetFood(heap);
+    EXPECT_TRUE(Same(near.Direction, {1, 0, 0}));
+    EXPECT_EQ(near.State, kWalking);
+    EXPECT_EQ(heap.Radius, 10.0f);
+
+    THormiguita& inside = AddAnt(395, 300, {0, 1, 0});
+    inside.BestHeard = 9;
+    inside.MeetFood(heap);
+    EXPECT_EQ(heap.Radius, static_cast<float>(10.0L - 0.001L));
+    EXPECT_EQ(inside.State, kLoading);
+    EXPECT_GE(inside.LoadTicks, 50);
+    EXPECT_LE(inside.LoadTicks, 69);
+    EXPECT_EQ(inside.Goal, kGoalNest);
+    EXPECT_EQ(inside.Steps, 0);
+    EXPECT_EQ(inside.BestHeard, kNever);
+    // The initial memory (1, 1, 0) sends it towards the top left corner.
+    EXPECT_TRUE(Same(inside.Direction, Normalised(VecSub({1, 1, 0}, {395, 300, 0}))));
+
+    THormiguita& back = AddAnt(395, 300, {1, 0, 0});
+    Remember(back, {395, 300, 0}); // the memory gives no direction: straight out
+    back.MeetFood(heap);
+    EXPECT_TRUE(Same(back.Direction, {-1, -0.0f, -0.0f}));
+}
+
+TEST_F(PerceptionTest, TheLastBiteTakesTheHeapOffTheMap)
+{
+    TComida& heap = AddLandmark<TComida>(400, 300);
+    landmarks.clear(); // the ant that eats it up releases it
+    heap.Radius = 0.0005f;
+    THormiguita& ant = AddAnt(400.0004f, 300, {1, 0, 0});
+    ant.Sense();
+    EXPECT_EQ(ant.State, kLoading);
+    TObjectList around;
+    map.CollectNear(2, around, 400, 300);
+    for (TMapObject* obj : around)
+        EXPECT_EQ(obj->Kind, TObjectKind::Ant);
+}
+
+TEST_F(PerceptionTest, NestBoundAntHeadsInThenRestsFacingAway)
+{
+    TCueva& nest = AddLandmark<TCueva>(400, 300);
+    THormiguita& near = AddAnt(385, 300, {0, 1, 0}, kGoalNest); // 15: within 2 × Radius
+    near.MeetNest(nest);
+    EXPECT_TRUE(Same(near.Direction, {1, 0, 0}));
+    EXPECT_EQ(near.State, kWalking);
+
+    THormiguita& inside = AddAnt(395, 300, {0, 1, 0}, kGoalNest);
+    inside.MeetNest(nest);
+    EXPECT_TRUE(Same(inside.Direction, {-1, -0.0f, -0.0f}));
+    EXPECT_EQ(inside.State, kResting);
+    EXPECT_GE(inside.RestTicks, 50);
+    EXPECT_LE(inside.RestTicks, 69);
+    EXPECT_EQ(inside.Goal, kGoalFood);
+    EXPECT_EQ(inside.Steps, 0);
+}
+
+TEST_F(PerceptionTest, PassingThroughTheOtherKindOfPlaceResetsSteps)
+{
+    AddLandmark<TComida>(400, 300).Radius = 10;
+    AddLandmark<TCueva>(500, 300);
+    THormiguita& carrier = AddAnt(398, 300, {0, 1, 0}, kGoalNest);
+    THormiguita& seeker = AddAnt(498, 300, {0, 1, 0}, kGoalFood);
+    carrier.Steps = seeker.Steps = 40;
+    carrier.Sense();
+    seeker.Sense();
+    EXPECT_EQ(carrier.Steps, 0);
+    EXPECT_EQ(seeker.Steps, 0);
+    EXPECT_EQ(carrier.State, kWalking);
+    EXPECT_EQ(seeker.State, kWalking);
+}
+
+TEST_F(PerceptionTest, OverlappingHeapAndNestLoadAndDeliverInOneScan)
+{
+    AddLandmark<TComida>(400, 300).Radius = 10;
+    AddLandmark<TCueva>(401, 300);
+    THormiguita& ant = AddAnt(398, 300, {0, 1, 0}, kGoalFood);
+    const uint32_t before = RandomSeed();
+    ant.Sense();
+    const uint32_t after = RandomSeed();
+    EXPECT_EQ(ant.Goal, kGoalFood); // loaded at the heap, then delivered at the nest
+    EXPECT_EQ(ant.State, kResting);
+    ResetRandom(before); // exactly two draws: one for the load, one for the rest
+    Random(20);
+    Random(20);
+    EXPECT_EQ(RandomSeed(), after);
+}

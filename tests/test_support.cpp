@@ -1,0 +1,37 @@
+#include "test_support.h"
+
+#include <atomic>
+#include <fstream>
+#include <stdexcept>
+#include <unistd.h>
+
+std::filesystem::path GeneratedDataDir() { return ANTSIM_DATA_DIR; }
+
+TempDir::TempDir()
+{
+    static std::atomic<int> counter{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("antsim-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void TempDir::CopyGenerated(const std::string& name, const std::string& as) const
+{
+    std::filesystem::copy_file(GeneratedDataDir() / name, path_ / (as.empty() ? name : as),
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+void TempDir::Write(const std::string& name, const std::string& bytes) const
+{
+    std::ofstream out(path_ / name, std::ios::binary);
+    if (!out)
+        throw std::runtime_error("cannot write " + (path_ / name).string());
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
