@@ -5,6 +5,8 @@
 // precision (long double) and is rounded to float only where a value is stored; where an operation
 // rounds earlier it says so. These roundings decide where an ant walks: keep them exactly.
 
+#include <cmath>
+
 struct TVector3 {
     float X = 0;
     float Y = 0;
@@ -17,28 +19,28 @@ struct TMatrix4 {
 };
 
 /// (x, y, z).
-TVector3 VecMake(float x, float y, float z);
+inline TVector3 VecMake(float x, float y, float z);
 /// A + B, each component rounded to float.
-TVector3 VecAdd(const TVector3& a, const TVector3& b);
+inline TVector3 VecAdd(const TVector3& a, const TVector3& b);
 /// A − B (B taken from A), each component rounded to float.
-TVector3 VecSub(const TVector3& a, const TVector3& b);
+inline TVector3 VecSub(const TVector3& a, const TVector3& b);
 /// V := −V (exact).
-void VecNegate(TVector3& v);
+inline void VecNegate(TVector3& v);
 /// A × B, each component computed from the unchanged inputs.
-TVector3 VecCross(const TVector3& a, const TVector3& b);
+inline TVector3 VecCross(const TVector3& a, const TVector3& b);
 /// A · B summed x, y, z in extended precision, rounded to float.
-float VecDot(const TVector3& a, const TVector3& b);
+inline float VecDot(const TVector3& a, const TVector3& b);
 /// V := S·V, each product rounded to float.
-void VecScale(TVector3& v, float s);
+inline void VecScale(TVector3& v, float s);
 /// sqrt((x² + y²) + z²) in extended precision, rounded to float.
-float VecLength(const TVector3& v);
+inline float VecLength(const TVector3& v);
 /// V := V · (1/|V|), the reciprocal rounded to float first. V must not be zero.
-void VecNormalize(TVector3& v);
+inline void VecNormalize(TVector3& v);
 /// The cosine of the angle between A and B. Neither may be zero.
-float VecAngleCos(const TVector3& a, const TVector3& b);
+inline float VecAngleCos(const TVector3& a, const TVector3& b);
 /// The projection of A onto the direction of B; exactly zero when the signed length is 0
 /// (B is then not looked at). Otherwise B must not be zero.
-TVector3 VecProject(const TVector3& a, const TVector3& b);
+inline TVector3 VecProject(const TVector3& a, const TVector3& b);
 /// The axis–angle rotation about `axis` (any non-zero length) for a given cosine and sine.
 TMatrix4 MatRotationCosSin(const TVector3& axis, float cos, float sin);
 /// The rotation about `axis` by `angle` radians; cosine and sine are taken in extended precision
@@ -47,3 +49,80 @@ TMatrix4 MatRotation(const TVector3& axis, float angle);
 /// P transformed by M: each homogeneous coordinate summed in extended precision and rounded to
 /// double, then divided by w and rounded to float. w must not be 0.
 TVector3 MatTransformPoint(const TMatrix4& m, const TVector3& p);
+
+// The vector operations are small and run for every ant on every tick: they are inline.
+using VecReal = long double;
+
+inline TVector3 VecMake(float x, float y, float z) { return {x, y, z}; }
+
+inline TVector3 VecAdd(const TVector3& a, const TVector3& b)
+{
+    return {static_cast<float>(VecReal(a.X) + b.X), static_cast<float>(VecReal(a.Y) + b.Y),
+            static_cast<float>(VecReal(a.Z) + b.Z)};
+}
+
+inline TVector3 VecSub(const TVector3& a, const TVector3& b)
+{
+    return {static_cast<float>(VecReal(a.X) - b.X), static_cast<float>(VecReal(a.Y) - b.Y),
+            static_cast<float>(VecReal(a.Z) - b.Z)};
+}
+
+inline void VecNegate(TVector3& v)
+{
+    v.X = -v.X;
+    v.Y = -v.Y;
+    v.Z = -v.Z;
+}
+
+inline TVector3 VecCross(const TVector3& a, const TVector3& b)
+{
+    return {static_cast<float>(VecReal(a.Y) * b.Z - VecReal(a.Z) * b.Y),
+            static_cast<float>(VecReal(a.Z) * b.X - VecReal(a.X) * b.Z),
+            static_cast<float>(VecReal(a.X) * b.Y - VecReal(a.Y) * b.X)};
+}
+
+inline float VecDot(const TVector3& a, const TVector3& b)
+{
+    return static_cast<float>(VecReal(a.X) * b.X + VecReal(a.Y) * b.Y + VecReal(a.Z) * b.Z);
+}
+
+inline void VecScale(TVector3& v, float s)
+{
+    v.X = static_cast<float>(VecReal(v.X) * s);
+    v.Y = static_cast<float>(VecReal(v.Y) * s);
+    v.Z = static_cast<float>(VecReal(v.Z) * s);
+}
+
+inline float VecLength(const TVector3& v)
+{
+    const VecReal x = v.X, y = v.Y, z = v.Z;
+    return static_cast<float>(std::sqrt((x * x + y * y) + z * z));
+}
+
+inline void VecNormalize(TVector3& v)
+{
+    const float length = VecLength(v);
+    const float reciprocal = static_cast<float>(1.0L / length);
+    VecScale(v, reciprocal);
+}
+
+inline float VecAngleCos(const TVector3& a, const TVector3& b)
+{
+    const float dot = VecDot(a, b);
+    const float lengthA = VecLength(a);
+    const float lengthB = VecLength(b);
+    return static_cast<float>(VecReal(dot) / (VecReal(lengthB) * lengthA));
+}
+
+inline TVector3 VecProject(const TVector3& a, const TVector3& b)
+{
+    const float cosine = VecAngleCos(a, b);
+    const float length = static_cast<float>(VecReal(VecLength(a)) * cosine);
+    if (length == 0)
+        return {0, 0, 0};
+    TVector3 t = b;
+    VecNormalize(t);
+    VecScale(t, length);
+    return t;
+}
+

@@ -5,6 +5,7 @@
 #include "random.h"
 #include "settings.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -45,10 +46,17 @@ void THormiguita::Sense()
 
 void THormiguita::MeetAnt(THormiguita& other)
 {
+    // The cheap tests first: each of them alone makes the ant ignore the other altogether.
+    if (other.Goal == Goal || other.Id == LastMet || (other.Partner != kNoAnt && other.Partner != Id))
+        return;
     const TVector3 t = VecSub(other.Position, Position);
+    // The length is never below either component, so this skips the root exactly when it could
+    // only confirm that the other ant is out of sight.
+    const float sight = Settings.SightRange;
+    if (std::fabs(t.X) >= sight || std::fabs(t.Y) >= sight)
+        return;
     const float d = VecLength(t);
-    if (d >= Settings.SightRange || d == 0 || other.Goal == Goal || other.Id == LastMet ||
-        (other.Partner != kNoAnt && other.Partner != Id))
+    if (d >= sight || d == 0)
         return;
     if (d < Settings.TouchRange && VecAngleCos(Direction, t) > kStopCosine) {
         State = kResting;
