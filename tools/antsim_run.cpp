@@ -1,0 +1,195 @@
+// antsim-run: the window's simulation without the window. It starts up exactly as the program does,
+// runs a number of frames, applies scripted mouse presses and parameter entries between them and
+// writes the state it ends with, so that runs can be compared, tested and timed.
+
+#include "driver.h"
+#include "random.h"
+#include "run_options.h"
+#include "run_output.h"
+#include "settings.h"
+#include "simulation_init.h"
+
+#include <QGuiApplication>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+constexpr const char* kProgram = "antsim-run";
+
+int Fail(int code, const std::string& message)
+{
+    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+    return code;
+}
+
+void Apply(TDriver& driver, const TRunAction& action)
+{
+    switch (action.What) {
+    case TRunAction::Kind::Mouse: driver.MouseDown(action.Tool, action.X, action.Y); break;
+    // A refused entry changes nothing and says nothing, as in the window.
+    case TRunAction::Kind::Count: driver.EnterCount(action.Text); break;
+    case TRunAction::Kind::Craziness: driver.EnterCraziness(action.Text); break;
+    case TRunAction::Kind::Speed: driver.EnterSpeed(action.Text); break;
+    }
+}
+
+// A progress line on a terminal, for runs that take more than a moment; nothing on a file or pipe.
+class TProgress {
+public:
+    explicit TProgress(int64_t total) : total_(total), start_(TClock::now()), enabled_(::isatty(STDERR_FILENO) == 1) {}
+
+    void Update(int64_t done)
+    {
+        if (!enabled_)
+            return;
+        const TClock::time_point now = TClock::now();
+        if (now - start_ < std::chrono::seconds(1) || now - lastShown_ < std::chrono::milliseconds(200))
+            return;
+        lastShown_ = now;
+        const double seconds = std::chrono::duration<double>(now - start_).count();
+        std::fprintf(stderr, "\r\033[K%s: frame %lld of %lld (%s frames/s)", kProgram, static_cast<long long>(done),
+                     static_cast<long long>(total_), FormatFixed(double(done) / seconds, 0).c_str());
+        std::fflush(stderr);
+        shown_ = true;
+    }
+
+    void Finish()
+    {
+        if (shown_) {
+            std::fputs("\r\033[K", stderr);
+            std::fflush(stderr);
+        }
+    }
+
+private:
+    int64_t total_;
+    TClock::time_point start_;
+    TClock::time_point lastShown_{};
+    bool enabled_;
+    bool shown_ = false;
+};
+
+struct TOutputs {
+    TOutputFile Dump, Landmarks, SpawnMask, Frame;
+};
+
+bool OpenOutputs(const TRunOptions& options, TOutputs& outputs, std::string& error)
+{
+    const std::pair<const std::string*, TOutputFile*> files[] = {
+        {&options.DumpFile, &outputs.Dump},
+        {&options.LandmarksFile, &outputs.Landmarks},
+        {&options.SpawnMaskFile, &outputs.SpawnMask},
+        {&options.FrameFile, &outputs.Frame}};
+    for (const auto& [path, file] : files)
+        if (!path->empty() && !file->Open(*path, error))
+            return false;
+    return true;
+}
+
+// Qt's own notices go to standard error as usual, except the one about a missing runtime folder,
+// which every headless run without a login session would print and which concerns nothing here.
+QtMessageHandler g_qtHandler = nullptr;
+
+void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    g_qtHandler(type, context, message);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const TRunParse parse = ParseRunArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parse.Options) {
+        std::fprintf(stderr, "%s: %s\n\n%s", kProgram, parse.Error.c_str(), RunUsage().c_str());
+        return 2;
+    }
+    const TRunOptions& options = *parse.Options;
+    if (options.Help) {
+        std::fputs(RunUsage().c_str(), stdout);
+        return 0;
+    }
+
+    // The spawn text is drawn with a font, which needs a GUI application but no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_qtHandler = qInstallMessageHandler(FilterQtMessages);
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+
+    const TClock::time_point startupBegin = TClock::now();
+    if (Status status = InitSimulation(options.DataDir); !status)
+        return Fail(1, status.message());
+    int exitCode = 0;
+    {
+        TDriver driver;
+        if (Status status = driver.Create(options.DataDir); !status)
+            return Fail(1, status.message());
+        const double startupSeconds = std::chrono::duration<double>(TClock::now() - startupBegin).count();
+
+        TOutputs outputs;
+        std::string error;
+        if (!OpenOutputs(options, outputs, error))
+            return Fail(1, error);
+
+        const TSimulationStats statsBefore = SimulationStats;
+        TClock::duration frameTime{};
+        TProgress progress(options.Ticks);
+        auto next = options.Actions.begin();
+        for (int64_t frame = 0;; ++frame) {
+            for (; next != options.Actions.end() && next->Before == frame; ++next)
+                Apply(driver, *next);
+            if (frame == options.Ticks)
+                break;
+            const TClock::time_point begin = TClock::now();
+            driver.Tick();
+            frameTime += TClock::now() - begin;
+            progress.Update(frame + 1);
+        }
+        progress.Finish();
+
+        if (outputs.Dump.IsOpen() && !outputs.Dump.WriteAndClose(AntsCsv(driver), error))
+            exitCode = Fail(1, error);
+        if (outputs.Landmarks.IsOpen() && !outputs.Landmarks.WriteAndClose(LandmarksCsv(driver), error))
+            exitCode = Fail(1, error);
+        if (outputs.SpawnMask.IsOpen() && !outputs.SpawnMask.WriteAndClose(SpawnMaskPgm(*driver.SpawnMask), error))
+            exitCode = Fail(1, error);
+        if (outputs.Frame.IsOpen()) {
+            // Without frames nothing was composed yet: show the start.
+            if (options.Ticks == 0)
+                driver.Map->Render();
+            const std::string png = FramePng(driver.Map->BackBuffer->Bitmap);
+            if (png.empty())
+                exitCode = Fail(1, "cannot encode the frame as PNG for '" + options.FrameFile + "'");
+            else if (!outputs.Frame.WriteAndClose(png, error))
+                exitCode = Fail(1, error);
+        }
+
+        if (options.Stats) {
+            const double seconds = std::chrono::duration<double>(frameTime).count();
+            const double msPerTick = options.Ticks > 0 ? seconds * 1000 / double(options.Ticks) : 0;
+            std::string line = "{\"ticks\":" + std::to_string(options.Ticks) +
+                               ",\"ants\":" + std::to_string(driver.Ants.size()) +
+                               ",\"seconds\":" + FormatFixed(seconds, 6) +
+                               ",\"ms_per_tick\":" + FormatFixed(msPerTick, 4) +
+                               ",\"startup_seconds\":" + FormatFixed(startupSeconds, 6) +
+                               ",\"landmarks\":" + std::to_string(driver.Landmarks().size()) +
+                               ",\"pickups\":" + std::to_string(SimulationStats.FoodPickups - statsBefore.FoodPickups) +
+                               ",\"deliveries\":" + std::to_string(SimulationStats.FoodDeliveries - statsBefore.FoodDeliveries) +
+                               ",\"random_seed\":" + std::to_string(RandomSeed()) + "}\n";
+            std::fputs(line.c_str(), stdout);
+            if (std::fflush(stdout) != 0)
+                exitCode = Fail(1, "cannot write the statistics to standard output");
+        }
+    }
+    ReleaseSimulation();
+    return exitCode;
+}

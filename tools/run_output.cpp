@@ -1,0 +1,180 @@
+#include "run_output.h"
+
+#include "driver.h"
+#include "landmarks.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+std::string SystemError(const std::string& what, const std::string& path)
+{
+    return "cannot " + what + " '" + path + "': " + std::strerror(errno);
+}
+
+template <class Int>
+void AppendInt(std::string& out, Int value)
+{
+    std::array<char, 24> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    out.append(buffer.data(), result.ptr);
+}
+
+void AppendReal(std::string& out, double value) { out += FormatReal(value); }
+
+} // namespace
+
+TOutputFile::~TOutputFile()
+{
+    if (file_)
+        std::fclose(file_);
+}
+
+bool TOutputFile::Open(const std::string& path, std::string& error)
+{
+    path_ = path;
+    file_ = std::fopen(path.c_str(), "wb");
+    if (!file_)
+        error = SystemError("write", path);
+    return file_ != nullptr;
+}
+
+bool TOutputFile::WriteAndClose(std::string_view bytes, std::string& error)
+{
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+    if (!ok)
+        error = SystemError("write", path_);
+    errno = 0;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (ok && !closed) {
+        error = SystemError("finish writing", path_);
+        ok = false;
+    }
+    return ok;
+}
+
+std::string FormatReal(double value)
+{
+    std::array<char, 40> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 9);
+    return std::string(buffer.data(), result.ptr);
+}
+
+std::string FormatFixed(double value, int decimals)
+{
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::fixed, decimals);
+    if (result.ec != std::errc())
+        return FormatReal(value);
+    return std::string(buffer.data(), result.ptr);
+}
+
+std::string AntsCsv(const TDriver& driver)
+{
+    std::string out = "index,x,y,dx,dy,state,goal,steps,best_heard,rest_ticks,load_ticks,tracked\n";
+    out.reserve(out.size() + driver.Ants.size() * 96);
+    for (size_t i = 0; i < driver.Ants.size(); ++i) {
+        const THormiguita& ant = *driver.Ants[i];
+        AppendInt(out, i);
+        for (const float value : {ant.Position.X, ant.Position.Y, ant.Direction.X, ant.Direction.Y}) {
+            out += ',';
+            AppendReal(out, value);
+        }
+        for (const int32_t value : {ant.State, ant.Goal, ant.Steps, ant.BestHeard, ant.RestTicks, ant.LoadTicks}) {
+            out += ',';
+            AppendInt(out, value);
+        }
+        out += ant.Tracked ? ",1\n" : ",0\n";
+    }
+    return out;
+}
+
+std::string LandmarksCsv(const TDriver& driver)
+{
+    std::string out = "kind,x,y,radius\n";
+    for (const TMapObject* obj : driver.Landmarks()) {
+        const char* kind = nullptr;
+        TVector3 position{};
+        float radius = 0;
+        switch (obj->Kind) {
+        case TObjectKind::Obstacle: {
+            const auto& stone = static_cast<const TObstaculo&>(*obj);
+            kind = "stone";
+            position = stone.Position;
+            radius = stone.Radius;
+            break;
+        }
+        case TObjectKind::Food: {
+            const auto& heap = static_cast<const TComida&>(*obj);
+            kind = "food";
+            position = heap.Position;
+            radius = heap.Radius;
+            break;
+        }
+        case TObjectKind::Nest: {
+            const auto& nest = static_cast<const TCueva&>(*obj);
+            kind = "nest";
+            position = nest.Position;
+            radius = nest.Radius;
+            break;
+        }
+        case TObjectKind::Ant: continue;
+        }
+        out += kind;
+        for (const float value : {position.X, position.Y, radius}) {
+            out += ',';
+            AppendReal(out, value);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::string SpawnMaskPgm(const TDrawing& mask)
+{
+    // Plain PGM keeps its lines at most 70 characters long; every row starts on a new line.
+    constexpr size_t kMaxLine = 70;
+    std::string out = "P2\n";
+    AppendInt(out, mask.Width);
+    out += ' ';
+    AppendInt(out, mask.Height);
+    out += "\n255\n";
+    for (int32_t y = 0; y < mask.Height; ++y) {
+        size_t lineLength = 0;
+        for (int32_t x = 0; x < mask.Width; ++x) {
+            const char* value = mask.GetColor(x, y) == 0 ? "0" : "255";
+            const size_t length = std::strlen(value);
+            if (lineLength > 0 && lineLength + 1 + length > kMaxLine) {
+                out += '\n';
+                lineLength = 0;
+            } else if (lineLength > 0) {
+                out += ' ';
+                ++lineLength;
+            }
+            out += value;
+            lineLength += length;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::string FramePng(const QImage& frame)
+{
+    // The frame's top bytes are 0, which a format with alpha would read as fully transparent.
+    const QImage opaque = frame.convertToFormat(QImage::Format_RGB888);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!opaque.save(&buffer, "PNG"))
+        return {};
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}

@@ -1,0 +1,46 @@
+#pragma once
+// What antsim-run writes: the ants, the landmarks, the spawn mask, the frame and the statistics
+// line. Numbers are written the same whatever the user's regional settings.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+class QImage;
+class TDriver;
+class TDrawing;
+
+/// An output file, opened (and emptied) up front so that a name that cannot be written is
+/// reported before the run, not after it.
+class TOutputFile {
+public:
+    TOutputFile() = default;
+    ~TOutputFile();
+    TOutputFile(const TOutputFile&) = delete;
+    TOutputFile& operator=(const TOutputFile&) = delete;
+
+    /// Opens `path` for writing; on failure `error` says which file and why.
+    bool Open(const std::string& path, std::string& error);
+    bool IsOpen() const { return file_ != nullptr; }
+    /// Writes `bytes` and closes the file; on failure `error` says which file and why.
+    bool WriteAndClose(std::string_view bytes, std::string& error);
+
+private:
+    std::string path_;
+    std::FILE* file_ = nullptr;
+};
+
+/// A real as with printf's "%.9g" (enough digits to give a float back exactly).
+std::string FormatReal(double value);
+/// A real with a fixed number of decimals.
+std::string FormatFixed(double value, int decimals);
+
+/// index,x,y,dx,dy,state,goal,steps,best_heard,rest_ticks,load_ticks,tracked; one row per ant.
+std::string AntsCsv(const TDriver& driver);
+/// kind,x,y,radius; one row per landmark in drawing order.
+std::string LandmarksCsv(const TDriver& driver);
+/// The mask as a plain PGM: 0 where the dot is a spawn dot (colour value 0), 255 elsewhere.
+std::string SpawnMaskPgm(const TDrawing& mask);
+/// `frame` (32 bits per dot, top byte ignored) as PNG bytes; empty if encoding fails.
+std::string FramePng(const QImage& frame);
