@@ -1,0 +1,646 @@
+// antsim-run, run as a separate program the way scripts use it: its outputs, its scripted actions,
+// its errors, and a long scripted scenario pinned by a hash of where it ends.
+
+#include "driver.h"
+#include "random.h"
+#include "run_output.h"
+#include "settings.h"
+#include "simulation_init.h"
+#include "test_support.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <pty.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+struct RunResult {
+    int ExitCode = -1;
+    std::string Out;
+    std::string Err;
+};
+
+RunResult RunTool(const QStringList& args)
+{
+    QProcess process;
+    process.start(QString::fromUtf8(ANTSIM_RUN_PATH), args);
+    RunResult result;
+    if (!process.waitForStarted() || !process.waitForFinished(300000))
+        return result;
+    result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.Out = process.readAllStandardOutput().toStdString();
+    result.Err = process.readAllStandardError().toStdString();
+    return result;
+}
+
+QString DataDir() { return QString::fromStdString(GeneratedDataDir().string()); }
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator))
+        parts.push_back(part);
+    return parts;
+}
+
+struct AntRow {
+    double X, Y, Dx, Dy;
+    long long State, Goal, Steps, BestHeard, RestTicks, LoadTicks, Tracked;
+};
+
+std::vector<AntRow> ParseAnts(const std::string& csv)
+{
+    std::vector<AntRow> ants;
+    const std::vector<std::string> lines = Split(csv, '\n');
+    EXPECT_FALSE(lines.empty());
+    EXPECT_EQ(lines.at(0), "index,x,y,dx,dy,state,goal,steps,best_heard,rest_ticks,load_ticks,tracked");
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> f = Split(lines[i], ',');
+        EXPECT_EQ(f.size(), 12u) << lines[i];
+        if (f.size() != 12)
+            break;
+        EXPECT_EQ(std::stoll(f[0]), static_cast<long long>(i - 1));
+        ants.push_back({std::stod(f[1]), std::stod(f[2]), std::stod(f[3]), std::stod(f[4]), std::stoll(f[5]),
+                        std::stoll(f[6]), std::stoll(f[7]), std::stoll(f[8]), std::stoll(f[9]), std::stoll(f[10]),
+                        std::stoll(f[11])});
+    }
+    return ants;
+}
+
+struct LandmarkRow {
+    std::string Kind;
+    double X, Y, Radius;
+};
+
+std::vector<LandmarkRow> ParseLandmarks(const std::string& csv)
+{
+    std::vector<LandmarkRow> rows;
+    const std::vector<std::string> lines = Split(csv, '\n');
+    EXPECT_FALSE(lines.empty());
+    EXPECT_EQ(lines.at(0), "kind,x,y,radius");
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> f = Split(lines[i], ',');
+        EXPECT_EQ(f.size(), 4u) << lines[i];
+        if (f.size() == 4)
+            rows.push_back({f[0], std::stod(f[1]), std::stod(f[2]), std::stod(f[3])});
+    }
+    return rows;
+}
+
+/// A plain PGM as rows of values.
+std::vector<std::vector<int>> ParsePgm(const std::string& text)
+{
+    std::istringstream in(text);
+    std::string magic;
+    int width = 0, height = 0, maxValue = 0;
+    in >> magic >> width >> height >> maxValue;
+    EXPECT_EQ(magic, "P2");
+    EXPECT_EQ(maxValue, 255);
+    std::vector<std::vector<int>> rows(size_t(height), std::vector<int>(size_t(width), -1));
+    for (auto& row : rows)
+        for (int& value : row)
+            in >> value;
+    EXPECT_FALSE(in.fail());
+    return rows;
+}
+
+/// Runs the tool in a scratch folder with `args` plus --dump and --landmarks, and reads them back.
+struct Outcome {
+    RunResult Run;
+    std::string Dump;
+    std::string Landmarks;
+    std::vector<AntRow> Ants;
+    std::vector<LandmarkRow> Marks;
+};
+
+Outcome RunAndRead(int ticks, const std::vector<std::string>& actions = {}, const QStringList& extra = {})
+{
+    TempDir dir;
+    const QString dump = QString::fromStdString((dir.path() / "ants.csv").string());
+    const QString marks = QString::fromStdString((dir.path() / "landmarks.csv").string());
+    QStringList args{"--data", DataDir(), "--ticks", QString::number(ticks), "--dump", dump, "--landmarks", marks};
+    for (const std::string& action : actions)
+        args << "--at" << QString::fromStdString(action);
+    args << extra;
+    Outcome outcome;
+    outcome.Run = RunTool(args);
+    EXPECT_EQ(outcome.Run.ExitCode, 0) << outcome.Run.Err;
+    outcome.Dump = ReadFile(dump.toStdString());
+    outcome.Landmarks = ReadFile(marks.toStdString());
+    outcome.Ants = ParseAnts(outcome.Dump);
+    outcome.Marks = ParseLandmarks(outcome.Landmarks);
+    return outcome;
+}
+
+std::string At(int frame, const std::string& action) { return std::to_string(frame) + ":" + action; }
+
+/// Runs shared by several tests: the start, and 30 frames without any action.
+class RunTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        start_ = new Outcome(RunAndRead(0));
+        thirty_ = new Outcome(RunAndRead(30));
+    }
+    static void TearDownTestSuite()
+    {
+        delete start_;
+        delete thirty_;
+    }
+    static const Outcome& Start() { return *start_; }
+    static const Outcome& Thirty() { return *thirty_; }
+
+private:
+    static inline Outcome* start_ = nullptr;
+    static inline Outcome* thirty_ = nullptr;
+};
+
+// --- The start ----------------------------------------------------------------------------------
+
+TEST_F(RunTest, DumpBeforeTheFirstFrameIsTheInitialPopulationOnTheSpawnText)
+{
+    TempDir dir;
+    const std::string maskFile = (dir.path() / "mask.pgm").string();
+    const RunResult run = RunTool({"--data", DataDir(), "--ticks", "0", "--spawn-mask", QString::fromStdString(maskFile)});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const std::vector<std::vector<int>> mask = ParsePgm(ReadFile(maskFile));
+    ASSERT_FALSE(mask.empty());
+    int spawnDots = 0;
+    for (const auto& row : mask)
+        for (int value : row) {
+            ASSERT_TRUE(value == 0 || value == 255) << value;
+            spawnDots += value == 0;
+        }
+    EXPECT_GT(spawnDots, 0);
+
+    const std::vector<AntRow>& ants = Start().Ants;
+    ASSERT_EQ(ants.size(), 2000u);
+    for (const AntRow& ant : ants) {
+        ASSERT_EQ(ant.X, std::floor(ant.X));
+        ASSERT_EQ(ant.Y, std::floor(ant.Y));
+        const auto col = size_t(ant.X) / 10, row = size_t(ant.Y) / 10;
+        ASSERT_LT(row, mask.size());
+        ASSERT_LT(col, mask[row].size());
+        EXPECT_EQ(mask[row][col], 0) << "ant at " << ant.X << "," << ant.Y << " is off the spawn text";
+        EXPECT_NEAR(std::hypot(ant.Dx, ant.Dy), 1.0, 1e-6);
+        EXPECT_EQ(ant.State, 1);
+        EXPECT_EQ(ant.Goal, 2);
+        EXPECT_EQ(ant.Steps, 1000000);
+        EXPECT_EQ(ant.BestHeard, 1000000);
+        EXPECT_GE(ant.RestTicks, 10);
+        EXPECT_LE(ant.RestTicks, 209);
+        EXPECT_EQ(ant.LoadTicks, 0);
+        EXPECT_EQ(ant.Tracked, 0);
+    }
+    EXPECT_TRUE(Start().Marks.empty());
+}
+
+TEST_F(RunTest, IdenticalRunsWriteIdenticalFiles)
+{
+    const std::vector<std::string> script{At(0, "food:300,300"), At(0, "nest:420,300"), At(20, "scare:400,300")};
+    const Outcome first = RunAndRead(60, script);
+    const Outcome second = RunAndRead(60, script);
+    EXPECT_EQ(first.Dump, second.Dump);
+    EXPECT_EQ(first.Landmarks, second.Landmarks);
+    EXPECT_NE(first.Dump, Start().Dump);
+}
+
+// The runner is the driver: the same frames and inputs through TDriver in this process end alike.
+TEST_F(RunTest, MatchesTheDriverRunInProcess)
+{
+    const Outcome run = RunAndRead(40, {At(0, "stone:360,250"), At(5, "food:300,300"), At(12, "count:2100"),
+                                        At(12, "craziness:0.4"), At(25, "scare:400,300"), At(40, "track:400,300")});
+
+    ResetRandom();
+    SimulationStats = TSimulationStats{};
+    ASSERT_TRUE(InitSimulation(GeneratedDataDir().string()).ok());
+    {
+        TDriver driver;
+        ASSERT_TRUE(driver.Create(GeneratedDataDir().string()).ok());
+        driver.MouseDown(kToolObstacle, 360, 250);
+        for (int frame = 0; frame < 40; ++frame) {
+            if (frame == 5)
+                driver.MouseDown(kToolFood, 300, 300);
+            if (frame == 12) {
+                EXPECT_TRUE(driver.EnterCount("2100"));
+                EXPECT_TRUE(driver.EnterCraziness("0.4"));
+            }
+            if (frame == 25)
+                driver.MouseDown(kToolScare, 400, 300);
+            driver.Tick();
+        }
+        driver.MouseDown(kToolTrack, 400, 300);
+        EXPECT_EQ(AntsCsv(driver), run.Dump);
+        EXPECT_EQ(LandmarksCsv(driver), run.Landmarks);
+    }
+    ReleaseSimulation();
+}
+
+// --- Actions ------------------------------------------------------------------------------------
+
+TEST_F(RunTest, LandmarkToolsPlaceTheirKindAtThePoint)
+{
+    struct Case {
+        std::string Action;
+        std::string Kind;
+        double MinRadius, MaxRadius;
+    };
+    const Case cases[] = {
+        {"stone:300,300", "stone", 15, 15},
+        {"food:300,300", "food", 5, 15},
+        {"nest:300,300", "nest", 10, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Action);
+        const Outcome run = RunAndRead(0, {At(0, c.Action)});
+        ASSERT_EQ(run.Marks.size(), 1u);
+        EXPECT_EQ(run.Marks[0].Kind, c.Kind);
+        EXPECT_EQ(run.Marks[0].X, 300);
+        EXPECT_EQ(run.Marks[0].Y, 300);
+        EXPECT_GE(run.Marks[0].Radius, c.MinRadius);
+        EXPECT_LE(run.Marks[0].Radius, c.MaxRadius);
+    }
+}
+
+TEST_F(RunTest, ActionsChangeTheLandmarksAsTheToolsDo)
+{
+    struct Case {
+        std::string Name;
+        std::vector<std::string> Actions;
+        std::vector<std::string> Kinds; // landmarks left, in drawing order
+    };
+    const Case cases[] = {
+        {"remove takes every landmark in the cells around the point",
+         {At(0, "food:300,300"), At(0, "stone:305,300"), At(0, "nest:600,200"), At(0, "remove:300,300")},
+         {"nest"}},
+        {"actions at one frame run in command-line order: place, then remove",
+         {At(0, "food:300,300"), At(0, "remove:300,300")},
+         {}},
+        {"actions at one frame run in command-line order: remove, then place",
+         {At(0, "remove:300,300"), At(0, "food:300,300")},
+         {"food"}},
+        {"a press outside the playfield margins does nothing",
+         {At(0, "stone:20,300"), At(0, "stone:300,570"), At(0, "stone:21,21")},
+         {"stone"}},
+        {"an action at the frame count applies after the last frame", {At(3, "nest:300,300")}, {"nest"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Outcome run = RunAndRead(3, c.Actions);
+        std::vector<std::string> kinds;
+        for (const LandmarkRow& mark : run.Marks)
+            kinds.push_back(mark.Kind);
+        EXPECT_EQ(kinds, c.Kinds);
+    }
+}
+
+TEST_F(RunTest, CountResizesThePopulationBetweenFrames)
+{
+    EXPECT_TRUE(RunAndRead(0, {At(0, "count:0")}).Ants.empty());
+    EXPECT_TRUE(RunAndRead(5, {At(5, "count:0")}).Ants.empty());
+
+    // An ant added before frame 3 of 10 has been stepped 7 times; the first 2000, 10 times.
+    const Outcome grown = RunAndRead(10, {At(3, "count:2001")});
+    ASSERT_EQ(grown.Ants.size(), 2001u);
+    EXPECT_EQ(grown.Ants[0].Steps, 1000010);
+    EXPECT_EQ(grown.Ants[1999].Steps, 1000010);
+    EXPECT_EQ(grown.Ants[2000].Steps, 1000007);
+
+    const Outcome shrunk = RunAndRead(0, {At(0, "count:1500")});
+    ASSERT_EQ(shrunk.Ants.size(), 1500u);
+    EXPECT_EQ(shrunk.Dump, Start().Dump.substr(0, shrunk.Dump.size()));
+}
+
+TEST_F(RunTest, RefusedEntriesChangeNothingAndAcceptedOnesDo)
+{
+    struct Case {
+        std::string Action;
+        bool ChangesTheRun;
+    };
+    const Case cases[] = {
+        {"count:abc", false},      {"count:-1", false},     {"count:", false},
+        {"speed:0", false},        {"speed:abc", false},    {"speed:1e39", false},
+        {"craziness:abc", false},  {"craziness:", false},   {"craziness:0.2", false},
+        {"speed:2", true},         {"craziness:0.5", true}, {"count:1999", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Action);
+        const Outcome run = RunAndRead(30, {At(0, c.Action)});
+        EXPECT_EQ(run.Dump != Thirty().Dump, c.ChangesTheRun);
+    }
+}
+
+TEST_F(RunTest, ScareTurnsTheAntsAroundThePointAwayFromIt)
+{
+    const AntRow& first = Start().Ants.at(0);
+    const double px = first.X + 3, py = first.Y + 4;
+    const std::string point = std::to_string(int(px)) + "," + std::to_string(int(py));
+    const std::vector<AntRow> ants = RunAndRead(0, {At(0, "scare:" + point)}).Ants;
+    ASSERT_EQ(ants.size(), Start().Ants.size());
+    int turned = 0;
+    for (size_t i = 0; i < ants.size(); ++i) {
+        const AntRow& before = Start().Ants[i];
+        const AntRow& after = ants[i];
+        const double ax = after.X - px, ay = after.Y - py, distance = std::hypot(ax, ay);
+        if (after.Dx != before.Dx || after.Dy != before.Dy) {
+            ++turned;
+            EXPECT_NEAR(after.Dx, ax / distance, 1e-6);
+            EXPECT_NEAR(after.Dy, ay / distance, 1e-6);
+        }
+        // Well inside the 7 × 7 cells (about 16 units each) every ant turns, well beyond them none.
+        if (distance > 0 && distance < 30) {
+            EXPECT_TRUE(after.Dx != before.Dx || after.Dy != before.Dy) << "ant " << i;
+        }
+        if (std::max(std::abs(ax), std::abs(ay)) > 80) {
+            EXPECT_TRUE(after.Dx == before.Dx && after.Dy == before.Dy) << "ant " << i;
+        }
+    }
+    EXPECT_GT(turned, 0);
+}
+
+TEST_F(RunTest, TrackMarksTheNearestAntAndASecondPressUnmarksIt)
+{
+    const AntRow& first = Start().Ants.at(0);
+    const std::string track = "track:" + std::to_string(int(first.X)) + "," + std::to_string(int(first.Y));
+    const auto tracked = [](const std::vector<AntRow>& ants) {
+        std::vector<size_t> marked;
+        for (size_t i = 0; i < ants.size(); ++i)
+            if (ants[i].Tracked)
+                marked.push_back(i);
+        return marked;
+    };
+
+    const std::vector<AntRow> once = RunAndRead(0, {At(0, track)}).Ants;
+    const std::vector<size_t> marked = tracked(once);
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_EQ(once[marked[0]].X, first.X); // the ant standing on the point: nothing is nearer
+    EXPECT_EQ(once[marked[0]].Y, first.Y);
+
+    EXPECT_TRUE(tracked(RunAndRead(0, {At(0, track), At(0, track)}).Ants).empty());
+    EXPECT_TRUE(tracked(RunAndRead(0, {At(0, "track:60,60")}).Ants).empty()) << "no ant near that corner";
+}
+
+// --- Other outputs ------------------------------------------------------------------------------
+
+TEST_F(RunTest, StatsIsOneJsonLineAboutTheRun)
+{
+    const RunResult run =
+        RunTool({"--data", DataDir(), "--ticks", "7", "--at", "0:food:300,300", "--at", "0:nest:420,300", "--at",
+                 "2:count:1200", "--stats"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    ASSERT_FALSE(run.Out.empty());
+    EXPECT_EQ(run.Out.find('\n'), run.Out.size() - 1) << run.Out;
+    QJsonParseError error{};
+    const QJsonObject stats = QJsonDocument::fromJson(QByteArray::fromStdString(run.Out), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << run.Out;
+    EXPECT_EQ(stats["ticks"].toInt(), 7);
+    EXPECT_EQ(stats["ants"].toInt(), 1200);
+    EXPECT_EQ(stats["landmarks"].toInt(), 2);
+    for (const char* key : {"seconds", "ms_per_tick", "pickups", "deliveries"}) {
+        EXPECT_TRUE(stats[key].isDouble()) << key;
+        EXPECT_GE(stats[key].toDouble(), 0) << key;
+    }
+    EXPECT_NEAR(stats["ms_per_tick"].toDouble(), stats["seconds"].toDouble() * 1000 / 7, 1e-3);
+}
+
+TEST_F(RunTest, FrameIsThePlayfieldWithWhatIsDrawnOnIt)
+{
+    TempDir dir;
+    const QString file = QString::fromStdString((dir.path() / "frame.png").string());
+    // Far from the spawn text: nothing covers the heap's centre after one frame.
+    const RunResult run =
+        RunTool({"--data", DataDir(), "--ticks", "1", "--at", "0:food:60,60", "--frame", file});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const QImage frame(file);
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(frame.size(), QImageReader(DataDir() + "/nbackground.jpg").size());
+    EXPECT_FALSE(frame.hasAlphaChannel());
+    EXPECT_EQ(frame.pixel(60, 60) & 0xFFFFFFu, 0xFFFFFFu);
+
+    // The start, drawn: ants are black dots on the spawn text.
+    const AntRow& ant = Start().Ants.at(0);
+    ASSERT_EQ(RunTool({"--data", DataDir(), "--ticks", "0", "--frame", file}).ExitCode, 0);
+    bool blackNearby = false;
+    const QImage start(file);
+    for (int dx = -1; dx <= 1; ++dx)
+        blackNearby = blackNearby || (start.pixel(int(ant.X) + dx, int(ant.Y)) & 0xFFFFFFu) == 0;
+    EXPECT_TRUE(blackNearby);
+}
+
+// --- Errors -------------------------------------------------------------------------------------
+
+TEST(RunErrorsTest, BadArgumentsExitWith2NamingTheArgument)
+{
+    struct Case {
+        QStringList Args;
+        std::string Named;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"stray"}, "stray"},
+        {{"--ticks", "abc"}, "abc"},
+        {{"--ticks", "-1"}, "-1"},
+        {{"--ticks=1.5"}, "1.5"},
+        {{"--dump"}, "--dump"},
+        {{"--dump", "a.csv", "--dump", "b.csv"}, "--dump"},
+        {{"--at", "5"}, "--at 5"},
+        {{"--at", "x:stone:1,2"}, "x:stone:1,2"},
+        {{"--at", "-1:stone:1,2"}, "-1:stone:1,2"},
+        {{"--at", "0:fly:1,2"}, "fly"},
+        {{"--at", "0:stone"}, "0:stone"},
+        {{"--at", "0:stone:1"}, "0:stone:1"},
+        {{"--at", "0:stone:1,2,3"}, "0:stone:1,2,3"},
+        {{"--at", "0:food:a,b"}, "0:food:a,b"},
+        {{"--at", "0:nest:1.5,2"}, "0:nest:1.5,2"},
+        {{"--ticks", "10", "--at", "11:scare:300,300"}, "11:scare:300,300"},
+        {{"--at", "1001:count:5"}, "1001:count:5"}, // past the default of 1000 frames
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        const RunResult run = RunTool(c.Args);
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_NE(run.Err.find(c.Named), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("Usage"), std::string::npos) << run.Err;
+        EXPECT_TRUE(run.Out.empty());
+    }
+}
+
+TEST(RunErrorsTest, HelpPrintsTheUsageAndSucceeds)
+{
+    const RunResult run = RunTool({"--ticks", "abc", "--help"});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Out.rfind("Usage: antsim-run", 0), 0u) << run.Out;
+    EXPECT_NE(run.Out.find("--at T:ACTION"), std::string::npos);
+    EXPECT_TRUE(run.Err.empty());
+}
+
+TEST(RunErrorsTest, StartUpFailuresExitWith1NamingTheFile)
+{
+    TempDir withoutPlayfield;
+    withoutPlayfield.CopyGenerated("piedra01.bmp");
+    withoutPlayfield.CopyGenerated("nbackgroundDark.jpg");
+    struct Case {
+        QString Dir;
+        std::string Named;
+    };
+    const Case cases[] = {
+        {QString::fromStdString((withoutPlayfield.path() / "no-such-folder").string()), "piedra01.bmp"},
+        {QString::fromStdString(withoutPlayfield.path().string()), "nbackground.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Named);
+        const RunResult run = RunTool({"--data", c.Dir, "--ticks", "1"});
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_NE(run.Err.find(c.Named), std::string::npos) << run.Err;
+    }
+}
+
+TEST(RunErrorsTest, UnwritableOutputExitsWith1BeforeRunning)
+{
+    TempDir dir;
+    const std::string missing = (dir.path() / "no-such-folder" / "out").string();
+    for (const char* option : {"--dump", "--landmarks", "--spawn-mask", "--frame"}) {
+        SCOPED_TRACE(option);
+        const RunResult run =
+            RunTool({"--data", DataDir(), "--ticks", "100000000", option, QString::fromStdString(missing)});
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_NE(run.Err.find(missing), std::string::npos) << run.Err;
+    }
+}
+
+// --- Progress on a terminal ---------------------------------------------------------------------
+
+// Runs the tool with its standard error on a pseudo-terminal and returns what appeared there.
+std::string RunOnTerminal(const std::vector<std::string>& args, int& exitCode)
+{
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, slave, STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, master);
+    std::vector<std::string> all{ANTSIM_RUN_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, ANTSIM_RUN_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(slave);
+    std::string seen;
+    if (spawned == 0) {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n > 0)
+                seen.append(buffer, size_t(n));
+            else if (n == 0 || errno != EINTR)
+                break; // EIO once the program has closed its side
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    ::close(master);
+    return seen;
+}
+
+TEST(RunProgressTest, ALongRunShowsProgressOnATerminalAndClearsIt)
+{
+    // How long a run lasts depends on the machine: lengthen it until it takes well over a second.
+    std::string seen;
+    bool longEnough = false;
+    int exitCode = -1;
+    std::string ticks;
+    for (int frames = 500; frames <= 128000 && !longEnough; frames *= 4) {
+        ticks = std::to_string(frames);
+        const auto begin = std::chrono::steady_clock::now();
+        seen = RunOnTerminal({"--data", GeneratedDataDir().string(), "--ticks", ticks}, exitCode);
+        longEnough = std::chrono::steady_clock::now() - begin > std::chrono::milliseconds(1500);
+        ASSERT_EQ(exitCode, 0) << seen;
+    }
+    ASSERT_TRUE(longEnough);
+    EXPECT_NE(seen.find("of " + ticks + " ("), std::string::npos) << seen;
+    EXPECT_NE(seen.find("frames/s"), std::string::npos) << seen;
+    const std::string clear = "\r\033[K";
+    ASSERT_GE(seen.size(), clear.size());
+    EXPECT_EQ(seen.substr(seen.size() - clear.size()), clear) << "the line is cleared at the end";
+}
+
+// --- A long scenario, pinned --------------------------------------------------------------------
+
+// Every tool and every entry over 2000 frames, with a food heap and a nest close enough for ants
+// to carry food home (about 2000 loads arrive). The hash pins where it all ends, bit for bit, on
+// this platform (x86-64, the distribution's compiler and C library).
+//
+// When behaviour changes on purpose, take the new value from this test's failure message, or run
+// from the build folder, all on one line,
+//   bin/antsim-run --data bin --ticks 2000 --dump d.csv --landmarks l.csv
+//     --at 0:food:300,300 --at 0:nest:420,300 --at 0:stone:360,250 --at 0:food:60,60
+//     --at 150:track:400,300 --at 150:scare:360,300 --at 300:count:2600 --at 300:craziness:0.3
+//     --at 500:food:250,350 --at 500:speed:1.5 --at 700:remove:60,60 --at 700:count:1800
+//     --at 900:speed:abc --at 900:count:xyz --at 900:craziness:0.2 --at 900:speed:1
+//     --at 1100:stone:500,320 --at 1100:nest:200,250 --at 1500:track:400,300
+//     --at 1500:scare:300,300 --at 1800:remove:360,250
+// then `cat d.csv l.csv | sha256sum`, and say in the commit message why the value moved.
+TEST(RunScenarioTest, TwoThousandScriptedFramesEndAsRecorded)
+{
+    const std::vector<std::string> script{
+        "0:food:300,300",     "0:nest:420,300",    "0:stone:360,250",     "0:food:60,60",
+        "150:track:400,300",  "150:scare:360,300", "300:count:2600",      "300:craziness:0.3",
+        "500:food:250,350",   "500:speed:1.5",     "700:remove:60,60",    "700:count:1800",
+        "900:speed:abc",      "900:count:xyz",     "900:craziness:0.2",   "900:speed:1",
+        "1100:stone:500,320", "1100:nest:200,250", "1500:track:400,300",  "1500:scare:300,300",
+        "1800:remove:360,250",
+    };
+    const Outcome run = RunAndRead(2000, script, {"--stats"});
+    EXPECT_TRUE(run.Run.Err.empty()) << "no progress line on a pipe: " << run.Run.Err;
+    const QJsonObject stats = QJsonDocument::fromJson(QByteArray::fromStdString(run.Run.Out)).object();
+    EXPECT_EQ(stats["ants"].toInt(), 1800);
+    EXPECT_GT(stats["deliveries"].toInt(), 0) << "the scenario should carry food home";
+    int tracked = 0;
+    for (const AntRow& ant : run.Ants)
+        tracked += int(ant.Tracked);
+    EXPECT_GT(tracked, 0) << "the track presses should find ants";
+
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArray::fromStdString(run.Dump + run.Landmarks));
+    EXPECT_EQ(hash.result().toHex().toStdString(),
+              "be1710a9e8c9e96b3a19429c77fb21bb633dc923961d7ed625f1d95868efc4b7") << run.Run.Out;
+}
+
+} // namespace
