@@ -1,0 +1,475 @@
+#include "unit1.h"
+
+#include "texts.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextDocument>
+#include <QTimer>
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+// The window as designed: its client area before fitting, and where it opens.
+constexpr int kDesignClientWidth = 701;
+constexpr int kDesignClientHeight = 510;
+constexpr int kFormLeft = 274;
+constexpr int kFormTop = 144;
+// Gap between the playfield and the side panel, added to the width when fitting.
+constexpr int kPanelGap = 10;
+constexpr int kFontPixelSize = 11;
+
+// Controls, in dots relative to their parents.
+constexpr QRect kGroupBox1Rect(455, 0, 246, 510);
+constexpr QRect kImage1Rect(2, 465, 242, 43);
+constexpr int kImage1BottomInset = kGroupBox1Rect.height() - kImage1Rect.bottom() - 1;
+constexpr QRect kRadioGroup1Rect(16, 12, 217, 131);
+constexpr QRect kGroupBox2Rect(16, 144, 217, 121);
+constexpr QRect kLabel1Rect(169, 16, 17, 14);
+constexpr QRect kLabel3Rect(169, 40, 29, 14);
+constexpr QRect kLabel4Rect(169, 65, 25, 14);
+constexpr QRect kEdit1Rect(118, 14, 41, 22);
+constexpr QRect kEdit3Rect(118, 38, 41, 22);
+constexpr QRect kEdit4Rect(118, 62, 41, 22);
+constexpr QRect kButton1Rect(16, 88, 105, 25);
+constexpr QRect kMemo1Rect(4, 266, 236, 142);
+constexpr QRect kButton2Rect(170, 406, 65, 25);
+
+// Radio items share the group's height below its caption, one row each.
+constexpr int kRadioItemLeft = 8;
+constexpr int kRadioItemTop = 16;
+constexpr int kRadioItemHeight = 19;
+
+constexpr const char* kBannerFile = "banner.bmp";
+constexpr const char* kDefaultCount = "2000";
+constexpr const char* kDefaultCraziness = "0.2";
+constexpr const char* kDefaultSpeed = "1";
+constexpr char16_t kEnterKey = 13;
+
+QString FromUtf8(const char* text) { return QString::fromUtf8(text); }
+
+// "Arial" where the machine has it, else DejaVu Sans, which also covers Persian.
+QFont WindowFont()
+{
+    const bool hasArial = QFontDatabase::families().contains(QStringLiteral("Arial"), Qt::CaseInsensitive);
+    QFont font(hasArial ? QStringLiteral("Arial") : QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(kFontPixelSize);
+    return font;
+}
+
+// A label sized to its caption from its designed left and top, as an auto-sized label grows.
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, const QRect& rect)
+{
+    auto* label = new QLabel(FromUtf8(caption), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    const QSize hint = label->sizeHint();
+    label->setGeometry(rect.left(), rect.top(), std::max(rect.width(), hint.width()),
+                       std::max(rect.height(), hint.height()));
+    return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* text, const QRect& rect)
+{
+    auto* edit = new QLineEdit(QString::fromLatin1(text), parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(rect);
+    // A field holding digits would otherwise align left even in a right-to-left window.
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return edit;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, const QRect& rect)
+{
+    auto* button = new QPushButton(FromUtf8(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(rect);
+    button->setAutoDefault(false);
+    return button;
+}
+
+bool IsInput(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The character a key press types, as the entry handlers see it: Enter is 13 whichever Enter key.
+QChar TypedKey(const QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return QChar(kEnterKey);
+    return event->text().isEmpty() ? QChar() : event->text().front();
+}
+
+// A step whose failure is ignored: the entry keeps its text and the value stays as it was.
+template <class Step>
+void Guarded(Step step)
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+QString DescribeCurrentException()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("An unknown error stopped the simulation.");
+    }
+}
+
+// A selector item that answers to a click anywhere on its row, not only on its mark and caption.
+class TRadioItem : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+} // namespace
+
+// ---- TRadioGroup ----
+
+TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), items_(new QButtonGroup(this))
+{
+    items_->setExclusive(true);
+}
+
+void TRadioGroup::AddItem(const QString& caption)
+{
+    const int index = ItemCount();
+    auto* item = new TRadioItem(caption, this);
+    item->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(index));
+    item->setGeometry(kRadioItemLeft, kRadioItemTop + index * kRadioItemHeight,
+                      width() - 2 * kRadioItemLeft, kRadioItemHeight);
+    items_->addButton(item, index);
+}
+
+QAbstractButton* TRadioGroup::Item(int index) const { return items_->button(index); }
+
+int TRadioGroup::ItemCount() const { return int(items_->buttons().size()); }
+
+int TRadioGroup::ItemIndex() const { return items_->checkedId(); }
+
+void TRadioGroup::SetItemIndex(int index)
+{
+    if (QAbstractButton* item = items_->button(index)) {
+        item->setChecked(true);
+        return;
+    }
+    // An exclusive group never lets its last checked button go; uncheck with the rule lifted.
+    items_->setExclusive(false);
+    for (QAbstractButton* item : items_->buttons())
+        item->setChecked(false);
+    items_->setExclusive(true);
+}
+
+// ---- error report ----
+
+void ShowErrorReport(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+// ---- TForm1 ----
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(FormCaption());
+    setLayoutDirection(Qt::RightToLeft);
+    setFont(WindowFont());
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+    setAutoFillBackground(true);
+    BuildControls();
+    setFixedSize(kDesignClientWidth, kDesignClientHeight);
+    move(kFormLeft, kFormTop);
+
+    ApplicationEvents1 = new QTimer(this);
+    ApplicationEvents1->setObjectName(QStringLiteral("ApplicationEvents1"));
+    ApplicationEvents1->setInterval(0);
+    connect(ApplicationEvents1, &QTimer::timeout, this, [this] { ApplicationEvents1Idle(); });
+}
+
+TForm1::~TForm1() { FormDestroy(); }
+
+void TForm1::BuildControls()
+{
+    GroupBox1 = new QGroupBox(FromUtf8(kGroupBox1Caption), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(kGroupBox1Rect);
+
+    Image1 = new QLabel(GroupBox1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(kImage1Rect);
+    // The banner sits unscaled at the control's top left corner, whatever the reading order.
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop);
+
+    RadioGroup1 = new TRadioGroup(GroupBox1);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1->setTitle(FromUtf8(kRadioGroup1Caption));
+    RadioGroup1->setGeometry(kRadioGroup1Rect);
+    for (const char* caption : kToolCaptions)
+        RadioGroup1->AddItem(FromUtf8(caption));
+    RadioGroup1->SetItemIndex(kToolObstacle);
+
+    GroupBox2 = new QGroupBox(FromUtf8(kGroupBox2Caption), GroupBox1);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->setGeometry(kGroupBox2Rect);
+    Label1 = MakeLabel(GroupBox2, "Label1", kLabel1Caption, kLabel1Rect);
+    Label3 = MakeLabel(GroupBox2, "Label3", kLabel3Caption, kLabel3Rect);
+    Label4 = MakeLabel(GroupBox2, "Label4", kLabel4Caption, kLabel4Rect);
+    Edit1 = MakeEdit(GroupBox2, "Edit1", kDefaultCount, kEdit1Rect);
+    Edit3 = MakeEdit(GroupBox2, "Edit3", kDefaultCraziness, kEdit3Rect);
+    Edit4 = MakeEdit(GroupBox2, "Edit4", kDefaultSpeed, kEdit4Rect);
+    Button1 = MakeButton(GroupBox2, "Button1", kButton1Caption, kButton1Rect);
+
+    Memo1 = new QPlainTextEdit(GroupBox1);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(kMemo1Rect);
+    Memo1->setReadOnly(true);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    QPalette memoFace = Memo1->palette();
+    memoFace.setColor(QPalette::Base, memoFace.color(QPalette::Button));
+    Memo1->setPalette(memoFace);
+    QStringList lines;
+    for (const char* line : kMemo1Lines)
+        lines << FromUtf8(line);
+    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    // Persian paragraphs would otherwise start at the left edge.
+    QTextOption paragraphs = Memo1->document()->defaultTextOption();
+    paragraphs.setAlignment(Qt::AlignRight);
+    paragraphs.setTextDirection(Qt::RightToLeft);
+    Memo1->document()->setDefaultTextOption(paragraphs);
+
+    Button2 = MakeButton(GroupBox1, "Button2", kButton2Caption, kButton2Rect);
+
+    // Tab order: the tool selector, the parameters, the explanation, the help button.
+    std::vector<QWidget*> chain;
+    for (int i = 0; i < RadioGroup1->ItemCount(); ++i)
+        chain.push_back(RadioGroup1->Item(i));
+    chain.insert(chain.end(), {Edit1, Edit3, Edit4, Button1, Memo1, Button2});
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
+
+    for (QLineEdit* edit : {Edit1, Edit3, Edit4})
+        edit->installEventFilter(this);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+}
+
+Status TForm1::FormCreate(const std::string& dataDir)
+{
+    if (Status status = driver.Create(dataDir); !status)
+        return status;
+    created_ = true;
+    FitToPicture();
+    LoadBanner(dataDir);
+    StartFrames();
+    return Status::Ok();
+}
+
+void TForm1::FormDestroy()
+{
+    StopFrames();
+    if (resumeOnInput_) {
+        qApp->removeEventFilter(this);
+        resumeOnInput_ = false;
+    }
+    frame_ = nullptr;
+    created_ = false;
+}
+
+void TForm1::FitToPicture()
+{
+    // The client area holds the whole picture and the side panel; the panel keeps at least its
+    // designed height.
+    const int clientWidth = driver.Width() + kGroupBox1Rect.width() + kPanelGap;
+    const int clientHeight = std::max(kDesignClientHeight, int(driver.Height()));
+    setFixedSize(clientWidth, clientHeight);
+    GroupBox1->setGeometry(clientWidth - kGroupBox1Rect.width(), 0, kGroupBox1Rect.width(), clientHeight);
+    Image1->move(kImage1Rect.left(), clientHeight - kImage1BottomInset - kImage1Rect.height());
+}
+
+void TForm1::LoadBanner(const std::string& dataDir)
+{
+    const QString path = QString::fromStdString((std::filesystem::path(dataDir) / kBannerFile).string());
+    QPixmap banner;
+    if (!banner.load(path)) {
+        // Decoration only: the simulation runs without it.
+        qWarning("antsim: cannot load the banner picture \"%s\"; the side panel shows none", qPrintable(path));
+        return;
+    }
+    // Dots in the colour of the bottom-left dot are transparent.
+    const QImage picture = banner.toImage();
+    const QColor key = picture.pixelColor(0, picture.height() - 1);
+    banner.setMask(banner.createMaskFromColor(key, Qt::MaskInColor));
+    Image1->setPixmap(banner);
+}
+
+void TForm1::StartFrames()
+{
+    if (created_)
+        ApplicationEvents1->start();
+}
+
+void TForm1::StopFrames() { ApplicationEvents1->stop(); }
+
+bool TForm1::FramesRunning() const { return ApplicationEvents1->isActive(); }
+
+void TForm1::ResumeFramesOnNextInput()
+{
+    resumeOnInput_ = true;
+    qApp->installEventFilter(this);
+}
+
+void TForm1::Tick() { driver.Tick(); }
+
+void TForm1::PresentFrame(const QImage& frame)
+{
+    frame_ = &frame;
+    update(frame.rect());
+}
+
+void TForm1::ApplicationEvents1Idle()
+{
+    try {
+        Tick();
+        driver.Present(this);
+        ++frameCount_;
+    } catch (...) {
+        // The frame ends here: nothing is presented, and the next frame waits for the user.
+        StopFrames();
+        ShowErrorReport(this, DescribeCurrentException());
+        ResumeFramesOnNextInput();
+    }
+}
+
+void TForm1::paintEvent(QPaintEvent*)
+{
+    if (!frame_)
+        return;
+    QPainter painter(this);
+    painter.drawImage(0, 0, *frame_);
+}
+
+void TForm1::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    FormMouseDown(at.x(), at.y());
+}
+
+// The second press of a double click is a press like any other.
+void TForm1::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void TForm1::FormMouseDown(int32_t x, int32_t y)
+{
+    if (!created_)
+        return;
+    try {
+        driver.MouseDown(RadioGroup1->ItemIndex(), x, y);
+    } catch (...) {
+        const bool running = FramesRunning();
+        StopFrames();
+        ShowErrorReport(this, DescribeCurrentException());
+        if (running)
+            StartFrames();
+    }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (resumeOnInput_ && IsInput(event)) {
+        qApp->removeEventFilter(this);
+        resumeOnInput_ = false;
+        StartFrames();
+    }
+    if (event->type() == QEvent::KeyPress && (watched == Edit1 || watched == Edit3 || watched == Edit4)) {
+        const QChar typed = TypedKey(static_cast<QKeyEvent*>(event));
+        QChar key = typed;
+        if (watched == Edit1)
+            Edit1KeyPress(key);
+        else if (watched == Edit3)
+            Edit3KeyPress(key);
+        else
+            Edit4KeyPress(key);
+        if (!typed.isNull() && key.isNull())
+            return true; // consumed
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::Edit1KeyPress(QChar& key)
+{
+    if (key != QChar(kEnterKey))
+        return;
+    key = QChar();
+    if (!created_)
+        return;
+    Guarded([this] { driver.EnterCount(Edit1->text().toStdString()); });
+}
+
+void TForm1::Edit3KeyPress(QChar& key)
+{
+    if (key != QChar(kEnterKey))
+        return;
+    key = QChar();
+    Guarded([this] { driver.EnterCraziness(Edit3->text().toStdString()); });
+}
+
+void TForm1::Edit4KeyPress(QChar& key)
+{
+    if (key != QChar(kEnterKey))
+        return;
+    key = QChar();
+    Guarded([this] { driver.EnterSpeed(Edit4->text().toStdString()); });
+}
+
+void TForm1::Button1Click()
+{
+    if (!created_)
+        return;
+    Guarded([this] { driver.EnterCount(Edit1->text().toStdString()); });
+    Guarded([this] { driver.EnterCraziness(Edit3->text().toStdString()); });
+    Guarded([this] { driver.EnterSpeed(Edit4->text().toStdString()); });
+}
+
+void TForm1::Button2Click()
+{
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), HelpText(), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    // A dialog is a window of its own and would take the application's reading order.
+    box.setLayoutDirection(Qt::RightToLeft);
+    box.exec();
+}
