@@ -1,0 +1,410 @@
+// End to end: the real program on a virtual X display, driven with xdotool like a user, watched
+// through screenshots of the whole screen.
+//
+// The binary restarts itself under `xvfb-run` when that is installed; without it (or without
+// xauth, xdotool or ImageMagick's `import`) every test is skipped.
+
+#include <QCoreApplication>
+#include <QImage>
+#include "x11_close.h"
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kUnderXvfb = "ANTSIM_E2E_UNDER_XVFB";
+constexpr const char* kScreen = "-screen 0 1280x1024x24";
+// The captions as regular expressions for `xdotool search --name`.
+constexpr const char* kMainWindowName = " - antsim - 2026$";
+constexpr const char* kTitleName = "^شبيه سازي مورچه - antsim$";
+constexpr const char* kCaption = "شبيه سازي رفتار مورچه ها - antsim - 2026";
+constexpr int kCommandSeconds = 20;
+
+// The window as laid out for the 800 × 600 playfield picture.
+constexpr int kPlayWidth = 800;
+constexpr int kPlayHeight = 600;
+constexpr int kPanelLeft = 810;
+// Centre of item i of the tool selector, and of the count field, in client coordinates.
+int ToolItemX() { return kPanelLeft + 16 + 8 + 100; }
+int ToolItemY(int i) { return 12 + 16 + 19 * i + 9; }
+constexpr int kCountFieldX = kPanelLeft + 16 + 118 + 20;
+constexpr int kCountFieldY = 144 + 14 + 11;
+
+bool OnPath(const std::string& tool)
+{
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+struct CommandResult {
+    int status = -1;
+    std::string out;
+};
+
+// Runs a shell command with a time limit; stdout and stderr together.
+CommandResult Run(const std::string& command, int seconds = kCommandSeconds)
+{
+    CommandResult result;
+    const std::string limited = "timeout " + std::to_string(seconds) + " sh -c '" + command + "' 2>&1";
+    FILE* pipe = ::popen(limited.c_str(), "r");
+    if (!pipe)
+        return result;
+    std::array<char, 512> buffer{};
+    while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+        result.out.append(buffer.data(), n);
+    const int raw = ::pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+// `xdotool ARGS`, expecting success; returns its output without the final newline.
+std::string XDo(const std::string& args, int seconds = kCommandSeconds)
+{
+    const CommandResult r = Run("xdotool " + args, seconds);
+    EXPECT_EQ(r.status, 0) << "xdotool " << args << "\n" << r.out;
+    std::string out = r.out;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+// The first window whose name matches `pattern`, waiting for it to be mapped; empty on timeout.
+std::string FindWindow(const std::string& pattern, int seconds = kCommandSeconds)
+{
+    const CommandResult r = Run("xdotool search --sync --onlyvisible --name \"" + pattern + "\"", seconds);
+    if (r.status != 0)
+        return {};
+    return r.out.substr(0, r.out.find('\n'));
+}
+
+bool WindowShown(const std::string& pattern)
+{
+    return Run("xdotool search --onlyvisible --name \"" + pattern + "\"").status == 0;
+}
+
+struct Geometry {
+    int x = -1, y = -1, width = -1, height = -1;
+};
+
+Geometry WindowGeometry(const std::string& wid)
+{
+    Geometry g;
+    std::istringstream lines(XDo("getwindowgeometry --shell " + wid));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "X")
+            g.x = value;
+        else if (key == "Y")
+            g.y = value;
+        else if (key == "WIDTH")
+            g.width = value;
+        else if (key == "HEIGHT")
+            g.height = value;
+    }
+    return g;
+}
+
+// The program, started in a working directory; killed if a test ends before it exits.
+class Program {
+public:
+    Program(const fs::path& workDir, const fs::path& log)
+    {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (::chdir(workDir.c_str()) != 0)
+                ::_exit(126);
+            std::FILE* out = std::fopen(log.c_str(), "w");
+            if (out) {
+                ::dup2(::fileno(out), 1);
+                ::dup2(::fileno(out), 2);
+            }
+            ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+            ::execl(ANTSIM_PATH, ANTSIM_PATH, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~Program()
+    {
+        if (pid_ > 0 && !status_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    bool Running()
+    {
+        Poll();
+        return pid_ > 0 && !status_;
+    }
+    // The exit status once the program has ended by itself within `limit`; nothing otherwise.
+    std::optional<int> WaitExit(std::chrono::milliseconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!status_ && std::chrono::steady_clock::now() < end) {
+            Poll();
+            std::this_thread::sleep_for(50ms);
+        }
+        return status_;
+    }
+
+private:
+    void Poll()
+    {
+        int raw = 0;
+        if (pid_ > 0 && !status_ && ::waitpid(pid_, &raw, WNOHANG) == pid_)
+            status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    }
+
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+// A fresh folder for one test's pictures, logs and screenshots.
+class Scratch {
+public:
+    Scratch()
+    {
+        path_ = fs::temp_directory_path() / ("antsim-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(count_++));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~Scratch()
+    {
+        std::error_code ignored;
+        if (!::testing::Test::HasFailure())
+            fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    static inline int count_ = 0;
+    fs::path path_;
+};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The client area of the window at `g`, from a screenshot of the whole screen.
+QImage Screenshot(const fs::path& file, const Geometry& g)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const CommandResult r = Run("import -window root png:" + file.string());
+        QImage screen;
+        if (r.status == 0 && screen.load(QString::fromStdString(file.string())))
+            return screen.copy(g.x, g.y, g.width, g.height).convertToFormat(QImage::Format_RGB32);
+        std::this_thread::sleep_for(200ms);
+    }
+    ADD_FAILURE() << "no screenshot";
+    return {};
+}
+
+int Luma(QRgb c) { return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114) / 1000; }
+
+// Dots of the playfield much darker than the picture beneath: ants and their trails.
+std::vector<bool> DarkDots(const QImage& shot, const QImage& picture)
+{
+    std::vector<bool> dark(size_t(kPlayWidth) * kPlayHeight);
+    for (int y = 0; y < kPlayHeight; ++y)
+        for (int x = 0; x < kPlayWidth; ++x)
+            dark[size_t(y) * kPlayWidth + x] =
+                Luma(shot.pixel(x, y)) < 110 && Luma(shot.pixel(x, y)) + 40 < Luma(picture.pixel(x, y));
+    return dark;
+}
+
+int ChannelDistance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// Dots within `radius` (a square) of (cx, cy) for which `test` holds.
+template <class Test>
+int CountAround(const QImage& shot, int cx, int cy, int radius, Test test)
+{
+    int n = 0;
+    for (int y = cy - radius; y <= cy + radius; ++y)
+        for (int x = cx - radius; x <= cx + radius; ++x)
+            n += test(shot.pixel(x, y), x, y);
+    return n;
+}
+
+class WindowE2ETest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv(kUnderXvfb))
+            GTEST_SKIP() << "xvfb-run (with xauth) is not installed";
+        for (const char* tool : {"xdotool", "import"})
+            if (!OnPath(tool))
+                GTEST_SKIP() << tool << " is not installed";
+        ASSERT_TRUE(fs::exists(ANTSIM_PATH));
+    }
+
+    static fs::path BinDir() { return ANTSIM_BIN_DIR; }
+
+    // A click at client point (x, y) of window `wid`.
+    static void Click(const std::string& wid, int x, int y)
+    {
+        XDo("mousemove --window " + wid + " --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    }
+};
+
+TEST_F(WindowE2ETest, AntsRunLandmarksAreDrawnWhereClickedAndTheWindowClosesCleanly)
+{
+    Scratch scratch;
+    const QImage picture =
+        QImage(QString::fromStdString((BinDir() / "nbackground.jpg").string())).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(picture.size(), QSize(kPlayWidth, kPlayHeight));
+
+    Program program(BinDir(), scratch.path() / "antsim.log");
+    const std::string wid = FindWindow(kMainWindowName);
+    ASSERT_FALSE(wid.empty()) << "the main window did not appear\n" << ReadFile(scratch.path() / "antsim.log");
+    EXPECT_EQ(XDo("getwindowname " + wid), kCaption);
+
+    // It opens at its designed place, fitted to the picture; then we bring it fully on screen.
+    Geometry g = WindowGeometry(wid);
+    EXPECT_EQ(g.x, 274);
+    EXPECT_EQ(g.y, 144);
+    EXPECT_EQ(g.width, 1056);
+    EXPECT_EQ(g.height, 600);
+    XDo("windowmove --sync " + wid + " 0 0");
+    g = WindowGeometry(wid);
+    ASSERT_EQ(g.x, 0);
+    ASSERT_EQ(g.y, 0);
+
+    // Ants are on the playfield, and they walk.
+    std::this_thread::sleep_for(1s);
+    const QImage first = Screenshot(scratch.path() / "first.png", g);
+    std::this_thread::sleep_for(1s);
+    const QImage second = Screenshot(scratch.path() / "second.png", g);
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    const std::vector<bool> darkBefore = DarkDots(first, picture);
+    const std::vector<bool> darkAfter = DarkDots(second, picture);
+    const auto darkCount = std::count(darkBefore.begin(), darkBefore.end(), true);
+    EXPECT_GT(darkCount, 1000) << "too few ant dots on the playfield";
+    long changed = 0;
+    for (size_t i = 0; i < darkBefore.size(); ++i)
+        changed += darkBefore[i] != darkAfter[i];
+    EXPECT_GT(changed, 500) << "the ants did not move";
+
+    // A stone, a food heap and a nest, each with its tool picked in the selector first.
+    struct Placement {
+        int tool;
+        int x, y;
+    };
+    const Placement stone{0, 200, 150}, heap{1, 400, 300}, nest{2, 600, 450};
+    for (const Placement& p : {stone, heap, nest}) {
+        Click(wid, ToolItemX(), ToolItemY(p.tool));
+        Click(wid, p.x, p.y);
+    }
+    std::this_thread::sleep_for(500ms);
+    const QImage placed = Screenshot(scratch.path() / "placed.png", g);
+    ASSERT_FALSE(placed.isNull());
+
+    const int stoneDots = CountAround(placed, stone.x + 5, stone.y + 5, 14, [&](QRgb c, int x, int y) {
+        return ChannelDistance(c, picture.pixel(x, y)) > 40;
+    });
+    EXPECT_GT(stoneDots, 150) << "no stone at the click";
+    const int heapWhite = CountAround(placed, heap.x, heap.y, 2, [](QRgb c, int, int) { return c == qRgb(255, 255, 255); });
+    EXPECT_GE(heapWhite, 15) << "no white food heap at the click";
+    const int nestBlack = CountAround(placed, nest.x, nest.y, 1, [](QRgb c, int, int) { return c == qRgb(0, 0, 0); });
+    const int nestGrey = CountAround(placed, nest.x, nest.y, 10, [](QRgb c, int, int) { return c == qRgb(128, 128, 128); });
+    EXPECT_GE(nestBlack, 6) << "no black nest hole at the click";
+    EXPECT_GE(nestGrey, 20) << "no grey nest rim at the click";
+
+    // No ants: only the picture and the landmarks remain.
+    Click(wid, kCountFieldX, kCountFieldY);
+    XDo("key --clearmodifiers ctrl+a");
+    XDo("type --delay 20 0");
+    XDo("key Return");
+    std::this_thread::sleep_for(700ms);
+    const QImage empty = Screenshot(scratch.path() / "empty.png", g);
+    ASSERT_FALSE(empty.isNull());
+    const auto nearLandmark = [&](int x, int y) {
+        for (const Placement& p : {stone, heap, nest})
+            if (std::abs(x - p.x) <= 45 && std::abs(y - p.y) <= 45)
+                return true;
+        return false;
+    };
+    int strayDots = 0;
+    for (int y = 0; y < kPlayHeight; ++y)
+        for (int x = 0; x < kPlayWidth; ++x)
+            strayDots += !nearLandmark(x, y) && ChannelDistance(empty.pixel(x, y), picture.pixel(x, y)) > 40;
+    EXPECT_EQ(strayDots, 0) << "something besides the picture and the landmarks is drawn";
+    EXPECT_GE(CountAround(empty, heap.x, heap.y, 2, [](QRgb c, int, int) { return c == qRgb(255, 255, 255); }), 20);
+    EXPECT_GE(CountAround(empty, nest.x, nest.y, 1, [](QRgb c, int, int) { return c == qRgb(0, 0, 0); }), 9);
+
+    ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
+    const std::optional<int> status = program.WaitExit(20s);
+    ASSERT_TRUE(status.has_value()) << "the program did not end after its window was closed";
+    EXPECT_EQ(*status, 0) << ReadFile(scratch.path() / "antsim.log");
+}
+
+TEST_F(WindowE2ETest, MissingDarkPictureIsReportedBeforeAnyWindowAndEndsTheProgram)
+{
+    Scratch scratch;
+    const fs::path work = scratch.path() / "work";
+    fs::create_directories(work);
+    for (const char* name : {"nbackground.jpg", "piedra01.bmp", "banner.bmp"})
+        fs::copy_file(BinDir() / name, work / name);
+
+    Program program(work, scratch.path() / "antsim.log");
+    const std::string box = FindWindow(kTitleName);
+    ASSERT_FALSE(box.empty()) << "no message box\n" << ReadFile(scratch.path() / "antsim.log");
+    EXPECT_FALSE(WindowShown(kMainWindowName)) << "the main window appeared";
+    EXPECT_TRUE(program.Running());
+
+    XDo("windowfocus --sync " + box);
+    XDo("key Return");
+    const std::optional<int> status = program.WaitExit(20s);
+    ASSERT_TRUE(status.has_value()) << "the program did not end after the box was closed";
+    EXPECT_NE(*status, 0);
+    EXPECT_NE(ReadFile(scratch.path() / "antsim.log").find("nbackgroundDark.jpg"), std::string::npos);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Restart on a virtual display of our own; the restarted copy runs the tests.
+    if (!std::getenv(kUnderXvfb) && OnPath("xvfb-run") && OnPath("xauth")) {
+        ::setenv(kUnderXvfb, "1", 1);
+        std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
+                                   const_cast<char*>(kScreen)};
+        std::string self = fs::read_symlink("/proc/self/exe").string();
+        args.push_back(self.data());
+        for (int i = 1; i < argc; ++i)
+            args.push_back(argv[i]);
+        args.push_back(nullptr);
+        ::execvp("xvfb-run", args.data());
+        std::perror("xvfb-run");
+        return 1;
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv); // for the JPEG and PNG readers
+    return RUN_ALL_TESTS();
+}
