@@ -1,4 +1,5 @@
 #include "driver.h"
+#include "driver_checks.h"
 #include "landmarks.h"
 #include "random.h"
 #include "settings.h"
@@ -35,27 +36,7 @@ protected:
         return ant;
     }
 
-    /// Checks that the map lists every ant exactly where it stands, and nothing twice.
-    void ExpectMapConsistent()
-    {
-        size_t listed = 0;
-        for (int32_t row = 0; row < driver.Map->RowCount; ++row)
-            for (int32_t col = 0; col < driver.Map->ColCount; ++col) {
-                const auto& items = driver.Map->Cell(col, row).Items;
-                for (size_t i = 0; i < items.size(); ++i) {
-                    ASSERT_EQ(items[i]->CellIndex, int32_t(i));
-                    ASSERT_EQ(items[i]->CellCol, col);
-                    ASSERT_EQ(items[i]->CellRow, row);
-                }
-                listed += items.size();
-            }
-        EXPECT_EQ(listed, driver.Ants.size() + driver.Landmarks().size());
-        for (const auto& ant : driver.Ants) {
-            ASSERT_TRUE(driver.Map->InPlayfield(ant->Position.X, ant->Position.Y));
-            ASSERT_EQ(ant->CellCol, driver.Map->ColumnOf(ant->Position.X));
-            ASSERT_EQ(ant->CellRow, driver.Map->RowOf(ant->Position.Y));
-        }
-    }
+    void ExpectMapConsistent() { ::ExpectMapConsistent(driver); }
 
     TDriver driver;
 };
