@@ -14,6 +14,7 @@
 #include <csetjmp> // libjpeg reports errors through a callback that must not return
 #include <cstdint>
 #include <cstdio> // jpeglib.h uses FILE and size_t without including their headers
+#include <cstdlib>
 #include <cstring>
 
 #include <jerror.h> // the message codes, to tell "not a JPEG" from "damaged"
@@ -30,17 +31,25 @@ constexpr long kMaxJpegWorkBytes = 768L * 1024 * 1024;
 
 constexpr std::uint32_t kRgbMask = 0x00FFFFFFu;
 
+// The fuzz targets lower the number of dots accepted, so that a tiny input claiming a huge
+// picture costs milliseconds rather than seconds; every path stays the same.
+#ifdef ANTSIM_FUZZ_MAX_PICTURE_DOTS
+constexpr long long kDotLimit = ANTSIM_FUZZ_MAX_PICTURE_DOTS;
+#else
+constexpr long long kDotLimit = kMaxPictureDots;
+#endif
+
 bool WithinLimits(long long width, long long height)
 {
     return width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
-           width * height <= kMaxPictureDots;
+           width * height <= kDotLimit;
 }
 
 std::string TooLarge(long long width, long long height)
 {
     return "picture too large (" + std::to_string(width) + " × " + std::to_string(height) +
            " dots; at most " + std::to_string(kMaxPictureSide) + " on a side and " +
-           std::to_string(kMaxPictureDots) + " dots)";
+           std::to_string(kDotLimit) + " dots)";
 }
 
 // "0x42 0x4d", the way libjpeg names a file's first bytes.
@@ -400,11 +409,13 @@ Status LoadBmp(const unsigned char* data, std::size_t size, const std::string& d
     QImageReader reader(&buffer, "bmp");
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
-    const QSize size2D = reader.size();
-    if (!size2D.isValid())
+    // Qt gives a picture stored top row first a negative height here, but reads it upright.
+    const QSize stored = reader.size();
+    const long long width = stored.width(), height = std::abs(static_cast<long long>(stored.height()));
+    if (width <= 0 || height == 0)
         return PictureLoadError(displayName, "the file is corrupt (the BMP header cannot be read)");
-    if (!WithinLimits(size2D.width(), size2D.height()))
-        return PictureLoadError(displayName, TooLarge(size2D.width(), size2D.height()));
+    if (!WithinLimits(width, height))
+        return PictureLoadError(displayName, TooLarge(width, height));
     QImage image;
     if (!reader.read(&image))
         return PictureLoadError(displayName, "the file is truncated or corrupt (" +

@@ -15,6 +15,8 @@
 #include <iterator>
 #include <string>
 
+#include <sys/stat.h> // mkfifo
+
 namespace {
 
 std::string ReadBytes(const std::filesystem::path& path)
@@ -80,6 +82,26 @@ std::string WithHugeBmpSize(std::string bmp)
         bmp[at + 3] = 0;
     }
     return bmp;
+}
+
+// The same 24-bit BMP stored top row first, as a negative height says.
+std::string TopDownCopy(const std::string& bmp)
+{
+    const auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at]) |
+                                          static_cast<unsigned char>(bmp[at + 1]) << 8 |
+                                          static_cast<unsigned char>(bmp[at + 2]) << 16 |
+                                          static_cast<unsigned char>(bmp[at + 3]) << 24);
+    };
+    const std::uint32_t offset = u32(10), width = u32(18), height = u32(22);
+    const std::size_t stride = (width * 3 + 3) / 4 * 4;
+    std::string copy = bmp.substr(0, offset);
+    for (std::uint32_t row = height; row-- > 0;)
+        copy += bmp.substr(offset + row * stride, stride);
+    const std::uint32_t negative = ~height + 1;
+    for (int i = 0; i < 4; ++i)
+        copy[22 + i] = static_cast<char>(negative >> (8 * i));
+    return copy;
 }
 
 std::string NoiseBytes(std::size_t count)
@@ -220,6 +242,16 @@ TEST(PictureLoader, ExtensionIsMatchedWithoutRegardToCase)
     }
 }
 
+TEST(PictureLoader, TopDownBmpLoadsUpright)
+{
+    const TempDir dir;
+    dir.Write("top-down.bmp", TopDownCopy(ReadBytes(GeneratedDataDir() / "banner.bmp")));
+    QImage topDown;
+    const Status status = LoadPicture((dir.path() / "top-down.bmp").string(), topDown);
+    ASSERT_TRUE(status.ok()) << status.message();
+    EXPECT_EQ(topDown, LoadGenerated("banner.bmp"));
+}
+
 // Grey, progressive and CMYK JPEGs all come out as RGB32 with their colours and top bytes 0.
 TEST(PictureLoader, JpegVariantsKeepTheirColours)
 {
@@ -268,10 +300,12 @@ TEST(PictureLoader, BadFilesAreRefusedByNameAndReasonLeavingTheOutputAlone)
     ASSERT_GT(bmp.size(), 1000u);
     std::filesystem::create_directory(dir.path() / "folder.jpg");
     std::filesystem::create_directory(dir.path() / "folder.bmp");
+    // A named pipe with no writer: reading it would wait for ever.
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe.jpg").c_str(), 0600), 0);
 
     const struct {
         const char* name;
-        std::string bytes; // not written when empty and `write` is false
+        std::string bytes; // the file's content, written only when `write`
         bool write;
         const char* reason;
     } cases[] = {
@@ -279,6 +313,7 @@ TEST(PictureLoader, BadFilesAreRefusedByNameAndReasonLeavingTheOutputAlone)
         {"missing.bmp", "", false, "file not found"},
         {"folder.jpg", "", false, "folder"},
         {"folder.bmp", "", false, "folder"},
+        {"pipe.jpg", "", false, "not a plain file"},
         {"empty.jpg", "", true, "the file is empty"},
         {"empty.bmp", "", true, "the file is empty"},
         {"short-header.jpg", jpeg.substr(0, 40), true, "truncated or corrupt (Premature end"},
