@@ -28,7 +28,15 @@ std::optional<Int> ParseInteger(std::string_view text)
     return value;
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text)
+{
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '\'';
+    quoted += text;
+    quoted += '\'';
+    return quoted;
+}
 
 // "T:ACTION" into an action; the message on failure names the argument.
 std::optional<TRunAction> ParseAction(const std::string& arg, std::string& error)
