@@ -1,0 +1,210 @@
+// Timings of the simulation: a whole frame while the population is still crowded on the spawn text
+// and once it has spread over the playfield, the ants' perception and the rendering alone,
+// start-up to the first frame, the memory an ant takes, and presenting a frame in a real window.
+
+#include "bench_world.h"
+#include "simulation_init.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QWidget>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The crowded phase: ants wake from their first rest between frames 10 and 209, so from about
+// frame 200 nearly all of them walk while still packed around the spawn text. A crowded frame is
+// one of the frames kCrowdedFirst … kCrowdedFirst + kCrowdedCount − 1 after start-up.
+constexpr int kCrowdedFirst = 200;
+constexpr int kCrowdedCount = 100;
+
+void SetAntCounters(benchmark::State& state, const TDriver& world)
+{
+    state.counters["ants"] = double(world.Ants.size());
+    state.counters["walking"] = double(WalkingAnts(world));
+}
+
+// Every iteration is one frame of the crowded window; the world starts over after the window, with
+// the clock stopped, so that the mean is over exactly the same frames every time.
+void BM_FrameCrowded(benchmark::State& state)
+{
+    const auto ants = int32_t(state.range(0));
+    std::unique_ptr<TDriver> world;
+    int frame = kCrowdedFirst + kCrowdedCount;
+    for (auto _ : state) {
+        if (frame == kCrowdedFirst + kCrowdedCount) {
+            state.PauseTiming();
+            world.reset();
+            world = MakeWorld(ants);
+            for (frame = 0; frame < kCrowdedFirst; ++frame)
+                world->Tick();
+            state.ResumeTiming();
+        }
+        world->Tick();
+        ++frame;
+    }
+    state.counters["ants"] = double(ants);
+}
+BENCHMARK(BM_FrameCrowded)->Arg(2000)->Iterations(3 * kCrowdedCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameCrowded)->Arg(20000)->Iterations(kCrowdedCount)->Unit(benchmark::kMillisecond);
+
+// Frames after the spread world's first kSpreadFrames: the population is all over the playfield,
+// with a busy trail between the heap and the nest. The world keeps changing (the trail thickens,
+// the heap shrinks), so each run measures a fixed number of frames: at 2000 ants always the same
+// ones, from a world built anew (untimed); at 20,000 ants, where building takes minutes, the
+// shared world goes on, so a repetition measures the frames after the previous one's.
+void BM_FrameSpread(benchmark::State& state)
+{
+    const auto ants = int32_t(state.range(0));
+    TDriver& world = SpreadWorld(ants, ants <= kInitialAntCount);
+    for (auto _ : state)
+        world.Tick();
+    SetAntCounters(state, world);
+}
+BENCHMARK(BM_FrameSpread)->Arg(2000)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameSpread)->Arg(20000)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Composing the frame alone: the picture into the back buffer and every object drawn.
+void BM_Render(benchmark::State& state)
+{
+    TDriver& world = SpreadWorld(int32_t(state.range(0)));
+    for (auto _ : state)
+        world.Map->Render();
+    SetAntCounters(state, world);
+}
+BENCHMARK(BM_Render)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// Perception alone: Sense of every ant that walked when the benchmark began, on the positions of
+// that moment. Sense changes the ants it runs for (an ant may stop, load or remember whom it met,
+// which makes a second scan of the same pairs a little cheaper), so this runs after the
+// benchmarks that share the world, and a profile of whole frames is the better guide to its share.
+void BM_Perception(benchmark::State& state)
+{
+    TDriver& world = SpreadWorld(int32_t(state.range(0)));
+    std::vector<THormiguita*> walking;
+    for (const auto& ant : world.Ants)
+        if (ant->State == kWalking)
+            walking.push_back(ant.get());
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        for (THormiguita* ant : walking)
+            ant->Sense();
+    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - begin;
+    state.counters["walking"] = double(walking.size());
+    if (!walking.empty() && state.iterations() > 0)
+        state.counters["ns_per_sense"] = elapsed.count() / (double(walking.size()) * double(state.iterations()));
+}
+BENCHMARK(BM_Perception)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// Start-up as the program does it, to the first frame: the stone and dark pictures, the playfield
+// picture, the spawn mask, 2000 ants, one frame.
+void BM_StartupToFirstFrame(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::unique_ptr<TDriver> world = MakeWorld(2000);
+        world->Tick();
+        benchmark::DoNotOptimize(world->Map->BackBuffer->Bitmap.constBits());
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
+
+size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// What an ant costs in memory: the heap in use before and after spawning 20,000 more, per ant
+// (the ant, its path memory, its slot in Ants and its entry in a cell's list).
+void BM_MemoryPerAnt(benchmark::State& state)
+{
+    constexpr int32_t kExtra = 20000;
+    double bytesPerAnt = 0;
+    for (auto _ : state) {
+        std::unique_ptr<TDriver> world = MakeWorld(kInitialAntCount);
+        malloc_trim(0);
+        const size_t before = HeapInUse();
+        world->ResizePopulation(kInitialAntCount + kExtra);
+        const size_t after = HeapInUse();
+        bytesPerAnt = double(after - before) / kExtra;
+    }
+    state.counters["bytes_per_ant"] = bytesPerAnt;
+    state.counters["sizeof_ant"] = double(sizeof(THormiguita));
+}
+BENCHMARK(BM_MemoryPerAnt)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Presenting: a widget that paints the last frame unscaled, as the window does, repainted and
+// synchronised with the display server each time. Registered only with a real display.
+class FrameWidget : public QWidget {
+public:
+    explicit FrameWidget(const QImage& frame) : frame_(frame) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawImage(0, 0, frame_);
+    }
+
+private:
+    const QImage& frame_;
+};
+
+void BM_PresentInWindow(benchmark::State& state)
+{
+    TDriver& world = SpreadWorld(kInitialAntCount);
+    world.Tick();
+    FrameWidget widget(world.Map->BackBuffer->Bitmap);
+    widget.setFixedSize(world.Width(), world.Height());
+    widget.show();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!(widget.windowHandle() && widget.windowHandle()->isExposed()) &&
+           std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!widget.windowHandle() || !widget.windowHandle()->isExposed()) {
+        state.SkipWithError("the window was never shown");
+        return;
+    }
+    for (auto _ : state) {
+        widget.repaint();
+        QGuiApplication::sync();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Without a display the widget-free benchmarks still run, on the offscreen platform.
+    const bool haveDisplay = qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", haveDisplay ? "xcb" : "offscreen");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
+
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        std::fprintf(stderr, "antsim_bench: no display, BM_PresentInWindow skipped (run under xvfb-run)\n");
+    else
+        benchmark::RegisterBenchmark("BM_PresentInWindow", BM_PresentInWindow)->Unit(benchmark::kMicrosecond);
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ReleaseWorlds();
+    ReleaseSimulation();
+    return 0;
+}
