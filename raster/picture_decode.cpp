@@ -234,6 +234,8 @@ std::string JpegFailureReason(const JpegJob& job)
     case JERR_IMAGE_TOO_BIG:
         return "picture too large (" + message + ")";
     case JERR_BAD_PRECISION:
+    case JERR_SOF_UNSUPPORTED:
+    case JERR_ARITH_NOTIMPL:
     case JERR_NOTIMPL:
     case JERR_CONVERSION_NOTIMPL:
     case JERR_NOT_COMPILED:
