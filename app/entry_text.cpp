@@ -118,12 +118,13 @@ std::optional<int32_t> ParseWholeNumber(std::string_view utf8)
     const std::optional<std::string> text = Normalise(utf8);
     if (!text || text->empty())
         return std::nullopt;
-    const char* first = text->data();
-    const char* last = first + text->size();
-    if (*first == '+')
-        ++first; // from_chars takes a minus sign but not a plus
-    if (first == last || !(IsDigit(*first) || (*first == '-' && first + 1 < last && IsDigit(first[1]))))
+    // One sign at most, then digits only.
+    const size_t digits = (text->front() == '+' || text->front() == '-') ? 1 : 0;
+    if (digits == text->size() || !IsDigit((*text)[digits]))
         return std::nullopt;
+    // from_chars takes a minus sign but not a plus.
+    const char* first = text->data() + (text->front() == '+' ? 1 : 0);
+    const char* last = text->data() + text->size();
     int32_t value = 0;
     const auto [end, error] = std::from_chars(first, last, value);
     if (error != std::errc() || end != last)

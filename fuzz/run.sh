@@ -16,12 +16,19 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
 targets=(
   "picture_jpeg_fuzz:jpeg:picture_jpeg.dict"
   "picture_bmp_fuzz:bmp:picture_bmp.dict"
+  "entry_text_fuzz:entry:entry_text.dict"
 )
 names=(antsim_genpictures)
 for entry in "${targets[@]}"; do names+=("${entry%%:*}"); done
 cmake --build "$build" -j"$(nproc)" --target "${names[@]}"
 
 "$build/bin/antsim_genpictures" "$build/seed-pictures" --corpus "$build/seeds"
+# Seeds for the entry fields: what users type, in ASCII and in Persian digits.
+mkdir -p "$build/seeds/entry"
+i=0
+for text in 2000 0.2 1 -0 " 15 " 1e40 .5 "۱۲٫۵" "٢٠٠٠" abc; do
+  printf '%s' "$text" >"$build/seeds/entry/seed$((i++))"
+done
 
 for entry in "${targets[@]}"; do
   IFS=: read -r target seeds dict <<<"$entry"

@@ -28,6 +28,10 @@ TEST(EntryText, CountsTakeSignedDecimalDigitsFromZeroToTheLimit)
     };
     for (const CountCase& c : cases)
         EXPECT_EQ(ParseAntCount(c.text), c.count) << '"' << c.text << '"';
+    EXPECT_EQ(ParseWholeNumber("+-3"), std::nullopt);
+    EXPECT_EQ(ParseWholeNumber("-+3"), std::nullopt);
+    EXPECT_EQ(ParseWholeNumber("--3"), std::nullopt);
+    EXPECT_EQ(ParseWholeNumber("-3"), -3);
     EXPECT_EQ(ParseWholeNumber("-2147483648"), INT32_MIN);
     EXPECT_EQ(ParseWholeNumber("2147483647"), INT32_MAX);
 }
