@@ -28,9 +28,10 @@ TMatrix4 MatRotationCosSin(const TVector3& axis, float cos, float sin)
 
 TMatrix4 MatRotation(const TVector3& axis, float angle)
 {
-    const float c = static_cast<float>(std::cos(Real(angle)));
-    const float s = static_cast<float>(std::sin(Real(angle)));
-    return MatRotationCosSin(axis, c, s);
+    // sincosl gives exactly sinl's and cosl's results (the same kernels) for half the work.
+    Real sine = 0, cosine = 0;
+    sincosl(Real(angle), &sine, &cosine);
+    return MatRotationCosSin(axis, static_cast<float>(cosine), static_cast<float>(sine));
 }
 
 TVector3 MatTransformPoint(const TMatrix4& m, const TVector3& p)
