@@ -75,29 +75,21 @@ bool TMap::InPlayfield(float x, float y) const
            y > float(kMarginTop) && y < float(Background->Height - kMarginBottom);
 }
 
-void TMap::Gather(int32_t col, int32_t row, int32_t n, TObjectList& list) const
+void TMap::AppendAround(int32_t col, int32_t row, int32_t n, TObjectList& list) const
 {
-    if (n < 0)
-        return;
-    const int32_t rowFirst = std::max(row - n, 0);
-    const int32_t rowLast = std::min(row + n, RowCount - 1);
-    const int32_t colFirst = std::max(col - n, 0);
-    const int32_t colLast = std::min(col + n, ColCount - 1);
-    for (int32_t r = rowFirst; r <= rowLast; ++r)
-        for (int32_t c = colFirst; c <= colLast; ++c) {
-            const auto& items = Cell(c, r).Items;
-            list.insert(list.end(), items.begin(), items.end());
-        }
+    ForEachCellAround(col, row, n, [&list](const TGridList& cell) {
+        list.insert(list.end(), cell.Items.begin(), cell.Items.end());
+    });
 }
 
 void TMap::CollectAround(const TMapObject* obj, int32_t n, TObjectList& list) const
 {
-    Gather(obj->CellCol, obj->CellRow, n, list);
+    AppendAround(obj->CellCol, obj->CellRow, n, list);
 }
 
 void TMap::CollectNear(int32_t n, TObjectList& list, float x, float y) const
 {
-    Gather(ColumnOf(x), RowOf(y), n, list);
+    AppendAround(ColumnOf(x), RowOf(y), n, list);
 }
 
 void TMap::Render()

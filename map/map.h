@@ -8,6 +8,7 @@
 #include "map_object.h"
 #include "status.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,10 @@ public:
     /// The column and row of a point by the cell rule (quotients truncated toward zero).
     int32_t ColumnOf(float x) const { return CellIndexOf(x, CellWidth); }
     int32_t RowOf(float y) const { return CellIndexOf(y, CellHeight); }
+    /// Calls `visit(cell)` for every cell within `n` cells of (col, row) that exists, rows top
+    /// down, columns left to right: the order of the neighbourhood queries. Nothing for n < 0.
+    template <class Visit>
+    void ForEachCellAround(int32_t col, int32_t row, int32_t n, Visit visit) const;
     TGridList& Cell(int32_t col, int32_t row) { return Cells[size_t(row) * size_t(ColCount) + size_t(col)]; }
     const TGridList& Cell(int32_t col, int32_t row) const
     {
@@ -64,5 +69,18 @@ public:
 
 private:
     static int32_t CellIndexOf(float coordinate, float cellSize);
-    void Gather(int32_t col, int32_t row, int32_t n, TObjectList& list) const;
+    void AppendAround(int32_t col, int32_t row, int32_t n, TObjectList& list) const;
 };
+
+template <class Visit>
+void TMap::ForEachCellAround(int32_t col, int32_t row, int32_t n, Visit visit) const
+{
+    if (n < 0)
+        return;
+    const int32_t rowLast = std::min(row + n, RowCount - 1);
+    const int32_t colFirst = std::max(col - n, 0);
+    const int32_t colLast = std::min(col + n, ColCount - 1);
+    for (int32_t r = std::max(row - n, 0); r <= rowLast; ++r)
+        for (int32_t c = colFirst; c <= colLast; ++c)
+            visit(Cell(c, r));
+}

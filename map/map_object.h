@@ -24,4 +24,7 @@ public:
     int32_t CellCol = -1;
     int32_t CellRow = -1;
     const TObjectKind Kind;
+    /// A byte the cell keeps beside the object for scans that must not touch every object: an
+    /// ant's goal, 0 for a landmark. Copied into the cell on Add; an ant keeps it current.
+    uint8_t ScanTag = 0;
 };

@@ -44,6 +44,7 @@ THormiguita::THormiguita(TMap& map)
     State = kResting;
     RestTicks = Random(kFirstRestRange) + kFirstRestMin;
     Goal = kGoalFood;
+    ScanTag = uint8_t(Goal);
     Steps = kNever;
     BestHeard = kNever;
     MemorySize = Settings.MemorySize;
@@ -60,6 +61,13 @@ void THormiguita::SetPosition(float x, float y)
 {
     Position = VecMake(x, y, 0);
     Map->Place(this, x, y);
+}
+
+void THormiguita::SyncScanTag()
+{
+    ScanTag = uint8_t(Goal);
+    if (CellCol >= 0)
+        Map->Cell(CellCol, CellRow).Tags[size_t(CellIndex)] = ScanTag;
 }
 
 void THormiguita::Turn(float angle)
@@ -96,6 +104,7 @@ void THormiguita::Step()
         break;
     }
     Map->Place(this, Position.X, Position.Y);
+    SyncScanTag();
     Steps = Increment(Steps);
     BestHeard = Increment(BestHeard);
     if (Steps % kMemoryPeriod == 0)

@@ -50,6 +50,9 @@ public:
 
     /// Turns Direction by `angle` radians about the z axis (counter-clockwise on the screen).
     void Turn(float angle);
+    /// Copies Goal into the scan tag the ant's cell keeps for it. Step does this itself; code
+    /// that sets Goal directly on a placed ant calls it afterwards.
+    void SyncScanTag();
 
     TMap* Map;
     TVector3 Position;
@@ -62,7 +65,7 @@ public:
     int32_t LoadTicks = 0;
     TAntId LastMet = kNoAnt;
     TAntId Partner = kNoAnt;
-    int32_t Goal = kGoalFood;
+    int32_t Goal = kGoalFood; // see SyncScanTag
     int32_t Steps = kNever;
     int32_t BestHeard = kNever;
     bool Tracked = false;

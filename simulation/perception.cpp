@@ -18,29 +18,37 @@ constexpr long double kBite = 0.001L;         // what one load takes off a heap'
 constexpr int32_t kStayRange = 20;            // loading and resting at a nest: 50 … 69 ticks
 constexpr int32_t kStayMin = 50;
 
-// Scratch lists, reused by every scan: one thread steps the ants, and a scan never nests.
-TObjectList g_scan;
+// Heaps eaten up during a scan; reused by every scan (one thread steps the ants, and a scan
+// never nests).
 std::vector<TComida*> g_eaten;
 
 } // namespace
 
 void THormiguita::Sense()
 {
-    g_scan.clear();
-    Map->CollectAround(this, Settings.SenseCells, g_scan);
-    const size_t count = g_scan.size();
-    for (size_t i = 0; i < count; ++i) {
-        TMapObject* obj = g_scan[i];
-        switch (obj->Kind) {
-        case TObjectKind::Ant: MeetAnt(static_cast<THormiguita&>(*obj)); break;
-        case TObjectKind::Obstacle: MeetObstacle(static_cast<TObstaculo&>(*obj)); break;
-        case TObjectKind::Food: MeetFood(static_cast<TComida&>(*obj)); break;
-        case TObjectKind::Nest: MeetNest(static_cast<TCueva&>(*obj)); break;
+    // The cells around the ant are scanned in place, in the order of the map's queries. Nothing
+    // changes their lists during the scan: an eaten-up heap leaves the map only at its end, and
+    // each object is met once, so the scan never comes back to it.
+    Map->ForEachCellAround(CellCol, CellRow, Settings.SenseCells, [this](const TGridList& cell) {
+        const size_t count = cell.Items.size();
+        for (size_t i = 0; i < count; ++i) {
+            // An ant with the same goal is ignored by MeetAnt's first test: pass it over without
+            // reaching into it. Goal is read afresh, since a meeting may change it.
+            if (cell.Tags[i] == Goal)
+                continue;
+            TMapObject* obj = cell.Items[i];
+            switch (obj->Kind) {
+            case TObjectKind::Ant: MeetAnt(static_cast<THormiguita&>(*obj)); break;
+            case TObjectKind::Obstacle: MeetObstacle(static_cast<TObstaculo&>(*obj)); break;
+            case TObjectKind::Food: MeetFood(static_cast<TComida&>(*obj)); break;
+            case TObjectKind::Nest: MeetNest(static_cast<TCueva&>(*obj)); break;
+            }
         }
-    }
-    // A heap eaten up during the scan is off the map; nothing but this scan still refers to it.
-    for (TComida* heap : g_eaten)
+    });
+    for (TComida* heap : g_eaten) {
+        Map->Remove(heap);
         delete heap;
+    }
     g_eaten.clear();
 }
 
@@ -105,10 +113,8 @@ void THormiguita::MeetFood(TComida& heap)
         return;
 
     heap.Radius = static_cast<float>(heap.Radius - kBite);
-    if (heap.Radius <= 0) {
-        Map->Remove(&heap);
-        g_eaten.push_back(&heap);
-    }
+    if (heap.Radius <= 0)
+        g_eaten.push_back(&heap); // off the map and released when the scan ends
     // Back along the path that led here, or straight out when the memory gives no direction.
     TVector3 back = VecSub(OldestMemory(), Position);
     if (VecLength(back) != 0) {

@@ -41,6 +41,7 @@ protected:
         ant.Direction = direction;
         ant.State = kWalking;
         ant.Goal = goal;
+        ant.SyncScanTag();
         return ant;
     }
 
