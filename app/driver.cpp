@@ -28,13 +28,6 @@ constexpr float kTrackReach = 15;        // an ant nearer than this may be taken
 constexpr float kTrackedReach = 10;      // a marked ant nearer than this is always taken
 constexpr float kTrackNone = 100000;
 
-std::string PathIn(const std::string& dataDir, const std::string& name)
-{
-    if (dataDir.empty() || dataDir == ".")
-        return name;
-    return (std::filesystem::path(dataDir) / name).string();
-}
-
 // The spawn text's font, from a named file so that the glyphs, and with them the starting
 // population, are the same on every machine with the same packages.
 Status SpawnFont(QFont& font)
@@ -57,9 +50,9 @@ TDriver::~TDriver() { Release(); }
 
 void TDriver::Release()
 {
-    const std::vector<TMapObject*> landmarks = Landmarks();
+    const std::vector<TLandmark*> landmarks = Landmarks();
     Map.reset();
-    for (TMapObject* landmark : landmarks)
+    for (TLandmark* landmark : landmarks)
         delete landmark;
     Ants.clear();
     SpawnMask.reset();
@@ -68,7 +61,7 @@ void TDriver::Release()
 Status TDriver::Create(const std::string& dataDir)
 {
     QImage background;
-    if (Status status = LoadPicture(PathIn(dataDir, kBackgroundFile), background); !status)
+    if (Status status = LoadPicture(DataFilePath(dataDir, kBackgroundFile), background); !status)
         return status;
     return CreateFrom(background, kBackgroundFile);
 }
@@ -220,30 +213,16 @@ void TDriver::MouseDown(int tool, int32_t x, int32_t y)
     }
 }
 
-TMapObject* TDriver::PlaceLandmark(TObjectKind kind, float x, float y)
+TLandmark* TDriver::PlaceLandmark(TObjectKind kind, float x, float y)
 {
-    TMapObject* landmark = nullptr;
+    TLandmark* landmark = nullptr;
     switch (kind) {
-    case TObjectKind::Obstacle: {
-        auto* stone = new TObstaculo();
-        stone->SetPosition(x, y);
-        landmark = stone;
-        break;
-    }
-    case TObjectKind::Food: {
-        auto* heap = new TComida();
-        heap->SetPosition(x, y);
-        landmark = heap;
-        break;
-    }
-    case TObjectKind::Nest: {
-        auto* nest = new TCueva();
-        nest->SetPosition(x, y);
-        landmark = nest;
-        break;
-    }
+    case TObjectKind::Obstacle: landmark = new TObstaculo(); break;
+    case TObjectKind::Food: landmark = new TComida(); break;
+    case TObjectKind::Nest: landmark = new TCueva(); break;
     case TObjectKind::Ant: return nullptr;
     }
+    landmark->SetPosition(x, y);
     Map->Place(landmark, x, y);
     return landmark;
 }
@@ -300,14 +279,14 @@ void TDriver::TrackNearest(int32_t x, int32_t y)
         best->ToggleTracked();
 }
 
-std::vector<TMapObject*> TDriver::Landmarks() const
+std::vector<TLandmark*> TDriver::Landmarks() const
 {
-    std::vector<TMapObject*> landmarks;
+    std::vector<TLandmark*> landmarks;
     if (!Map)
         return landmarks;
     for (const TGridList& cell : Map->Cells)
         for (TMapObject* obj : cell.Items)
             if (obj->Kind != TObjectKind::Ant)
-                landmarks.push_back(obj);
+                landmarks.push_back(static_cast<TLandmark*>(obj));
     return landmarks;
 }

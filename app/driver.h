@@ -5,6 +5,7 @@
 // this same code.
 
 #include "hormiguita.h"
+#include "landmarks.h"
 #include "map.h"
 #include "status.h"
 
@@ -70,11 +71,11 @@ public:
     void RemoveObstacles(int32_t x, int32_t y);
     /// Marks the nearest ant within 15, or unmarks a marked one nearby.
     void TrackNearest(int32_t x, int32_t y);
-    /// Constructs a landmark of `kind`, positions it and places it on the map.
-    TMapObject* PlaceLandmark(TObjectKind kind, float x, float y);
+    /// Constructs a landmark of `kind`, positions it and places it on the map; nothing for ants.
+    TLandmark* PlaceLandmark(TObjectKind kind, float x, float y);
 
     /// The landmarks on the map, in drawing order.
-    std::vector<TMapObject*> Landmarks() const;
+    std::vector<TLandmark*> Landmarks() const;
     /// The playfield picture's size; 0 before Create.
     int32_t Width() const { return Map && Map->Background ? Map->Background->Width : 0; }
     int32_t Height() const { return Map && Map->Background ? Map->Background->Height : 0; }

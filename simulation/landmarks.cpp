@@ -15,11 +15,21 @@ constexpr uint32_t kNestHoleColor = 0x000000;
 constexpr int32_t kHoleInsetTopLeft = 3;
 constexpr int32_t kHoleInsetBottomRight = 2;
 
+constexpr float kStoneRadius = 15.0f;
+constexpr float kNestRadius = 10.0f;
+constexpr long double kHeapRadiusMin = 5;
+constexpr long double kHeapRadiusRange = 10;
+
 int32_t RoundHalfEven(float value) { return int32_t(std::lrint(static_cast<long double>(value))); }
 
 } // namespace
 
-TObstaculo::TObstaculo() : TMapObject(TObjectKind::Obstacle)
+TLandmark::TRounded TLandmark::Rounded() const
+{
+    return {RoundHalfEven(Position.X), RoundHalfEven(Position.Y), RoundHalfEven(Radius)};
+}
+
+TObstaculo::TObstaculo() : TLandmark(TObjectKind::Obstacle, kStoneRadius)
 {
     StoneIndex = Random(int32_t(StoneSprites.size()));
 }
@@ -28,9 +38,7 @@ void TObstaculo::Draw(TDrawing& target)
 {
     if (size_t(StoneIndex) >= StoneSprites.size() || !ShadowSurface)
         return;
-    const int32_t x = RoundHalfEven(Position.X);
-    const int32_t y = RoundHalfEven(Position.Y);
-    const int32_t r = RoundHalfEven(Radius);
+    const auto [x, y, r] = Rounded();
     const int32_t left = x - r, top = y - r;
     // Stones are placed inside the playfield margins, and start-up refuses stone pictures that
     // reach further than these margins allow; the check keeps a stray stone harmless all the same.
@@ -44,28 +52,24 @@ void TObstaculo::Draw(TDrawing& target)
     target.DrawMasked(left, top, *StoneSprites[size_t(StoneIndex)], StoneMasks[size_t(StoneIndex)]);
 }
 
-TComida::TComida() : TMapObject(TObjectKind::Food)
+TComida::TComida() : TLandmark(TObjectKind::Food, 0)
 {
-    Radius = static_cast<float>(Random() * 10 + 5);
+    Radius = static_cast<float>(Random() * kHeapRadiusRange + kHeapRadiusMin);
 }
 
 void TComida::Draw(TDrawing& target)
 {
-    const int32_t x = RoundHalfEven(Position.X);
-    const int32_t y = RoundHalfEven(Position.Y);
-    const int32_t r = RoundHalfEven(Radius);
+    const auto [x, y, r] = Rounded();
     target.Canvas.BrushColor = kFoodColor;
     target.Canvas.PenColor = kFoodColor;
     target.Canvas.Ellipse(x - r, y - r, x + r, y + r);
 }
 
-TCueva::TCueva() : TMapObject(TObjectKind::Nest) {}
+TCueva::TCueva() : TLandmark(TObjectKind::Nest, kNestRadius) {}
 
 void TCueva::Draw(TDrawing& target)
 {
-    const int32_t x = RoundHalfEven(Position.X);
-    const int32_t y = RoundHalfEven(Position.Y);
-    const int32_t r = RoundHalfEven(Radius);
+    const auto [x, y, r] = Rounded();
     target.Canvas.BrushColor = kNestRimColor;
     target.Canvas.PenColor = kNestRimColor;
     target.Canvas.Ellipse(x - r, y - r, x + r, y + r);

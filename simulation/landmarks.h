@@ -5,40 +5,48 @@
 #include "map_object.h"
 #include "vector.h"
 
-class TObstaculo final : public TMapObject {
+/// What the three kinds share: a centre and a radius, and a position set without the map.
+class TLandmark : public TMapObject {
 public:
-    /// A stone in no cell, showing a random stone picture (one draw, even with a single picture).
-    TObstaculo();
     /// Position := (x, y, 0); the map is not touched.
     void SetPosition(float x, float y) { Position = VecMake(x, y, 0); }
-    /// Its shadow cut from the dark picture 5 dots right and down, then the stone over it.
-    void Draw(TDrawing& target) override;
-
-    float Radius = 15.0f;
-    TVector3 Position;
-    int32_t StoneIndex = 0;
-};
-
-class TComida final : public TMapObject {
-public:
-    /// A heap in no cell with a random radius from 5 to 15 (one draw).
-    TComida();
-    void SetPosition(float x, float y) { Position = VecMake(x, y, 0); }
-    /// A white disc of the current radius.
-    void Draw(TDrawing& target) override;
 
     float Radius = 0;
     TVector3 Position;
+
+protected:
+    TLandmark(TObjectKind kind, float radius) : TMapObject(kind), Radius(radius) {}
+
+    /// The centre and the radius, each rounded to the nearest whole dot, ties to even.
+    struct TRounded {
+        int32_t X, Y, R;
+    };
+    TRounded Rounded() const;
 };
 
-class TCueva final : public TMapObject {
+class TObstaculo final : public TLandmark {
+public:
+    /// A stone in no cell, radius 15, showing a random stone picture (one draw, even with a
+    /// single picture).
+    TObstaculo();
+    /// Its shadow cut from the dark picture 5 dots right and down, then the stone over it.
+    void Draw(TDrawing& target) override;
+
+    int32_t StoneIndex = 0;
+};
+
+class TComida final : public TLandmark {
+public:
+    /// A heap in no cell with a random radius from 5 to 15 (one draw).
+    TComida();
+    /// A white disc of the current radius.
+    void Draw(TDrawing& target) override;
+};
+
+class TCueva final : public TLandmark {
 public:
     /// A nest in no cell, radius 10; no random draw.
     TCueva();
-    void SetPosition(float x, float y) { Position = VecMake(x, y, 0); }
     /// A grey disc holding a black disc.
     void Draw(TDrawing& target) override;
-
-    float Radius = 10.0f;
-    TVector3 Position;
 };

@@ -14,13 +14,6 @@ namespace {
 constexpr TColor kStoneKeyColor = 0;
 constexpr size_t kStoneDigitIndex = 7; // "piedra01.bmp": the second digit
 
-std::string PathIn(const std::string& dataDir, const std::string& name)
-{
-    if (dataDir.empty() || dataDir == ".")
-        return name;
-    return (std::filesystem::path(dataDir) / name).string();
-}
-
 bool MaskFitsStone(const TCoordsArray& mask)
 {
     for (const TCoordsRun& run : mask)
@@ -50,6 +43,13 @@ Status LoadStone(const std::string& path, const std::string& name)
 
 } // namespace
 
+std::string DataFilePath(const std::string& dataDir, const std::string& name)
+{
+    if (dataDir.empty() || dataDir == ".")
+        return name;
+    return (std::filesystem::path(dataDir) / name).string();
+}
+
 Status InitSimulation(const std::string& dataDir)
 {
     Settings = TSettings{};
@@ -57,19 +57,19 @@ Status InitSimulation(const std::string& dataDir)
 
     std::string name = kFirstStoneFile;
     for (;;) {
-        if (Status status = LoadStone(PathIn(dataDir, name), name); !status) {
+        if (Status status = LoadStone(DataFilePath(dataDir, name), name); !status) {
             ReleaseSimulation();
             return status;
         }
         ++name[kStoneDigitIndex];
         std::error_code ignored;
         if (int(StoneSprites.size()) >= kMaxStonePictures ||
-            !std::filesystem::exists(PathIn(dataDir, name), ignored))
+            !std::filesystem::exists(DataFilePath(dataDir, name), ignored))
             break;
     }
 
     QImage shadow;
-    if (Status status = LoadPicture(PathIn(dataDir, kShadowFile), shadow); !status) {
+    if (Status status = LoadPicture(DataFilePath(dataDir, kShadowFile), shadow); !status) {
         ReleaseSimulation();
         return status;
     }

@@ -21,6 +21,9 @@ extern std::vector<std::unique_ptr<TDrawing>> StoneSprites;
 extern std::vector<TCoordsArray> StoneMasks;
 extern std::unique_ptr<TDrawing> ShadowSurface;
 
+/// The path of the data file `name` in `dataDir`; the bare name for "." or "".
+std::string DataFilePath(const std::string& dataDir, const std::string& name);
+
 /// Settings defaults; then "piedra01.bmp", and 02 … 09 while each next one exists, with their
 /// masks for key colour 0; then the dark picture; all from `dataDir`. On failure the message names
 /// the file and the reason, and the module data is released.

@@ -100,34 +100,12 @@ std::string AntsCsv(const TDriver& driver)
 std::string LandmarksCsv(const TDriver& driver)
 {
     std::string out = "kind,x,y,radius\n";
-    for (const TMapObject* obj : driver.Landmarks()) {
-        const char* kind = nullptr;
-        TVector3 position{};
-        float radius = 0;
-        switch (obj->Kind) {
-        case TObjectKind::Obstacle: {
-            const auto& stone = static_cast<const TObstaculo&>(*obj);
-            kind = "stone";
-            position = stone.Position;
-            radius = stone.Radius;
-            break;
-        }
-        case TObjectKind::Food: {
-            const auto& heap = static_cast<const TComida&>(*obj);
-            kind = "food";
-            position = heap.Position;
-            radius = heap.Radius;
-            break;
-        }
-        case TObjectKind::Nest: {
-            const auto& nest = static_cast<const TCueva&>(*obj);
-            kind = "nest";
-            position = nest.Position;
-            radius = nest.Radius;
-            break;
-        }
-        case TObjectKind::Ant: continue;
-        }
+    for (const TLandmark* landmark : driver.Landmarks()) {
+        const char* kind = landmark->Kind == TObjectKind::Obstacle ? "stone"
+                           : landmark->Kind == TObjectKind::Food   ? "food"
+                                                                   : "nest";
+        const TVector3 position = landmark->Position;
+        const float radius = landmark->Radius;
         out += kind;
         for (const float value : {position.X, position.Y, radius}) {
             out += ',';

@@ -670,7 +670,7 @@ TEST_F(Form1Test, PressesInsideThePlayfieldMarginsPlaceALandmark)
         const auto form = MakeForm();
         Show(*form);
         QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, row.at);
-        const std::vector<TMapObject*> landmarks = form->driver.Landmarks();
+        const std::vector<TLandmark*> landmarks = form->driver.Landmarks();
         ASSERT_EQ(landmarks.size(), row.landmarks);
         if (!landmarks.empty()) {
             ASSERT_EQ(landmarks[0]->Kind, TObjectKind::Obstacle);
