@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds antsim and runs every test: the normal build with warnings as errors, then the whole
-# suite again under AddressSanitizer/UndefinedBehaviorSanitizer (leaks included), then a short
-# run of each fuzz target.
+# Builds antsim and runs every test: the normal build with warnings as errors, a short run of each
+# fuzz target, then the whole suite again under AddressSanitizer/UndefinedBehaviorSanitizer (leaks
+# included).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
@@ -12,6 +12,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DANTSIM_WERROR=O
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+echo "== fuzz smoke run"
+bash fuzz/run.sh 10
+
 echo "== sanitizer build and test"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DANTSIM_WERROR=ON -DANTSIM_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
@@ -19,8 +22,3 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
-
-if [ -x fuzz/run.sh ] || [ -f fuzz/run.sh ]; then
-  echo "== fuzz smoke run"
-  bash fuzz/run.sh 10
-fi
