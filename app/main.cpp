@@ -1,8 +1,7 @@
 // antsim: the ant colony simulation. Reads its pictures from the working directory.
 
-#include "simulation_init.h"
 #include "texts.h"
-#include "unit1.h"
+#include "main_window.h"
 
 #include <QApplication>
 #include <iostream>
@@ -19,8 +18,6 @@ int StartupFailed(const Status& status)
 
 int Run()
 {
-    if (Status status = InitSimulation("."); !status)
-        return StartupFailed(status);
     TForm1 form;
     if (Status status = form.FormCreate("."); !status)
         return StartupFailed(status);
@@ -35,7 +32,5 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     // The title is not the Qt display name: that one would be appended to every window caption.
     QApplication::setApplicationName(QStringLiteral("antsim"));
-    const int exitCode = Run();
-    ReleaseSimulation();
-    return exitCode;
+    return Run();
 }

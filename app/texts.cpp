@@ -25,6 +25,10 @@ constexpr const char* kHelpItems[] = {
 
 } // namespace
 
+const char* const kSaveStateCaption = "ذخیره وضعیت شبیه‌سازی"; // save the simulation's state
+const char* const kOpenStateCaption = "بازکردن وضعیت شبیه‌سازی"; // open a simulation's state
+const char* const kStateFileFilter = "وضعیت شبیه‌سازی (*.antstate)"; // simulation state
+
 const char* const kGroupBox1Caption = " امکانات "; // options
 const char* const kRadioGroup1Caption = " اشياء / افعال "; // objects / actions
 const char* const kGroupBox2Caption = " پارامتر ها "; // parameters

@@ -14,6 +14,10 @@ extern const char* const kLabel3Caption;
 extern const char* const kLabel4Caption;
 extern const char* const kButton1Caption;
 extern const char* const kButton2Caption;
+/// The file dialogs for saved states.
+extern const char* const kSaveStateCaption;
+extern const char* const kOpenStateCaption;
+extern const char* const kStateFileFilter;
 /// The items of the tool selector, in the order of the tools (obstacle first).
 extern const char* const kToolCaptions[kToolCaptionCount];
 /// The explanation box, one entry per line; lines 1, 3 and 9 end with a space.

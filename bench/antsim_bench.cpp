@@ -26,7 +26,7 @@ namespace {
 constexpr int kCrowdedFirst = 200;
 constexpr int kCrowdedCount = 100;
 
-void SetAntCounters(benchmark::State& state, const TDriver& world)
+void SetAntCounters(benchmark::State& state, const TWorld& world)
 {
     state.counters["ants"] = double(world.Ants.size());
     state.counters["walking"] = double(WalkingAnts(world));
@@ -37,7 +37,7 @@ void SetAntCounters(benchmark::State& state, const TDriver& world)
 void BM_FrameCrowded(benchmark::State& state)
 {
     const auto ants = int32_t(state.range(0));
-    std::unique_ptr<TDriver> world;
+    std::unique_ptr<TWorld> world;
     int frame = kCrowdedFirst + kCrowdedCount;
     for (auto _ : state) {
         if (frame == kCrowdedFirst + kCrowdedCount) {
@@ -45,10 +45,10 @@ void BM_FrameCrowded(benchmark::State& state)
             world.reset();
             world = MakeWorld(ants);
             for (frame = 0; frame < kCrowdedFirst; ++frame)
-                world->Tick();
+                StepAndCompose(*world);
             state.ResumeTiming();
         }
-        world->Tick();
+        StepAndCompose(*world);
         ++frame;
     }
     state.counters["ants"] = double(ants);
@@ -64,9 +64,9 @@ BENCHMARK(BM_FrameCrowded)->Arg(20000)->Iterations(kCrowdedCount)->Unit(benchmar
 void BM_FrameSpread(benchmark::State& state)
 {
     const auto ants = int32_t(state.range(0));
-    TDriver& world = SpreadWorld(ants, ants <= kInitialAntCount);
+    TWorld& world = SpreadWorld(ants, ants <= kInitialAntCount);
     for (auto _ : state)
-        world.Tick();
+        StepAndCompose(world);
     SetAntCounters(state, world);
 }
 BENCHMARK(BM_FrameSpread)->Arg(2000)->Iterations(200)->Unit(benchmark::kMillisecond);
@@ -75,9 +75,9 @@ BENCHMARK(BM_FrameSpread)->Arg(20000)->Iterations(20)->Unit(benchmark::kMillisec
 // Composing the frame alone: the picture into the back buffer and every object drawn.
 void BM_Render(benchmark::State& state)
 {
-    TDriver& world = SpreadWorld(int32_t(state.range(0)));
+    TWorld& world = SpreadWorld(int32_t(state.range(0)));
     for (auto _ : state)
-        world.Map->Render();
+        world.Compose();
     SetAntCounters(state, world);
 }
 BENCHMARK(BM_Render)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
@@ -88,7 +88,7 @@ BENCHMARK(BM_Render)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 // benchmarks that share the world, and a profile of whole frames is the better guide to its share.
 void BM_Perception(benchmark::State& state)
 {
-    TDriver& world = SpreadWorld(int32_t(state.range(0)));
+    TWorld& world = SpreadWorld(int32_t(state.range(0)));
     std::vector<THormiguita*> walking;
     for (const auto& ant : world.Ants)
         if (ant->State == kWalking)
@@ -109,8 +109,8 @@ BENCHMARK(BM_Perception)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 void BM_StartupToFirstFrame(benchmark::State& state)
 {
     for (auto _ : state) {
-        std::unique_ptr<TDriver> world = MakeWorld(2000);
-        world->Tick();
+        std::unique_ptr<TWorld> world = MakeWorld(2000);
+        StepAndCompose(*world);
         benchmark::DoNotOptimize(world->Map->BackBuffer->Bitmap.constBits());
         state.PauseTiming();
         world.reset();
@@ -132,7 +132,7 @@ void BM_MemoryPerAnt(benchmark::State& state)
     constexpr int32_t kExtra = 20000;
     double bytesPerAnt = 0;
     for (auto _ : state) {
-        std::unique_ptr<TDriver> world = MakeWorld(kInitialAntCount);
+        std::unique_ptr<TWorld> world = MakeWorld(kInitialAntCount);
         malloc_trim(0);
         const size_t before = HeapInUse();
         world->ResizePopulation(kInitialAntCount + kExtra);
@@ -163,8 +163,8 @@ private:
 
 void BM_PresentInWindow(benchmark::State& state)
 {
-    TDriver& world = SpreadWorld(kInitialAntCount);
-    world.Tick();
+    TWorld& world = SpreadWorld(kInitialAntCount);
+    StepAndCompose(world);
     FrameWidget widget(world.Map->BackBuffer->Bitmap);
     widget.setFixedSize(world.Width(), world.Height());
     widget.show();

@@ -1,8 +1,5 @@
 #include "bench_world.h"
 
-#include "random.h"
-#include "settings.h"
-#include "simulation_init.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,60 +12,55 @@ std::string BenchDataDir()
     return ANTSIM_BENCH_DATA_DIR;
 }
 
-void EnsureSimulation()
+const TWorldPicturesPtr& BenchPictures()
 {
-    static const bool ready = [] {
-        if (Status status = InitSimulation(BenchDataDir()); !status) {
+    static const TWorldPicturesPtr pictures = [] {
+        TWorldPicturesPtr loaded;
+        if (Status status = LoadWorldPictures(BenchDataDir(), loaded); !status) {
             std::fprintf(stderr, "antsim_bench: %s\n", status.message().c_str());
             std::exit(1);
         }
-        return true;
+        return loaded;
     }();
-    (void)ready;
+    return pictures;
 }
 
-std::unique_ptr<TDriver> MakeWorld(int32_t ants)
+std::unique_ptr<TWorld> MakeWorld(int32_t ants)
 {
-    EnsureSimulation();
-    ResetRandom();
-    Settings = TSettings{};
-    auto driver = std::make_unique<TDriver>();
-    if (Status status = driver->Create(BenchDataDir()); !status) {
-        std::fprintf(stderr, "antsim_bench: %s\n", status.message().c_str());
-        std::exit(1);
-    }
-    driver->ResizePopulation(ants);
-    return driver;
+    auto world = std::make_unique<TWorld>();
+    world->Create(BenchPictures());
+    world->ResizePopulation(ants);
+    return world;
 }
 
 namespace {
 
-std::map<int32_t, std::unique_ptr<TDriver>>& SpreadWorlds()
+std::map<int32_t, std::unique_ptr<TWorld>>& SpreadWorlds()
 {
-    static std::map<int32_t, std::unique_ptr<TDriver>> worlds;
+    static std::map<int32_t, std::unique_ptr<TWorld>> worlds;
     return worlds;
 }
 
 } // namespace
 
-TDriver& SpreadWorld(int32_t ants, bool rebuild)
+TWorld& SpreadWorld(int32_t ants, bool rebuild)
 {
-    std::unique_ptr<TDriver>& world = SpreadWorlds()[ants];
+    std::unique_ptr<TWorld>& world = SpreadWorlds()[ants];
     if (!world || rebuild) {
         world.reset();
         world = MakeWorld(ants);
         world->MouseDown(kToolFood, kBenchFoodX, kBenchFoodY);
         world->MouseDown(kToolNest, kBenchNestX, kBenchNestY);
         for (int frame = 0; frame < kSpreadFrames; ++frame)
-            world->Tick();
+            StepAndCompose(*world);
     }
     return *world;
 }
 
-size_t WalkingAnts(const TDriver& driver)
+size_t WalkingAnts(const TWorld& world)
 {
     size_t walking = 0;
-    for (const auto& ant : driver.Ants)
+    for (const auto& ant : world.Ants)
         walking += ant->State == kWalking;
     return walking;
 }

@@ -34,9 +34,15 @@ Status TMap::LoadBackground(const std::string& fileName)
 
 void TMap::SetBackground(const QImage& picture)
 {
-    Background = std::make_unique<TDrawing>();
-    Background->Assign(picture);
-    Background->UpdateLines();
+    auto background = std::make_shared<TDrawing>();
+    background->Assign(picture);
+    background->UpdateLines();
+    SetBackground(std::move(background));
+}
+
+void TMap::SetBackground(std::shared_ptr<const TDrawing> picture)
+{
+    Background = std::move(picture);
     BackBuffer = std::make_unique<TDrawing>();
     BackBuffer->SetSize(Background->Width, Background->Height);
     BackBuffer->UpdateLines();

@@ -28,6 +28,8 @@ public:
     Status LoadBackground(const std::string& fileName);
     /// Sets the playfield picture directly (tests and tools); same effect as a successful load.
     void SetBackground(const QImage& picture);
+    /// Shares a playfield picture that nobody changes; creates BackBuffer and sets the cell size.
+    void SetBackground(std::shared_ptr<const TDrawing> picture);
 
     /// Lists `obj` in the cell of (x, y), moving it out of its old cell unless it stays there.
     /// The point's cell must be a cell of the grid.
@@ -64,7 +66,7 @@ public:
     int32_t RowCount = 0;
     float CellWidth = 0;
     float CellHeight = 0;
-    std::unique_ptr<TDrawing> Background;
+    std::shared_ptr<const TDrawing> Background;
     std::unique_ptr<TDrawing> BackBuffer;
 
 private:

@@ -1,9 +1,7 @@
 #include "hormiguita.h"
 
-#include "random.h"
-#include "settings.h"
+#include "world.h"
 
-#include <atomic>
 #include <cmath>
 
 namespace {
@@ -26,8 +24,6 @@ constexpr uint32_t kTrailColor = 0x606060;
 constexpr uint32_t kFoodColor = 0xFFFFFF;
 constexpr int32_t kMarkHalfSize = 5;
 
-std::atomic<TAntId> g_nextId{1};
-
 // Counters wrap around like the 32-bit integers they are, instead of overflowing.
 int32_t Increment(int32_t value) { return int32_t(uint32_t(value) + 1u); }
 
@@ -35,25 +31,29 @@ int32_t RoundHalfEven(long double value) { return int32_t(std::lrint(value)); }
 
 } // namespace
 
-THormiguita::THormiguita(TMap& map)
-    : TMapObject(TObjectKind::Ant), Map(&map), Id(g_nextId++)
+THormiguita::THormiguita(TWorld& world, TAntId id, int32_t memorySize)
+    : TMapObject(TObjectKind::Ant),
+      World(&world),
+      Map(world.Map.get()),
+      Memory(std::make_unique<TVector3[]>(size_t(memorySize))),
+      MemorySize(memorySize),
+      Id(id)
 {
-    const auto a = static_cast<float>(Random() * kFullTurn);
+    ScanTag = uint8_t(Goal);
+}
+
+THormiguita::THormiguita(TWorld& world) : THormiguita(world, world.NextAntId++, world.Settings.MemorySize)
+{
+    TRandomSource& random = world.Rng;
+    const auto a = static_cast<float>(random.Random() * kFullTurn);
     Direction = VecMake(static_cast<float>(std::sin(static_cast<long double>(a))),
                         static_cast<float>(std::cos(static_cast<long double>(a))), 0);
     State = kResting;
-    RestTicks = Random(kFirstRestRange) + kFirstRestMin;
-    Goal = kGoalFood;
-    ScanTag = uint8_t(Goal);
-    Steps = kNever;
-    BestHeard = kNever;
-    MemorySize = Settings.MemorySize;
-    Memory = std::make_unique<TVector3[]>(size_t(MemorySize));
+    RestTicks = random.Random(kFirstRestRange) + kFirstRestMin;
     for (int32_t i = 0; i < MemorySize; ++i)
         Memory[size_t(i)] = kInitialMemory;
-    Tracked = false;
-    const int32_t r = Random(55);
-    const int32_t b = Random(155);
+    const int32_t r = random.Random(55);
+    const int32_t b = random.Random(155);
     MarkColor = PackColor(255, uint8_t(100 + b), 255, uint8_t(200 + r));
 }
 
@@ -79,7 +79,7 @@ void THormiguita::Step()
 {
     switch (State) {
     case kWalking: {
-        const float speed = Settings.Speed;
+        const float speed = World->Settings.Speed;
         VecScale(Direction, speed);
         Advance();
         VecScale(Direction, static_cast<float>(1.0L / speed));
@@ -130,7 +130,7 @@ void THormiguita::Advance()
     for (int tries = 0; tries < kMaxTurnTries; ++tries) {
         amplitude = static_cast<float>(amplitude + kTurnWidening);
         const auto angle =
-            static_cast<float>(Random() * amplitude - static_cast<long double>(amplitude) / 2);
+            static_cast<float>(World->Rng.Random() * amplitude - static_cast<long double>(amplitude) / 2);
         Turn(angle);
         next = VecAdd(Position, Direction);
         const bool vanished = VecLength(Direction) == 0;
@@ -145,11 +145,12 @@ void THormiguita::Advance()
 
 void THormiguita::Wander()
 {
-    const float craziness = Settings.Craziness;
-    Turn(static_cast<float>(Random() * craziness - static_cast<long double>(craziness) / 2));
-    if (Random(kRestChance) == 1) {
+    const float craziness = World->Settings.Craziness;
+    TRandomSource& random = World->Rng;
+    Turn(static_cast<float>(random.Random() * craziness - static_cast<long double>(craziness) / 2));
+    if (random.Random(kRestChance) == 1) {
         State = kResting;
-        RestTicks = Random(kRestRange);
+        RestTicks = random.Random(kRestRange);
     }
 }
 

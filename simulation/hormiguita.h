@@ -12,6 +12,7 @@
 class TObstaculo;
 class TComida;
 class TCueva;
+class TWorld;
 
 /// Identifies an ant for life; never reused, so a released ant is never mistaken for a new one.
 using TAntId = uint64_t;
@@ -24,8 +25,12 @@ inline constexpr int32_t kNever = 1000000;
 
 class THormiguita final : public TMapObject {
 public:
-    /// A resting ant at (0, 0, 0) in no cell; four random draws: heading, rest, two frame colours.
-    explicit THormiguita(TMap& map);
+    /// A resting ant of `world` at (0, 0, 0) in no cell, with the next ant id and the world's
+    /// memory size; four random draws: heading, rest, two frame colours.
+    explicit THormiguita(TWorld& world);
+    /// An ant being restored: `id` and a memory of `memorySize` records, every other field at its
+    /// default; no random draw. The caller sets the fields and places it.
+    THormiguita(TWorld& world, TAntId id, int32_t memorySize);
 
     /// One tick: walk (step, turn, sense) or count down a rest or a load; then re-place, age and,
     /// every third count of Steps, refresh the path memory.
@@ -54,6 +59,7 @@ public:
     /// that sets Goal directly on a placed ant calls it afterwards.
     void SyncScanTag();
 
+    TWorld* World;
     TMap* Map;
     TVector3 Position;
     std::unique_ptr<TVector3[]> Memory; // a ring of MemorySize records; the head is the oldest

@@ -1,8 +1,7 @@
 #include "landmarks.h"
 
 #include "drawing.h"
-#include "random.h"
-#include "simulation_init.h"
+#include "world_pictures.h"
 
 #include <cmath>
 
@@ -29,15 +28,23 @@ TLandmark::TRounded TLandmark::Rounded() const
     return {RoundHalfEven(Position.X), RoundHalfEven(Position.Y), RoundHalfEven(Radius)};
 }
 
-TObstaculo::TObstaculo() : TLandmark(TObjectKind::Obstacle, kStoneRadius)
+TObstaculo::TObstaculo(const TWorldPictures& pictures, int32_t stoneIndex)
+    : TLandmark(TObjectKind::Obstacle, kStoneRadius), StoneIndex(stoneIndex), Pictures(&pictures)
 {
-    StoneIndex = Random(int32_t(StoneSprites.size()));
+}
+
+TObstaculo::TObstaculo(TRandomSource& random, const TWorldPictures& pictures)
+    : TObstaculo(pictures, random.Random(int32_t(pictures.StoneSprites.size())))
+{
 }
 
 void TObstaculo::Draw(TDrawing& target)
 {
-    if (size_t(StoneIndex) >= StoneSprites.size() || !ShadowSurface)
+    const auto& sprites = Pictures->StoneSprites;
+    if (StoneIndex < 0 || size_t(StoneIndex) >= sprites.size() || !Pictures->ShadowSurface)
         return;
+    const TDrawing& shadow = *Pictures->ShadowSurface;
+    const TCoordsArray& mask = Pictures->StoneMasks[size_t(StoneIndex)];
     const auto [x, y, r] = Rounded();
     const int32_t left = x - r, top = y - r;
     // Stones are placed inside the playfield margins, and start-up refuses stone pictures that
@@ -45,16 +52,16 @@ void TObstaculo::Draw(TDrawing& target)
     const int32_t right = left + kShadowOffset + kStoneMaxColumns - 1;
     const int32_t bottom = top + kShadowOffset + kStoneMaxRows - 1;
     if (!target.Contains(left, top) || !target.Contains(right, bottom) ||
-        !ShadowSurface->Contains(right, bottom))
+        !shadow.Contains(right, bottom))
         return;
-    target.CopyMasked(left + kShadowOffset, top + kShadowOffset, *ShadowSurface,
-                      StoneMasks[size_t(StoneIndex)], left + kShadowOffset, top + kShadowOffset);
-    target.DrawMasked(left, top, *StoneSprites[size_t(StoneIndex)], StoneMasks[size_t(StoneIndex)]);
+    target.CopyMasked(left + kShadowOffset, top + kShadowOffset, shadow, mask, left + kShadowOffset,
+                      top + kShadowOffset);
+    target.DrawMasked(left, top, *sprites[size_t(StoneIndex)], mask);
 }
 
-TComida::TComida() : TLandmark(TObjectKind::Food, 0)
+TComida::TComida(TRandomSource& random)
+    : TComida(static_cast<float>(random.Random() * kHeapRadiusRange + kHeapRadiusMin))
 {
-    Radius = static_cast<float>(Random() * kHeapRadiusRange + kHeapRadiusMin);
 }
 
 void TComida::Draw(TDrawing& target)

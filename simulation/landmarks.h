@@ -3,7 +3,10 @@
 // and carry home, and nests they carry the food to. A landmark never moves once placed.
 
 #include "map_object.h"
+#include "random.h"
 #include "vector.h"
+
+struct TWorldPictures;
 
 /// What the three kinds share: a centre and a radius, and a position set without the map.
 class TLandmark : public TMapObject {
@@ -26,19 +29,24 @@ protected:
 
 class TObstaculo final : public TLandmark {
 public:
-    /// A stone in no cell, radius 15, showing a random stone picture (one draw, even with a
-    /// single picture).
-    TObstaculo();
+    /// A stone in no cell, radius 15, showing a random one of the stone pictures (one draw, even
+    /// with a single picture).
+    TObstaculo(TRandomSource& random, const TWorldPictures& pictures);
+    /// A stone showing stone picture `stoneIndex`; no draw.
+    TObstaculo(const TWorldPictures& pictures, int32_t stoneIndex);
     /// Its shadow cut from the dark picture 5 dots right and down, then the stone over it.
     void Draw(TDrawing& target) override;
 
     int32_t StoneIndex = 0;
+    const TWorldPictures* Pictures;
 };
 
 class TComida final : public TLandmark {
 public:
     /// A heap in no cell with a random radius from 5 to 15 (one draw).
-    TComida();
+    explicit TComida(TRandomSource& random);
+    /// A heap of radius `radius`; no draw.
+    explicit TComida(float radius) : TLandmark(TObjectKind::Food, radius) {}
     /// A white disc of the current radius.
     void Draw(TDrawing& target) override;
 };

@@ -2,8 +2,7 @@
 
 #include "hormiguita.h"
 #include "landmarks.h"
-#include "random.h"
-#include "settings.h"
+#include "world.h"
 
 #include <cmath>
 #include <vector>
@@ -18,10 +17,6 @@ constexpr long double kBite = 0.001L;         // what one load takes off a heap'
 constexpr int32_t kStayRange = 20;            // loading and resting at a nest: 50 … 69 ticks
 constexpr int32_t kStayMin = 50;
 
-// Heaps eaten up during a scan; reused by every scan (one thread steps the ants, and a scan
-// never nests).
-std::vector<TComida*> g_eaten;
-
 } // namespace
 
 void THormiguita::Sense()
@@ -29,7 +24,7 @@ void THormiguita::Sense()
     // The cells around the ant are scanned in place, in the order of the map's queries. Nothing
     // changes their lists during the scan: an eaten-up heap leaves the map only at its end, and
     // each object is met once, so the scan never comes back to it.
-    Map->ForEachCellAround(CellCol, CellRow, Settings.SenseCells, [this](const TGridList& cell) {
+    Map->ForEachCellAround(CellCol, CellRow, World->Settings.SenseCells, [this](const TGridList& cell) {
         const size_t count = cell.Items.size();
         for (size_t i = 0; i < count; ++i) {
             // An ant with the same goal is ignored by MeetAnt's first test: pass it over without
@@ -45,11 +40,12 @@ void THormiguita::Sense()
             }
         }
     });
-    for (TComida* heap : g_eaten) {
+    std::vector<TComida*>& eaten = World->Eaten;
+    for (TComida* heap : eaten) {
         Map->Remove(heap);
         delete heap;
     }
-    g_eaten.clear();
+    eaten.clear();
 }
 
 void THormiguita::MeetAnt(THormiguita& other)
@@ -60,15 +56,16 @@ void THormiguita::MeetAnt(THormiguita& other)
     const TVector3 t = VecSub(other.Position, Position);
     // The length is never below either component, so this skips the root exactly when it could
     // only confirm that the other ant is out of sight.
-    const float sight = Settings.SightRange;
+    const TSettings& settings = World->Settings;
+    const float sight = settings.SightRange;
     if (std::fabs(t.X) >= sight || std::fabs(t.Y) >= sight)
         return;
     const float d = VecLength(t);
     if (d >= sight || d == 0)
         return;
-    if (d < Settings.TouchRange && VecAngleCos(Direction, t) > kStopCosine) {
+    if (d < settings.TouchRange && VecAngleCos(Direction, t) > kStopCosine) {
         State = kResting;
-        RestTicks = Settings.MeetRest;
+        RestTicks = settings.MeetRest;
         Partner = other.Id;
         LastMet = other.Id;
     }
@@ -114,7 +111,7 @@ void THormiguita::MeetFood(TComida& heap)
 
     heap.Radius = static_cast<float>(heap.Radius - kBite);
     if (heap.Radius <= 0)
-        g_eaten.push_back(&heap); // off the map and released when the scan ends
+        World->Eaten.push_back(&heap); // off the map and released when the scan ends
     // Back along the path that led here, or straight out when the memory gives no direction.
     TVector3 back = VecSub(OldestMemory(), Position);
     if (VecLength(back) != 0) {
@@ -124,11 +121,11 @@ void THormiguita::MeetFood(TComida& heap)
         VecNegate(Direction);
     }
     State = kLoading;
-    LoadTicks = Random(kStayRange) + kStayMin;
+    LoadTicks = World->Rng.Random(kStayRange) + kStayMin;
     Goal = kGoalNest;
     Steps = 0;
     BestHeard = kNever;
-    ++SimulationStats.FoodPickups;
+    ++World->Stats.FoodPickups;
 }
 
 void THormiguita::MeetNest(TCueva& nest)
@@ -151,9 +148,9 @@ void THormiguita::MeetNest(TCueva& nest)
     VecNormalize(Direction);
     VecNegate(Direction);
     State = kResting;
-    RestTicks = Random(kStayRange) + kStayMin;
+    RestTicks = World->Rng.Random(kStayRange) + kStayMin;
     Goal = kGoalFood;
     Steps = 0;
     BestHeard = kNever;
-    ++SimulationStats.FoodDeliveries;
+    ++World->Stats.FoodDeliveries;
 }

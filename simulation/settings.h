@@ -1,5 +1,5 @@
 #pragma once
-// The simulation's settings, one record for the whole process, and its running counters.
+// A world's settings and its running counters.
 
 #include <cstdint>
 
@@ -13,12 +13,8 @@ struct TSettings {
     int32_t MemorySize = 5;   // remembered positions, read when an ant is created
 };
 
-extern TSettings Settings;
-
 /// Counters of what happened during the run; they change nothing in the simulation.
 struct TSimulationStats {
     uint64_t FoodPickups = 0;
     uint64_t FoodDeliveries = 0;
 };
-
-extern TSimulationStats SimulationStats;

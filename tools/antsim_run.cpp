@@ -2,12 +2,9 @@
 // runs a number of frames, applies scripted mouse presses and parameter entries between them and
 // writes the state it ends with, so that runs can be compared, tested and timed.
 
-#include "driver.h"
-#include "random.h"
 #include "run_options.h"
 #include "run_output.h"
-#include "settings.h"
-#include "simulation_init.h"
+#include "world.h"
 
 #include <QGuiApplication>
 #include <chrono>
@@ -25,17 +22,6 @@ int Fail(int code, const std::string& message)
 {
     std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
     return code;
-}
-
-void Apply(TDriver& driver, const TRunAction& action)
-{
-    switch (action.What) {
-    case TRunAction::Kind::Mouse: driver.MouseDown(action.Tool, action.X, action.Y); break;
-    // A refused entry changes nothing and says nothing, as in the window.
-    case TRunAction::Kind::Count: driver.EnterCount(action.Text); break;
-    case TRunAction::Kind::Craziness: driver.EnterCraziness(action.Text); break;
-    case TRunAction::Kind::Speed: driver.EnterSpeed(action.Text); break;
-    }
 }
 
 // A progress line on a terminal, for runs that take more than a moment; nothing on a file or pipe.
@@ -75,7 +61,7 @@ private:
 };
 
 struct TOutputs {
-    TOutputFile Dump, Landmarks, SpawnMask, Frame;
+    TOutputFile Dump, Landmarks, SpawnMask, Frame, State;
 };
 
 bool OpenOutputs(const TRunOptions& options, TOutputs& outputs, std::string& error)
@@ -84,7 +70,8 @@ bool OpenOutputs(const TRunOptions& options, TOutputs& outputs, std::string& err
         {&options.DumpFile, &outputs.Dump},
         {&options.LandmarksFile, &outputs.Landmarks},
         {&options.SpawnMaskFile, &outputs.SpawnMask},
-        {&options.FrameFile, &outputs.Frame}};
+        {&options.FrameFile, &outputs.Frame},
+        {&options.SaveStateFile, &outputs.State}};
     for (const auto& [path, file] : files)
         if (!path->empty() && !file->Open(*path, error))
             return false;
@@ -126,70 +113,80 @@ int main(int argc, char** argv)
     QGuiApplication app(qtArgc, qtArgv);
 
     const TClock::time_point startupBegin = TClock::now();
-    if (Status status = InitSimulation(options.DataDir); !status)
+    TWorldPicturesPtr pictures;
+    if (Status status = LoadWorldPictures(options.DataDir, pictures); !status)
         return Fail(1, status.message());
-    int exitCode = 0;
-    {
-        TDriver driver;
-        if (Status status = driver.Create(options.DataDir); !status)
+    TWorld world;
+    if (options.LoadStateFile.empty()) {
+        world.Create(pictures);
+    } else {
+        world.Pictures = pictures;
+        if (Status status = world.Load(options.LoadStateFile); !status)
             return Fail(1, status.message());
-        const double startupSeconds = std::chrono::duration<double>(TClock::now() - startupBegin).count();
-
-        TOutputs outputs;
-        std::string error;
-        if (!OpenOutputs(options, outputs, error))
-            return Fail(1, error);
-
-        const TSimulationStats statsBefore = SimulationStats;
-        TClock::duration frameTime{};
-        TProgress progress(options.Ticks);
-        auto next = options.Actions.begin();
-        for (int64_t frame = 0;; ++frame) {
-            for (; next != options.Actions.end() && next->Before == frame; ++next)
-                Apply(driver, *next);
-            if (frame == options.Ticks)
-                break;
-            const TClock::time_point begin = TClock::now();
-            driver.Tick();
-            frameTime += TClock::now() - begin;
-            progress.Update(frame + 1);
-        }
-        progress.Finish();
-
-        if (outputs.Dump.IsOpen() && !outputs.Dump.WriteAndClose(AntsCsv(driver), error))
-            exitCode = Fail(1, error);
-        if (outputs.Landmarks.IsOpen() && !outputs.Landmarks.WriteAndClose(LandmarksCsv(driver), error))
-            exitCode = Fail(1, error);
-        if (outputs.SpawnMask.IsOpen() && !outputs.SpawnMask.WriteAndClose(SpawnMaskPgm(*driver.SpawnMask), error))
-            exitCode = Fail(1, error);
-        if (outputs.Frame.IsOpen()) {
-            // Without frames nothing was composed yet: show the start.
-            if (options.Ticks == 0)
-                driver.Map->Render();
-            const std::string png = FramePng(driver.Map->BackBuffer->Bitmap);
-            if (png.empty())
-                exitCode = Fail(1, "cannot encode the frame as PNG for '" + options.FrameFile + "'");
-            else if (!outputs.Frame.WriteAndClose(png, error))
-                exitCode = Fail(1, error);
-        }
-
-        if (options.Stats) {
-            const double seconds = std::chrono::duration<double>(frameTime).count();
-            const double msPerTick = options.Ticks > 0 ? seconds * 1000 / double(options.Ticks) : 0;
-            std::string line = "{\"ticks\":" + std::to_string(options.Ticks) +
-                               ",\"ants\":" + std::to_string(driver.Ants.size()) +
-                               ",\"seconds\":" + FormatFixed(seconds, 6) +
-                               ",\"ms_per_tick\":" + FormatFixed(msPerTick, 4) +
-                               ",\"startup_seconds\":" + FormatFixed(startupSeconds, 6) +
-                               ",\"landmarks\":" + std::to_string(driver.Landmarks().size()) +
-                               ",\"pickups\":" + std::to_string(SimulationStats.FoodPickups - statsBefore.FoodPickups) +
-                               ",\"deliveries\":" + std::to_string(SimulationStats.FoodDeliveries - statsBefore.FoodDeliveries) +
-                               ",\"random_seed\":" + std::to_string(RandomSeed()) + "}\n";
-            std::fputs(line.c_str(), stdout);
-            if (std::fflush(stdout) != 0)
-                exitCode = Fail(1, "cannot write the statistics to standard output");
+        if (std::string error = CheckActionFrames(options, world.Frame); !error.empty()) {
+            std::fprintf(stderr, "%s: %s\n\n%s", kProgram, error.c_str(), RunUsage().c_str());
+            return 2;
         }
     }
-    ReleaseSimulation();
+    const double startupSeconds = std::chrono::duration<double>(TClock::now() - startupBegin).count();
+
+    TOutputs outputs;
+    std::string error;
+    if (!OpenOutputs(options, outputs, error))
+        return Fail(1, error);
+
+    const TSimulationStats statsBefore = world.Stats;
+    TClock::duration frameTime{};
+    TProgress progress(options.Ticks);
+    const int64_t firstFrame = world.Frame;
+    const int64_t lastFrame = firstFrame + options.Ticks;
+    auto next = options.Actions.begin();
+    for (;;) {
+        for (; next != options.Actions.end() && next->Action.Frame == world.Frame; ++next)
+            world.Apply(next->Action);
+        if (world.Frame == lastFrame)
+            break;
+        const TClock::time_point begin = TClock::now();
+        world.Step();
+        frameTime += TClock::now() - begin;
+        progress.Update(world.Frame - firstFrame);
+    }
+    progress.Finish();
+
+    int exitCode = 0;
+    if (outputs.Dump.IsOpen() && !outputs.Dump.WriteAndClose(AntsCsv(world), error))
+        exitCode = Fail(1, error);
+    if (outputs.Landmarks.IsOpen() && !outputs.Landmarks.WriteAndClose(LandmarksCsv(world), error))
+        exitCode = Fail(1, error);
+    if (outputs.SpawnMask.IsOpen() && !outputs.SpawnMask.WriteAndClose(SpawnMaskPgm(*world.SpawnMask()), error))
+        exitCode = Fail(1, error);
+    if (outputs.State.IsOpen() && !outputs.State.WriteAndClose(world.SaveState(), error))
+        exitCode = Fail(1, error);
+    if (outputs.Frame.IsOpen()) {
+        world.Compose();
+        const std::string png = FramePng(world.Map->BackBuffer->Bitmap);
+        if (png.empty())
+            exitCode = Fail(1, "cannot encode the frame as PNG for '" + options.FrameFile + "'");
+        else if (!outputs.Frame.WriteAndClose(png, error))
+            exitCode = Fail(1, error);
+    }
+
+    if (options.Stats) {
+        const double seconds = std::chrono::duration<double>(frameTime).count();
+        const double msPerTick = options.Ticks > 0 ? seconds * 1000 / double(options.Ticks) : 0;
+        std::string line = "{\"ticks\":" + std::to_string(options.Ticks) +
+                           ",\"frame\":" + std::to_string(world.Frame) +
+                           ",\"ants\":" + std::to_string(world.Ants.size()) +
+                           ",\"seconds\":" + FormatFixed(seconds, 6) +
+                           ",\"ms_per_tick\":" + FormatFixed(msPerTick, 4) +
+                           ",\"startup_seconds\":" + FormatFixed(startupSeconds, 6) +
+                           ",\"landmarks\":" + std::to_string(world.Landmarks().size()) +
+                           ",\"pickups\":" + std::to_string(world.Stats.FoodPickups - statsBefore.FoodPickups) +
+                           ",\"deliveries\":" + std::to_string(world.Stats.FoodDeliveries - statsBefore.FoodDeliveries) +
+                           ",\"random_seed\":" + std::to_string(world.Rng.Seed) + "}\n";
+        std::fputs(line.c_str(), stdout);
+        if (std::fflush(stdout) != 0)
+            exitCode = Fail(1, "cannot write the statistics to standard output");
+    }
     return exitCode;
 }

@@ -7,14 +7,6 @@
 
 namespace {
 
-struct TMouseTool {
-    std::string_view Name;
-    int Tool;
-};
-// The tool selector's items, in its order.
-constexpr std::array<TMouseTool, 6> kMouseTools{{
-    {"stone", 0}, {"food", 1}, {"nest", 2}, {"scare", 3}, {"remove", 4}, {"track", 5}}};
-
 template <class Int>
 std::optional<Int> ParseInteger(std::string_view text)
 {
@@ -36,57 +28,6 @@ std::string Quoted(std::string_view text)
     quoted += text;
     quoted += '\'';
     return quoted;
-}
-
-// "T:ACTION" into an action; the message on failure names the argument.
-std::optional<TRunAction> ParseAction(const std::string& arg, std::string& error)
-{
-    const std::string source = "--at " + arg;
-    const auto bad = [&](const std::string& why) {
-        error = "bad argument " + Quoted(source) + ": " + why;
-        return std::nullopt;
-    };
-    const size_t colon = arg.find(':');
-    if (colon == std::string::npos)
-        return bad("expected T:ACTION");
-    TRunAction action;
-    action.Source = source;
-    const std::optional<int64_t> frame = ParseInteger<int64_t>(std::string_view(arg).substr(0, colon));
-    if (!frame || *frame < 0)
-        return bad("the frame " + Quoted(arg.substr(0, colon)) + " is not a whole number of 0 or more");
-    action.Before = *frame;
-
-    const std::string rest = arg.substr(colon + 1);
-    const size_t nameEnd = rest.find(':');
-    if (nameEnd == std::string::npos)
-        return bad("expected ACTION:ARGUMENT after the frame");
-    const std::string_view name = std::string_view(rest).substr(0, nameEnd);
-    const std::string value = rest.substr(nameEnd + 1);
-
-    if (name == "count" || name == "craziness" || name == "speed") {
-        action.What = name == "count"       ? TRunAction::Kind::Count
-                      : name == "craziness" ? TRunAction::Kind::Craziness
-                                            : TRunAction::Kind::Speed;
-        action.Text = value; // any text: the field decides whether it takes it
-        return action;
-    }
-    const auto tool = std::find_if(kMouseTools.begin(), kMouseTools.end(),
-                                   [&](const TMouseTool& t) { return t.Name == name; });
-    if (tool == kMouseTools.end())
-        return bad("unknown action " + Quoted(name) +
-                   " (stone, food, nest, scare, remove, track, count, craziness, speed)");
-    const size_t comma = value.find(',');
-    const std::optional<int32_t> x =
-        comma == std::string::npos ? std::nullopt : ParseInteger<int32_t>(std::string_view(value).substr(0, comma));
-    const std::optional<int32_t> y =
-        comma == std::string::npos ? std::nullopt : ParseInteger<int32_t>(std::string_view(value).substr(comma + 1));
-    if (!x || !y)
-        return bad("expected X,Y as two whole numbers after " + Quoted(std::string(name) + ":"));
-    action.What = TRunAction::Kind::Mouse;
-    action.Tool = tool->Tool;
-    action.X = *x;
-    action.Y = *y;
-    return action;
 }
 
 } // namespace
@@ -119,8 +60,9 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        static constexpr std::array<std::string_view, 7> kValued{
-            "--data", "--ticks", "--at", "--dump", "--landmarks", "--spawn-mask", "--frame"};
+        static constexpr std::array<std::string_view, 9> kValued{
+            "--data", "--ticks", "--at", "--dump", "--landmarks", "--spawn-mask", "--frame",
+            "--load-state", "--save-state"};
         if (std::find(kValued.begin(), kValued.end(), name) == kValued.end()) {
             if (arg.rfind("-", 0) == 0 && arg.size() > 1)
                 return fail("unknown option " + Quoted(arg));
@@ -148,30 +90,50 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
                             ": expected a whole number of 0 or more");
             options.Ticks = *ticks;
         } else if (name == "--at") {
-            std::optional<TRunAction> action = ParseAction(*value, result.Error);
+            std::string why;
+            std::optional<TAction> action = ParseAction(*value, why);
             if (!action)
-                return result;
-            options.Actions.push_back(std::move(*action));
+                return fail("bad argument " + Quoted("--at " + *value) + ": " + why);
+            options.Actions.push_back({std::move(*action), "--at " + *value});
         } else {
             if (value->empty())
                 return fail("option " + Quoted(name) + " needs a file name");
-            std::string& file = name == "--dump"        ? options.DumpFile
-                                : name == "--landmarks" ? options.LandmarksFile
+            std::string& file = name == "--dump"         ? options.DumpFile
+                                : name == "--landmarks"  ? options.LandmarksFile
                                 : name == "--spawn-mask" ? options.SpawnMaskFile
+                                : name == "--load-state" ? options.LoadStateFile
+                                : name == "--save-state" ? options.SaveStateFile
                                                          : options.FrameFile;
             file = *value;
         }
     }
-    for (const TRunAction& action : options.Actions)
-        if (action.Before > options.Ticks)
-            return fail("bad argument " + Quoted(action.Source) + ": frame " +
-                        std::to_string(action.Before) + " is past the last frame (--ticks " +
-                        std::to_string(options.Ticks) + ")");
+    // Without a saved state the run starts at frame 0 and its frames are known now; from a saved
+    // state they are checked once it is read (CheckActionFrames).
+    if (options.LoadStateFile.empty())
+        if (std::string error = CheckActionFrames(options, 0); !error.empty())
+            return fail(error);
     // Several actions before the same frame keep their command-line order.
     std::stable_sort(options.Actions.begin(), options.Actions.end(),
-                     [](const TRunAction& a, const TRunAction& b) { return a.Before < b.Before; });
+                     [](const TRunAction& a, const TRunAction& b) { return a.Action.Frame < b.Action.Frame; });
     result.Options = std::move(options);
     return result;
+}
+
+std::string CheckActionFrames(const TRunOptions& options, int64_t firstFrame)
+{
+    const int64_t lastFrame = firstFrame + options.Ticks;
+    for (const TRunAction& action : options.Actions) {
+        const int64_t frame = action.Action.Frame;
+        if (frame < firstFrame)
+            return "bad argument " + Quoted(action.Source) + ": frame " + std::to_string(frame) +
+                   " is before the first frame of the run (the saved state is at frame " +
+                   std::to_string(firstFrame) + ")";
+        if (frame > lastFrame)
+            return "bad argument " + Quoted(action.Source) + ": frame " + std::to_string(frame) +
+                   " is past the last frame (" + std::to_string(lastFrame) + ", with --ticks " +
+                   std::to_string(options.Ticks) + ")";
+    }
+    return {};
 }
 
 std::string RunUsage()
@@ -181,8 +143,12 @@ Runs the ant simulation without a window, exactly as the window runs it, and wri
 
   --data DIR          folder with the pictures (default: the current folder)
   --ticks N           number of frames to run (default: 1000)
-  --at T:ACTION       apply ACTION before frame T (0: before the first frame, N: after the last);
-                      several at the same T apply in command-line order. ACTION is one of
+  --load-state FILE   start from a state saved by --save-state or the window (Ctrl+S) instead of
+                      the start-up; the pictures must be the ones it was saved over
+  --save-state FILE   write the state after the last frame (see --load-state)
+  --at T:ACTION       apply ACTION before the world's frame T (frames count from the start-up,
+                      also after --load-state; 0: before the first frame, the last frame: after
+                      it); several at the same T apply in command-line order. ACTION is one of
                         stone:X,Y  food:X,Y  nest:X,Y  scare:X,Y  remove:X,Y  track:X,Y
                                       a mouse press with that tool at the point (whole numbers)
                         count:TEXT  craziness:TEXT  speed:TEXT
@@ -193,9 +159,11 @@ Runs the ant simulation without a window, exactly as the window runs it, and wri
   --landmarks FILE    the landmarks at the end as CSV: kind,x,y,radius (kind stone, food or nest),
                       in drawing order
   --spawn-mask FILE   the spawn mask as a plain PGM: 0 on spawn dots, 255 elsewhere
-  --frame FILE        the last composed frame as PNG (with --ticks 0, the start rendered once)
-  --stats             one JSON line on standard output: ticks, ants, seconds and ms_per_tick (the
-                      frames alone), landmarks, pickups, deliveries, random_seed
+  --frame FILE        the picture of the state at the end (after the actions at the last frame)
+                      as PNG
+  --stats             one JSON line on standard output: ticks, frame (the world's frame at the
+                      end), ants, seconds and ms_per_tick (the frames alone), landmarks, pickups,
+                      deliveries (during this run), random_seed
   -h, --help          this text
 
 Exit status: 0 on success, 1 when start-up fails or a file cannot be written, 2 for bad arguments.

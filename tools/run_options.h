@@ -1,23 +1,18 @@
 #pragma once
 // The command line of antsim-run: what to run, what to do between frames and what to write.
 
+#include "action.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 /// One scripted input, applied between frames the way the window applies a mouse press or an
-/// Enter in a parameter field.
+/// Enter in a parameter field, with the argument it came from for messages.
 struct TRunAction {
-    enum class Kind { Mouse, Count, Craziness, Speed };
-
-    int64_t Before = 0;  // applied before this frame (0: before the first; the frame count: after the last)
-    Kind What = Kind::Mouse;
-    int Tool = 0;        // Mouse: the tool index of the selector
-    int32_t X = 0;       // Mouse: the press point
-    int32_t Y = 0;
-    std::string Text;    // Count, Craziness, Speed: the field's text, as typed
-    std::string Source;  // the argument it came from, for messages
+    TAction Action;      // Action.Frame: the world's frame before which it applies
+    std::string Source;
 };
 
 struct TRunOptions {
@@ -25,6 +20,8 @@ struct TRunOptions {
     int64_t Ticks = 1000;
     /// In the order they must be applied: by frame, then in command-line order.
     std::vector<TRunAction> Actions;
+    std::string LoadStateFile;
+    std::string SaveStateFile;
     std::string DumpFile;
     std::string LandmarksFile;
     std::string SpawnMaskFile;
@@ -41,6 +38,10 @@ struct TRunParse {
 
 /// Reads the arguments after the program name. "--name value" and "--name=value" both work.
 TRunParse ParseRunArguments(const std::vector<std::string>& args);
+
+/// Empty when every action's frame lies in firstFrame … firstFrame + Ticks, else a message naming
+/// the first one that does not.
+std::string CheckActionFrames(const TRunOptions& options, int64_t firstFrame);
 
 /// The usage text, ending in a newline.
 std::string RunUsage();

@@ -1,6 +1,6 @@
 #include "run_output.h"
 
-#include "driver.h"
+#include "world.h"
 #include "landmarks.h"
 
 #include <QBuffer>
@@ -77,12 +77,12 @@ std::string FormatFixed(double value, int decimals)
     return std::string(buffer.data(), result.ptr);
 }
 
-std::string AntsCsv(const TDriver& driver)
+std::string AntsCsv(const TWorld& world)
 {
     std::string out = "index,x,y,dx,dy,state,goal,steps,best_heard,rest_ticks,load_ticks,tracked\n";
-    out.reserve(out.size() + driver.Ants.size() * 96);
-    for (size_t i = 0; i < driver.Ants.size(); ++i) {
-        const THormiguita& ant = *driver.Ants[i];
+    out.reserve(out.size() + world.Ants.size() * 96);
+    for (size_t i = 0; i < world.Ants.size(); ++i) {
+        const THormiguita& ant = *world.Ants[i];
         AppendInt(out, i);
         for (const float value : {ant.Position.X, ant.Position.Y, ant.Direction.X, ant.Direction.Y}) {
             out += ',';
@@ -97,10 +97,10 @@ std::string AntsCsv(const TDriver& driver)
     return out;
 }
 
-std::string LandmarksCsv(const TDriver& driver)
+std::string LandmarksCsv(const TWorld& world)
 {
     std::string out = "kind,x,y,radius\n";
-    for (const TLandmark* landmark : driver.Landmarks()) {
+    for (const TLandmark* landmark : world.Landmarks()) {
         const char* kind = landmark->Kind == TObjectKind::Obstacle ? "stone"
                            : landmark->Kind == TObjectKind::Food   ? "food"
                                                                    : "nest";

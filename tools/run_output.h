@@ -8,7 +8,7 @@
 #include <string_view>
 
 class QImage;
-class TDriver;
+class TWorld;
 class TDrawing;
 
 /// An output file, opened (and emptied) up front so that a name that cannot be written is
@@ -37,9 +37,9 @@ std::string FormatReal(double value);
 std::string FormatFixed(double value, int decimals);
 
 /// index,x,y,dx,dy,state,goal,steps,best_heard,rest_ticks,load_ticks,tracked; one row per ant.
-std::string AntsCsv(const TDriver& driver);
+std::string AntsCsv(const TWorld& world);
 /// kind,x,y,radius; one row per landmark in drawing order.
-std::string LandmarksCsv(const TDriver& driver);
+std::string LandmarksCsv(const TWorld& world);
 /// The mask as a plain PGM: 0 where the dot is a spawn dot (colour value 0), 255 elsewhere.
 std::string SpawnMaskPgm(const TDrawing& mask);
 /// `frame` (32 bits per dot, top byte ignored) as PNG bytes; empty if encoding fails.

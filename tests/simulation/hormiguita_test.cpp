@@ -12,8 +12,8 @@ bool Same(const TVector3& a, const TVector3& b) { return a.X == b.X && a.Y == b.
 
 TEST_F(AntTest, CreationMakesFourDrawsInOrder)
 {
-    ResetRandom();
-    THormiguita ant(map);
+    world.Rng.Seed = 0;
+    THormiguita ant(world);
     // Draws from seed 0: Random() = 2⁻³², Random(200) = 6, Random(55) = 47, Random(155) = 31.
     const auto a = static_cast<float>(0x1p-32L * 6.28L);
     EXPECT_EQ(ant.Direction.X, static_cast<float>(std::sin(static_cast<long double>(a))));
@@ -22,7 +22,7 @@ TEST_F(AntTest, CreationMakesFourDrawsInOrder)
     EXPECT_EQ(ant.State, kResting);
     EXPECT_EQ(ant.RestTicks, 16);
     EXPECT_EQ(ant.MarkColor, 0xFFF7FF83u);
-    EXPECT_EQ(RandomSeed(), 870078620u); // exactly four draws
+    EXPECT_EQ(world.Rng.Seed, 870078620u); // exactly four draws
     EXPECT_EQ(ant.Goal, kGoalFood);
     EXPECT_EQ(ant.Steps, kNever);
     EXPECT_EQ(ant.BestHeard, kNever);
@@ -40,7 +40,7 @@ TEST_F(AntTest, IdsAreNeverReused)
 {
     TAntId previous = kNoAnt;
     for (int i = 0; i < 3; ++i) {
-        auto ant = std::make_unique<THormiguita>(map);
+        auto ant = std::make_unique<THormiguita>(world);
         EXPECT_GT(ant->Id, previous);
         previous = ant->Id;
     }
@@ -48,8 +48,8 @@ TEST_F(AntTest, IdsAreNeverReused)
 
 TEST_F(AntTest, NewAntRestsThenWalksAndRefreshesMemoryFromItsSecondTick)
 {
-    ResetRandom();
-    ants.push_back(std::make_unique<THormiguita>(map));
+    world.Rng.Seed = 0;
+    ants.push_back(std::make_unique<THormiguita>(world));
     THormiguita& ant = *ants.back();
     ant.SetPosition(400, 300);
     ant.Partner = 77;
@@ -108,18 +108,18 @@ TEST_F(AntTest, LoadingEndsWithGoalNestAndStepsReset)
 
 TEST_F(AntTest, WalkingStepMovesByTheHeadingScaledBySpeed)
 {
-    Settings.Craziness = 0;
-    Settings.Speed = 2;
+    world.Settings.Craziness = 0;
+    world.Settings.Speed = 2;
     THormiguita& ant = AddAnt(400, 300, {0.6f, 0.8f, 0});
-    ResetRandom(53); // Wander's Random(200) gives 0: no rest
+    world.Rng.Seed = 53; // Wander's Random(200) gives 0: no rest
     ant.Step();
     EXPECT_EQ(ant.Position.X, static_cast<float>(400.0L + 0.6f * 2));
     EXPECT_EQ(ant.Position.Y, static_cast<float>(300.0L + 0.8f * 2));
     EXPECT_EQ(ant.State, kWalking);
     EXPECT_NEAR(VecLength(ant.Direction), 1.0f, 1e-6);
 
-    Settings.Speed = -1; // a negative speed walks backwards
-    ResetRandom(53);
+    world.Settings.Speed = -1; // a negative speed walks backwards
+    world.Rng.Seed = 53;
     ant.Step();
     EXPECT_LT(ant.Position.X, 401.2f);
 }
@@ -127,13 +127,13 @@ TEST_F(AntTest, WalkingStepMovesByTheHeadingScaledBySpeed)
 TEST_F(AntTest, OnlyRandom200EqualToOneStartsARest)
 {
     THormiguita& ant = AddAnt(400, 300);
-    ResetRandom(6); // Wander: Random() then Random(200) = 1, then Random(50) = 45
+    world.Rng.Seed = 6; // Wander: Random() then Random(200) = 1, then Random(50) = 45
     ant.Wander();
     EXPECT_EQ(ant.State, kResting);
     EXPECT_EQ(ant.RestTicks, 45);
 
     THormiguita& other = AddAnt(400, 350);
-    ResetRandom(53); // Random(200) = 0
+    world.Rng.Seed = 53; // Random(200) = 0
     other.Wander();
     EXPECT_EQ(other.State, kWalking);
 }

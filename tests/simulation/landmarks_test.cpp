@@ -1,4 +1,3 @@
-#include "simulation_init.h"
 #include "test_support.h"
 #include "world_fixture.h"
 
@@ -8,10 +7,9 @@ class LandmarkTest : public WorldTest {
 protected:
     LandmarkTest()
     {
-        EXPECT_TRUE(InitSimulation(GeneratedDataDir().string()).ok());
-        ResetRandom();
+        const Status status = LoadWorldPictures(GeneratedDataDir().string(), world.Pictures);
+        EXPECT_TRUE(status.ok()) << status.message();
     }
-    ~LandmarkTest() override { ReleaseSimulation(); }
 
     // The columns holding `color` in row y of the frame, as [first, last + 1); {-1, 0} if none.
     std::pair<int, int> Span(int y, TColor color) const
@@ -31,36 +29,38 @@ protected:
 
 TEST_F(LandmarkTest, CreationDraws)
 {
-    const uint32_t start = RandomSeed();
-    TObstaculo stone;
-    const uint32_t afterStone = RandomSeed();
-    ResetRandom(start);
-    EXPECT_EQ(stone.StoneIndex, Random(int32_t(StoneSprites.size())));
+    const uint32_t start = world.Rng.Seed;
+    TObstaculo stone(world.Rng, *world.Pictures);
+    const uint32_t afterStone = world.Rng.Seed;
+    world.Rng.Seed = start;
+    EXPECT_EQ(stone.StoneIndex, world.Rng.Random(int32_t(world.Pictures->StoneSprites.size())));
     EXPECT_EQ(stone.Radius, 15.0f);
 
-    ResetRandom(afterStone);
-    TComida heap;
-    ResetRandom(afterStone);
-    EXPECT_EQ(heap.Radius, static_cast<float>(Random() * 10 + 5));
+    world.Rng.Seed = afterStone;
+    TComida heap(world.Rng);
+    world.Rng.Seed = afterStone;
+    EXPECT_EQ(heap.Radius, static_cast<float>(world.Rng.Random() * 10 + 5));
     EXPECT_GE(heap.Radius, 5.0f);
     EXPECT_LE(heap.Radius, 15.0f);
 
-    const uint32_t beforeNest = RandomSeed();
+    const uint32_t beforeNest = world.Rng.Seed;
     TCueva nest;
-    EXPECT_EQ(RandomSeed(), beforeNest);
+    EXPECT_EQ(world.Rng.Seed, beforeNest);
     EXPECT_EQ(nest.Radius, 10.0f);
     EXPECT_TRUE(nest.Position.X == 0 && nest.CellCol == -1);
 }
 
 TEST_F(LandmarkTest, WithOneStonePictureEveryStoneStillDrawsOnce)
 {
-    StoneSprites.resize(1);
-    StoneMasks.resize(1);
+    auto one = std::make_shared<TWorldPictures>(*world.Pictures);
+    one->StoneSprites.resize(1);
+    one->StoneMasks.resize(1);
+    world.Pictures = one;
     for (int i = 0; i < 3; ++i) {
-        const uint32_t before = RandomSeed();
-        TObstaculo stone;
+        const uint32_t before = world.Rng.Seed;
+        TObstaculo stone(world.Rng, *world.Pictures);
         EXPECT_EQ(stone.StoneIndex, 0);
-        EXPECT_NE(RandomSeed(), before);
+        EXPECT_NE(world.Rng.Seed, before);
     }
 }
 
@@ -69,7 +69,7 @@ TEST_F(LandmarkTest, StoneDrawsItsShadowThenItselfThroughTheMask)
     TObstaculo& stone = AddLandmark<TObstaculo>(100, 100);
     map.Render();
     const TDrawing& frame = *map.BackBuffer;
-    const TDrawing& sprite = *StoneSprites[size_t(stone.StoneIndex)];
+    const TDrawing& sprite = *world.Pictures->StoneSprites[size_t(stone.StoneIndex)];
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 50; ++x) {
             const int fx = 80 + x, fy = 80 + y;
@@ -81,7 +81,7 @@ TEST_F(LandmarkTest, StoneDrawsItsShadowThenItselfThroughTheMask)
             if (onStone)
                 expected = sprite.GetColor(x - 5, y - 5);
             else if (onShadow)
-                expected = ShadowSurface->GetColor(fx, fy);
+                expected = world.Pictures->ShadowSurface->GetColor(fx, fy);
             ASSERT_EQ(frame.GetColor(fx, fy), expected) << fx << "," << fy;
         }
 }

@@ -209,13 +209,13 @@ TEST_F(PerceptionTest, OverlappingHeapAndNestLoadAndDeliverInOneScan)
     AddLandmark<TComida>(400, 300).Radius = 10;
     AddLandmark<TCueva>(401, 300);
     THormiguita& ant = AddAnt(398, 300, {0, 1, 0}, kGoalFood);
-    const uint32_t before = RandomSeed();
+    const uint32_t before = world.Rng.Seed;
     ant.Sense();
-    const uint32_t after = RandomSeed();
+    const uint32_t after = world.Rng.Seed;
     EXPECT_EQ(ant.Goal, kGoalFood); // loaded at the heap, then delivered at the nest
     EXPECT_EQ(ant.State, kResting);
-    ResetRandom(before); // exactly two draws: one for the load, one for the rest
-    Random(20);
-    Random(20);
-    EXPECT_EQ(RandomSeed(), after);
+    world.Rng.Seed = before; // exactly two draws: one for the load, one for the rest
+    world.Rng.Random(20);
+    world.Rng.Random(20);
+    EXPECT_EQ(world.Rng.Seed, after);
 }

@@ -1,11 +1,10 @@
 // antsim-run, run as a separate program the way scripts use it: its outputs, its scripted actions,
 // its errors, and a long scripted scenario pinned by a hash of where it ends.
 
-#include "driver.h"
+#include "world.h"
 #include "random.h"
 #include "run_output.h"
 #include "settings.h"
-#include "simulation_init.h"
 #include "test_support.h"
 
 #include <QByteArray>
@@ -235,35 +234,31 @@ TEST_F(RunTest, IdenticalRunsWriteIdenticalFiles)
     EXPECT_NE(first.Dump, Start().Dump);
 }
 
-// The runner is the driver: the same frames and inputs through TDriver in this process end alike.
-TEST_F(RunTest, MatchesTheDriverRunInProcess)
+// The runner is the world: the same frames and inputs through TWorld in this process end alike.
+TEST_F(RunTest, MatchesTheWorldRunInProcess)
 {
     const Outcome run = RunAndRead(40, {At(0, "stone:360,250"), At(5, "food:300,300"), At(12, "count:2100"),
                                         At(12, "craziness:0.4"), At(25, "scare:400,300"), At(40, "track:400,300")});
 
-    ResetRandom();
-    SimulationStats = TSimulationStats{};
-    ASSERT_TRUE(InitSimulation(GeneratedDataDir().string()).ok());
     {
-        TDriver driver;
-        ASSERT_TRUE(driver.Create(GeneratedDataDir().string()).ok());
-        driver.MouseDown(kToolObstacle, 360, 250);
+        TWorld world;
+        ASSERT_TRUE(world.Create(GeneratedDataDir().string()).ok());
+        world.MouseDown(kToolObstacle, 360, 250);
         for (int frame = 0; frame < 40; ++frame) {
             if (frame == 5)
-                driver.MouseDown(kToolFood, 300, 300);
+                world.MouseDown(kToolFood, 300, 300);
             if (frame == 12) {
-                EXPECT_TRUE(driver.EnterCount("2100"));
-                EXPECT_TRUE(driver.EnterCraziness("0.4"));
+                EXPECT_TRUE(world.EnterCount("2100"));
+                EXPECT_TRUE(world.EnterCraziness("0.4"));
             }
             if (frame == 25)
-                driver.MouseDown(kToolScare, 400, 300);
-            driver.Tick();
+                world.MouseDown(kToolScare, 400, 300);
+            world.Step();
         }
-        driver.MouseDown(kToolTrack, 400, 300);
-        EXPECT_EQ(AntsCsv(driver), run.Dump);
-        EXPECT_EQ(LandmarksCsv(driver), run.Landmarks);
+        world.MouseDown(kToolTrack, 400, 300);
+        EXPECT_EQ(AntsCsv(world), run.Dump);
+        EXPECT_EQ(LandmarksCsv(world), run.Landmarks);
     }
-    ReleaseSimulation();
 }
 
 // --- Actions ------------------------------------------------------------------------------------

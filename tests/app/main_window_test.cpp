@@ -1,13 +1,11 @@
 // The main window's wiring: its layout and texts, the fitting to the playfield picture, the
-// parameter entry, the mouse presses and the frame loop. The driver's own rules (spawning, tools,
-// text parsing) are tested with the driver; here we check that the window reaches them correctly.
+// parameter entry, the mouse presses, the frame loop, and saving and restoring the state. The
+// world's own rules (spawning, tools, text parsing) are tested with the world; here we check that
+// the window reaches them correctly.
 
-#include "unit1.h"
+#include "main_window.h"
 
 #include "landmarks.h"
-#include "random.h"
-#include "settings.h"
-#include "simulation_init.h"
 #include "test_support.h"
 #include "texts.h"
 
@@ -152,17 +150,11 @@ public:
 
 class Form1Test : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    // The stones and the dark picture, for folders whose playfield picture a test makes.
+    static void CopyStonesAndShadow(const TempDir& dir)
     {
-        const Status status = InitSimulation(DataDir());
-        ASSERT_TRUE(status.ok()) << status.message();
-    }
-    static void TearDownTestSuite() { ReleaseSimulation(); }
-
-    void SetUp() override
-    {
-        Settings = TSettings{};
-        ResetRandom();
+        dir.CopyGenerated("nbackgroundDark.jpg");
+        dir.CopyGenerated("piedra01.bmp");
     }
 
     // A created window with its frame loop stopped: the tests decide when frames run.
@@ -385,8 +377,9 @@ TEST_F(Form1Test, WindowFitsItsClientAreaToThePlayfieldPicture)
         picture.fill(QColor(120, 160, 90));
         ASSERT_TRUE(picture.save(QString::fromStdString((dir.path() / "nbackground.jpg").string()), "JPG"));
         dir.CopyGenerated("banner.bmp");
+        CopyStonesAndShadow(dir);
         const auto form = MakeForm(dir.path().string());
-        ASSERT_EQ(form->driver.Width(), row.picture.width());
+        ASSERT_EQ(form->world.Width(), row.picture.width());
         EXPECT_EQ(form->size(), row.client);
         EXPECT_EQ(form->minimumSize(), row.client);
         EXPECT_EQ(form->maximumSize(), row.client);
@@ -400,6 +393,7 @@ TEST_F(Form1Test, CreationFailsWithoutThePlayfieldPictureAndRunsNothing)
 {
     TempDir dir;
     dir.CopyGenerated("banner.bmp");
+    CopyStonesAndShadow(dir);
     TForm1 form;
     const Status status = form.FormCreate(dir.path().string());
     EXPECT_FALSE(status.ok());
@@ -411,16 +405,17 @@ TEST_F(Form1Test, CreationFailsWithoutThePlayfieldPictureAndRunsNothing)
     Retype(form.Edit1, QStringLiteral("10"));
     QTest::keyClick(form.Edit1, Qt::Key_Return);
     form.Button1Click();
-    EXPECT_TRUE(form.driver.Ants.empty());
+    EXPECT_TRUE(form.world.Ants.empty());
 }
 
 TEST_F(Form1Test, MissingBannerLeavesThePanelEmptyButTheWindowRuns)
 {
     TempDir dir;
     dir.CopyGenerated("nbackground.jpg");
+    CopyStonesAndShadow(dir);
     const auto form = MakeForm(dir.path().string());
     EXPECT_TRUE(form->Image1->pixmap().isNull());
-    EXPECT_EQ(form->driver.Ants.size(), 2000u);
+    EXPECT_EQ(form->world.Ants.size(), 2000u);
 }
 
 // ---- help ----
@@ -476,11 +471,11 @@ TEST_P(CountEntryTest, EnterInTheCountFieldResizesThePopulationOrChangesNothing)
     const auto form = MakeForm();
     std::vector<THormiguita*> before;
     std::vector<TVector3> positions;
-    for (const auto& ant : form->driver.Ants) {
+    for (const auto& ant : form->world.Ants) {
         before.push_back(ant.get());
         positions.push_back(ant->Position);
     }
-    const uint32_t seed = RandomSeed();
+    const uint32_t seed = form->world.Rng.Seed;
 
     for (const QString& text : c.entries) {
         Retype(form->Edit1, text);
@@ -488,7 +483,7 @@ TEST_P(CountEntryTest, EnterInTheCountFieldResizesThePopulationOrChangesNothing)
         EXPECT_EQ(form->Edit1->text(), text) << "the field keeps what was typed";
     }
 
-    const auto& ants = form->driver.Ants;
+    const auto& ants = form->world.Ants;
     ASSERT_EQ(ants.size(), c.antsAfter);
     if (c.entries.size() == 1) {
         // The ants that stay are the first ones, untouched.
@@ -499,10 +494,10 @@ TEST_P(CountEntryTest, EnterInTheCountFieldResizesThePopulationOrChangesNothing)
         }
     }
     if (c.antsAfter <= before.size() && c.entries.size() == 1) {
-        EXPECT_EQ(RandomSeed(), seed) << "no ant was spawned, so no number was drawn";
+        EXPECT_EQ(form->world.Rng.Seed, seed) << "no ant was spawned, so no number was drawn";
     }
-    EXPECT_EQ(Settings.Craziness, 0.2f);
-    EXPECT_EQ(Settings.Speed, 1.0f);
+    EXPECT_EQ(form->world.Settings.Craziness, 0.2f);
+    EXPECT_EQ(form->world.Settings.Speed, 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -540,9 +535,9 @@ TEST_P(FieldEntryTest, EnterAppliesOnlyItsOwnField)
     Retype(form->Edit4, QStringLiteral("3"));
     QLineEdit* field = c.field == 1 ? form->Edit1 : c.field == 3 ? form->Edit3 : form->Edit4;
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(form->driver.Ants.size(), c.ants);
-    EXPECT_EQ(Settings.Craziness, c.craziness);
-    EXPECT_EQ(Settings.Speed, c.speed);
+    EXPECT_EQ(form->world.Ants.size(), c.ants);
+    EXPECT_EQ(form->world.Settings.Craziness, c.craziness);
+    EXPECT_EQ(form->world.Settings.Speed, c.speed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, FieldEntryTest,
@@ -570,18 +565,17 @@ TEST_F(Form1Test, RealFieldsApplyNumbersAndIgnoreOtherText)
     };
     for (const RealCase& c : cases) {
         SCOPED_TRACE(c.text);
-        Settings = TSettings{};
         const auto form = MakeForm();
-        const uint32_t seed = RandomSeed();
+        const uint32_t seed = form->world.Rng.Seed;
         Retype(form->Edit3, QString::fromUtf8(c.text));
         QTest::keyClick(form->Edit3, Qt::Key_Return);
         Retype(form->Edit4, QString::fromUtf8(c.text));
         QTest::keyClick(form->Edit4, Qt::Key_Return);
-        EXPECT_EQ(Settings.Craziness, c.craziness);
-        EXPECT_EQ(Settings.Speed, c.speed);
+        EXPECT_EQ(form->world.Settings.Craziness, c.craziness);
+        EXPECT_EQ(form->world.Settings.Speed, c.speed);
         EXPECT_EQ(form->Edit3->text(), QString::fromUtf8(c.text));
-        EXPECT_EQ(form->driver.Ants.size(), 2000u);
-        EXPECT_EQ(RandomSeed(), seed);
+        EXPECT_EQ(form->world.Ants.size(), 2000u);
+        EXPECT_EQ(form->world.Rng.Seed, seed);
     }
 }
 
@@ -603,15 +597,14 @@ TEST_F(Form1Test, ApplyButtonRunsEachStepOnItsOwn)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.count) + "|" + row.craziness + "|" + row.speed);
-        Settings = TSettings{};
         const auto form = MakeForm();
         Retype(form->Edit1, QString::fromUtf8(row.count));
         Retype(form->Edit3, QString::fromUtf8(row.craziness));
         Retype(form->Edit4, QString::fromUtf8(row.speed));
         QTest::mouseClick(form->Button1, Qt::LeftButton);
-        EXPECT_EQ(form->driver.Ants.size(), row.ants);
-        EXPECT_EQ(Settings.Craziness, row.expectCraziness);
-        EXPECT_EQ(Settings.Speed, row.expectSpeed);
+        EXPECT_EQ(form->world.Ants.size(), row.ants);
+        EXPECT_EQ(form->world.Settings.Craziness, row.expectCraziness);
+        EXPECT_EQ(form->world.Settings.Speed, row.expectSpeed);
     }
 }
 
@@ -638,18 +631,18 @@ TEST_F(Form1Test, EnterIsConsumedAndOtherKeysOnlyEdit)
         QTest::keyClick(edit, Qt::Key_Left);
         EXPECT_EQ(edit->text(), before + QLatin1Char('5'));
     }
-    EXPECT_EQ(form->driver.Ants.size(), 2000u);
-    EXPECT_EQ(Settings.Craziness, 0.2f);
-    EXPECT_EQ(Settings.Speed, 1.0f);
+    EXPECT_EQ(form->world.Ants.size(), 2000u);
+    EXPECT_EQ(form->world.Settings.Craziness, 0.2f);
+    EXPECT_EQ(form->world.Settings.Speed, 1.0f);
     for (QLineEdit* edit : {form->Edit1, form->Edit3, form->Edit4}) {
         QTest::keyClick(edit, Qt::Key_Return);
         QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
     }
     for (int key : parentSpy.keys)
         EXPECT_TRUE(key != Qt::Key_Return && key != Qt::Key_Enter) << "Enter reached the field's parent";
-    EXPECT_EQ(form->driver.Ants.size(), 20005u);
-    EXPECT_EQ(Settings.Craziness, 0.25f);
-    EXPECT_EQ(Settings.Speed, 15.0f);
+    EXPECT_EQ(form->world.Ants.size(), 20005u);
+    EXPECT_EQ(form->world.Settings.Craziness, 0.25f);
+    EXPECT_EQ(form->world.Settings.Speed, 15.0f);
 }
 
 // ---- mouse ----
@@ -670,7 +663,7 @@ TEST_F(Form1Test, PressesInsideThePlayfieldMarginsPlaceALandmark)
         const auto form = MakeForm();
         Show(*form);
         QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, row.at);
-        const std::vector<TLandmark*> landmarks = form->driver.Landmarks();
+        const std::vector<TLandmark*> landmarks = form->world.Landmarks();
         ASSERT_EQ(landmarks.size(), row.landmarks);
         if (!landmarks.empty()) {
             ASSERT_EQ(landmarks[0]->Kind, TObjectKind::Obstacle);
@@ -699,7 +692,7 @@ TEST_F(Form1Test, EveryButtonAndModifierPressesAlike)
         const auto form = MakeForm();
         Show(*form);
         QTest::mouseClick(form->windowHandle(), row.button, row.modifiers, At(300, 200));
-        EXPECT_EQ(form->driver.Landmarks().size(), 1u);
+        EXPECT_EQ(form->world.Landmarks().size(), 1u);
     }
 }
 
@@ -708,7 +701,7 @@ TEST_F(Form1Test, DoubleClickAppliesTheToolTwice)
     const auto form = MakeForm();
     Show(*form);
     QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, At(300, 200));
-    EXPECT_EQ(form->driver.Landmarks().size(), 2u);
+    EXPECT_EQ(form->world.Landmarks().size(), 2u);
 }
 
 // The selector is read at every press; clicking an item selects its tool.
@@ -733,7 +726,7 @@ TEST_F(Form1Test, PressAppliesTheToolPickedInTheSelector)
         ASSERT_EQ(form->RadioGroup1->ItemIndex(), row.item);
         QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, At(300, 200));
         std::vector<TObjectKind> kinds;
-        for (TMapObject* landmark : form->driver.Landmarks())
+        for (TMapObject* landmark : form->world.Landmarks())
             kinds.push_back(landmark->Kind);
         EXPECT_EQ(kinds, row.kinds);
     }
@@ -744,22 +737,22 @@ TEST_F(Form1Test, RemoveToolTakesAwayWhatWasPlaced)
     const auto form = MakeForm();
     Show(*form);
     QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, At(300, 200));
-    ASSERT_EQ(form->driver.Landmarks().size(), 1u);
+    ASSERT_EQ(form->world.Landmarks().size(), 1u);
     QTest::mouseClick(form->RadioGroup1->Item(4), Qt::LeftButton);
     QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, At(302, 203));
-    EXPECT_TRUE(form->driver.Landmarks().empty());
+    EXPECT_TRUE(form->world.Landmarks().empty());
 }
 
 TEST_F(Form1Test, TrackToolMarksTheAntUnderThePress)
 {
     const auto form = MakeForm();
     Show(*form);
-    const THormiguita& ant = *form->driver.Ants[0];
+    const THormiguita& ant = *form->world.Ants[0];
     ASSERT_FALSE(ant.Tracked);
     form->RadioGroup1->SetItemIndex(5);
     const QPoint at(int(ant.Position.X), int(ant.Position.Y));
     QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, at);
-    EXPECT_TRUE(std::any_of(form->driver.Ants.begin(), form->driver.Ants.end(),
+    EXPECT_TRUE(std::any_of(form->world.Ants.begin(), form->world.Ants.end(),
                             [](const auto& a) { return a->Tracked; }));
 }
 
@@ -769,15 +762,15 @@ TEST_F(Form1Test, WithNoItemSelectedAPressDoesNothing)
     Show(*form);
     form->RadioGroup1->SetItemIndex(-1);
     std::vector<TVector3> headings;
-    for (const auto& ant : form->driver.Ants)
+    for (const auto& ant : form->world.Ants)
         headings.push_back(ant->Direction);
-    const uint32_t seed = RandomSeed();
+    const uint32_t seed = form->world.Rng.Seed;
     QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, At(400, 300));
-    EXPECT_TRUE(form->driver.Landmarks().empty());
-    EXPECT_EQ(RandomSeed(), seed);
+    EXPECT_TRUE(form->world.Landmarks().empty());
+    EXPECT_EQ(form->world.Rng.Seed, seed);
     for (size_t i = 0; i < headings.size(); ++i) {
-        ASSERT_EQ(form->driver.Ants[i]->Direction.X, headings[i].X) << i;
-        ASSERT_EQ(form->driver.Ants[i]->Direction.Y, headings[i].Y) << i;
+        ASSERT_EQ(form->world.Ants[i]->Direction.X, headings[i].X) << i;
+        ASSERT_EQ(form->world.Ants[i]->Direction.Y, headings[i].Y) << i;
     }
 }
 
@@ -788,19 +781,19 @@ TEST_F(Form1Test, FramesRunAndThePaintShowsTheLastOne)
     const auto form = MakeForm();
     Show(*form);
     std::vector<TVector3> start;
-    for (const auto& ant : form->driver.Ants)
+    for (const auto& ant : form->world.Ants)
         start.push_back(ant->Position);
     form->ApplicationEvents1->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->FrameCount() >= 20; }, 10000));
     form->ApplicationEvents1->stop();
     size_t moved = 0;
     for (size_t i = 0; i < start.size(); ++i)
-        moved += form->driver.Ants[i]->Position.X != start[i].X || form->driver.Ants[i]->Position.Y != start[i].Y;
+        moved += form->world.Ants[i]->Position.X != start[i].X || form->world.Ants[i]->Position.Y != start[i].Y;
     EXPECT_GT(moved, 0u);
 
     // A repaint between frames shows the back buffer as it is.
     const QImage shown = form->grab(QRect(0, 0, 800, 600)).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage& frame = form->driver.Map->BackBuffer->Bitmap;
+    const QImage& frame = form->world.Map->BackBuffer->Bitmap;
     int differing = 0;
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x)
@@ -813,7 +806,7 @@ TEST_F(Form1Test, FramesGoOnWithoutAnts)
     const auto form = MakeForm();
     Retype(form->Edit1, QStringLiteral("0"));
     QTest::keyClick(form->Edit1, Qt::Key_Return);
-    ASSERT_TRUE(form->driver.Ants.empty());
+    ASSERT_TRUE(form->world.Ants.empty());
     form->ApplicationEvents1->start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->FrameCount() >= 3; }, 10000));
 }
@@ -850,6 +843,33 @@ TEST_F(Form1Test, FailedFrameIsReportedAndFramesResumeAfterTheNextInput)
         EXPECT_TRUE(form->FramesRunning());
         EXPECT_TRUE(QTest::qWaitFor([&] { return form->FrameCount() > frames + 2; }, 10000));
     }
+}
+
+// The state saved to a file comes back exactly; a file that cannot be read is reported in a box
+// and the running world goes on untouched.
+TEST_F(Form1Test, SavedStateOpensAgainAndABadFileChangesNothing)
+{
+    const auto form = MakeForm();
+    Show(*form);
+    for (int i = 0; i < 5; ++i)
+        form->ApplicationEvents1Idle();
+    TempDir dir;
+    const std::string path = (dir.path() / "run.antstate").string();
+    ASSERT_TRUE(form->SaveStateTo(path));
+    const std::string saved = form->world.SaveState();
+    for (int i = 0; i < 5; ++i)
+        form->ApplicationEvents1Idle();
+    ASSERT_TRUE(form->OpenStateFrom(path));
+    EXPECT_TRUE(form->world.SaveState() == saved);
+    EXPECT_EQ(form->world.Frame, 5);
+    form->repaint(); // the frame shown is the restored state's, not a released one
+
+    dir.Write("bad.antstate", "not a state");
+    ModalBoxWatcher watcher;
+    EXPECT_FALSE(form->OpenStateFrom((dir.path() / "bad.antstate").string()));
+    EXPECT_TRUE(watcher.seen);
+    EXPECT_NE(watcher.text.indexOf(QStringLiteral("bad.antstate")), -1) << watcher.text.toStdString();
+    EXPECT_TRUE(form->world.SaveState() == saved);
 }
 
 } // namespace

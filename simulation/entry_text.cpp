@@ -154,13 +154,18 @@ std::optional<int32_t> ParseAntCount(std::string_view utf8)
 
 std::optional<float> ParseCraziness(std::string_view utf8) { return ParseReal(utf8); }
 
+bool IsValidSpeed(float speed)
+{
+    if (!std::isfinite(speed) || speed == 0)
+        return false;
+    const auto reciprocal = static_cast<float>(1.0L / speed);
+    return std::isfinite(reciprocal) && reciprocal != 0;
+}
+
 std::optional<float> ParseSpeed(std::string_view utf8)
 {
     const std::optional<float> speed = ParseReal(utf8);
-    if (!speed || *speed == 0)
-        return std::nullopt;
-    const auto reciprocal = static_cast<float>(1.0L / *speed);
-    if (!std::isfinite(reciprocal) || reciprocal == 0)
+    if (!speed || !IsValidSpeed(*speed))
         return std::nullopt;
     return speed;
 }

@@ -25,3 +25,5 @@ std::optional<int32_t> ParseAntCount(std::string_view utf8);
 std::optional<float> ParseCraziness(std::string_view utf8);
 /// A speed: a finite real that is not 0 and whose reciprocal is a finite, non-zero float.
 std::optional<float> ParseSpeed(std::string_view utf8);
+/// Whether `speed` is such a speed.
+bool IsValidSpeed(float speed);

@@ -1,6 +1,6 @@
-#include "settings.h"
-#include "simulation_init.h"
 #include "test_support.h"
+#include "world.h"
+#include "world_pictures.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -16,9 +16,17 @@ void WriteStone(const TempDir& dir, const std::string& name, QColor fill, int op
     ASSERT_TRUE(stone.save(QString::fromStdString((dir.path() / name).string()), "BMP"));
 }
 
+// A folder with the generated playfield and dark pictures; the tests add the stones.
 class InitTest : public ::testing::Test {
 protected:
-    ~InitTest() override { ReleaseSimulation(); }
+    Status Load(const TempDir& dir) { return LoadWorldPictures(dir.path().string(), pictures); }
+    static void AddPlayfield(const TempDir& dir)
+    {
+        dir.CopyGenerated("nbackground.jpg");
+        dir.CopyGenerated("nbackgroundDark.jpg");
+    }
+
+    TWorldPicturesPtr pictures;
 };
 
 } // namespace
@@ -33,67 +41,73 @@ TEST_F(InitTest, StoneListEndsAtTheFirstGap)
     };
     for (const Case& c : cases) {
         TempDir dir;
-        dir.CopyGenerated("nbackgroundDark.jpg");
+        AddPlayfield(dir);
         for (const std::string& name : c.stones)
             dir.CopyGenerated("piedra01.bmp", name);
-        ASSERT_TRUE(InitSimulation(dir.path().string()).ok());
-        EXPECT_EQ(StoneSprites.size(), c.loaded);
-        EXPECT_EQ(StoneMasks.size(), c.loaded);
-        ASSERT_TRUE(ShadowSurface);
-        EXPECT_GT(ShadowSurface->Width, 0);
+        ASSERT_TRUE(Load(dir).ok());
+        EXPECT_EQ(pictures->StoneSprites.size(), c.loaded);
+        EXPECT_EQ(pictures->StoneMasks.size(), c.loaded);
+        ASSERT_TRUE(pictures->ShadowSurface);
+        EXPECT_GT(pictures->ShadowSurface->Width, 0);
     }
 }
 
 TEST_F(InitTest, NineStonesAtMost)
 {
     TempDir dir;
-    dir.CopyGenerated("nbackgroundDark.jpg");
+    AddPlayfield(dir);
     for (char d = '1'; d <= '9'; ++d)
         dir.CopyGenerated("piedra01.bmp", std::string("piedra0") + d + ".bmp");
     dir.CopyGenerated("piedra01.bmp", "piedra0:.bmp"); // what follows 09 is never looked for
-    ASSERT_TRUE(InitSimulation(dir.path().string()).ok());
-    EXPECT_EQ(StoneSprites.size(), 9u);
+    ASSERT_TRUE(Load(dir).ok());
+    EXPECT_EQ(pictures->StoneSprites.size(), 9u);
 }
 
-TEST_F(InitTest, SettingsGetTheirDefaults)
+TEST_F(InitTest, StartUpGivesTheSettingsTheirDefaults)
 {
     TempDir dir;
-    dir.CopyGenerated("nbackgroundDark.jpg");
+    AddPlayfield(dir);
     dir.CopyGenerated("piedra01.bmp");
-    Settings.Speed = 3;
-    Settings.Craziness = 0.9f;
-    ASSERT_TRUE(InitSimulation(dir.path().string()).ok());
-    EXPECT_EQ(Settings.Craziness, 0.2f);
-    EXPECT_EQ(Settings.SightRange, 30.0f);
-    EXPECT_EQ(Settings.TouchRange, 5.0f);
-    EXPECT_EQ(Settings.Speed, 1.0f);
-    EXPECT_EQ(Settings.MeetRest, 0);
-    EXPECT_EQ(Settings.SenseCells, 2);
-    EXPECT_EQ(Settings.MemorySize, 5);
+    ASSERT_TRUE(Load(dir).ok());
+    TWorld world;
+    world.Settings.Speed = 3;
+    world.Settings.Craziness = 0.9f;
+    world.Create(pictures);
+    const TSettings& settings = world.Settings;
+    EXPECT_EQ(settings.Craziness, 0.2f);
+    EXPECT_EQ(settings.SightRange, 30.0f);
+    EXPECT_EQ(settings.TouchRange, 5.0f);
+    EXPECT_EQ(settings.Speed, 1.0f);
+    EXPECT_EQ(settings.MeetRest, 0);
+    EXPECT_EQ(settings.SenseCells, 2);
+    EXPECT_EQ(settings.MemorySize, 5);
 }
 
 TEST_F(InitTest, StoneMasksUseBlackAsTransparent)
 {
     TempDir dir;
-    dir.CopyGenerated("nbackgroundDark.jpg");
+    AddPlayfield(dir);
     WriteStone(dir, "piedra01.bmp", QColor(0, 0, 1), 3, 4);
     WriteStone(dir, "piedra02.bmp", Qt::black, -1); // all black: an empty mask, no error
-    ASSERT_TRUE(InitSimulation(dir.path().string()).ok());
-    ASSERT_EQ(StoneMasks.size(), 2u);
-    ASSERT_EQ(StoneMasks[0].size(), 1u);
-    EXPECT_EQ(StoneMasks[0][0].X, 3);
-    EXPECT_EQ(StoneMasks[0][0].Y, 4);
-    EXPECT_EQ(StoneMasks[0][0].ByteCount, 4);
-    EXPECT_TRUE(StoneMasks[1].empty());
+    ASSERT_TRUE(Load(dir).ok());
+    const std::vector<TCoordsArray>& masks = pictures->StoneMasks;
+    ASSERT_EQ(masks.size(), 2u);
+    ASSERT_EQ(masks[0].size(), 1u);
+    EXPECT_EQ(masks[0][0].X, 3);
+    EXPECT_EQ(masks[0][0].Y, 4);
+    EXPECT_EQ(masks[0][0].ByteCount, 4);
+    EXPECT_TRUE(masks[1].empty());
 }
 
 TEST_F(InitTest, FailuresNameTheFile)
 {
     struct Case { const char* name; std::vector<std::string> present; const char* file; };
     const Case cases[] = {
-        {"no first stone", {"nbackgroundDark.jpg"}, "piedra01.bmp"},
-        {"no dark picture", {"piedra01.bmp"}, "nbackgroundDark.jpg"},
-        {"unreadable second stone", {"piedra01.bmp", "nbackgroundDark.jpg", "piedra02.bmp"}, "piedra02.bmp"},
+        {"no first stone", {"nbackgroundDark.jpg", "nbackground.jpg"}, "piedra01.bmp"},
+        {"no dark picture", {"piedra01.bmp", "nbackground.jpg"}, "nbackgroundDark.jpg"},
+        {"no playfield picture", {"piedra01.bmp", "nbackgroundDark.jpg"}, "nbackground.jpg"},
+        {"unreadable second stone", {"piedra01.bmp", "nbackgroundDark.jpg", "nbackground.jpg", "piedra02.bmp"},
+         "piedra02.bmp"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -102,10 +116,10 @@ TEST_F(InitTest, FailuresNameTheFile)
                 dir.Write(name, "not a picture");
             else
                 dir.CopyGenerated(name);
-        const Status status = InitSimulation(dir.path().string());
+        const Status status = Load(dir);
         EXPECT_FALSE(status.ok()) << c.name;
         EXPECT_NE(status.message().find(c.file), std::string::npos) << c.name << ": " << status.message();
-        EXPECT_TRUE(StoneSprites.empty()) << c.name;
+        EXPECT_FALSE(pictures) << c.name;
     }
 }
 
@@ -115,9 +129,9 @@ TEST_F(InitTest, StoneReachingBeyondItsMarginIsRefused)
     const Case cases[] = {{30, 40, true}, {31, 10, false}, {10, 41, false}};
     for (const Case& c : cases) {
         TempDir dir;
-        dir.CopyGenerated("nbackgroundDark.jpg");
+        AddPlayfield(dir);
         WriteStone(dir, "piedra01.bmp", QColor(200, 200, 200), c.x, c.y);
-        const Status status = InitSimulation(dir.path().string());
+        const Status status = Load(dir);
         EXPECT_EQ(status.ok(), c.ok) << c.x << "," << c.y << ": " << status.message();
         if (!c.ok) {
             EXPECT_NE(status.message().find("piedra01.bmp"), std::string::npos);

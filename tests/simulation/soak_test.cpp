@@ -3,11 +3,9 @@
 // end with every ant inside the playfield and the map intact (and, in the sanitizer build, with
 // no report). ANTSIM_SOAK_FRAMES sets its length; the default keeps the suite quick.
 
-#include "driver.h"
-#include "driver_checks.h"
+#include "world.h"
+#include "world_checks.h"
 #include "landmarks.h"
-#include "random.h"
-#include "simulation_init.h"
 #include "test_support.h"
 
 #include <cstdlib>
@@ -26,11 +24,9 @@ int SoakFrames()
 
 TEST(Soak, ScriptedActionsKeepTheWorldConsistent)
 {
-    ResetRandom();
-    ASSERT_TRUE(InitSimulation(GeneratedDataDir().string()).ok());
     {
-        TDriver driver;
-        ASSERT_TRUE(driver.Create(GeneratedDataDir().string()).ok());
+        TWorld world;
+        world.Create(GeneratedPictures());
         std::mt19937 script(20261217); // the script's own source: the simulation's draws stay its own
         auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(script); };
         const std::string crazinesses[] = {"0", "0.2", "0.8", "3", "-1", "1e30", "nan", "x"};
@@ -41,37 +37,36 @@ TEST(Soak, ScriptedActionsKeepTheWorldConsistent)
         uint64_t eaten = 0;
         for (int frame = 0; frame < frames; ++frame) {
             if (frame % 25 == 0) {
-                const int x = pick(0, driver.Width()), y = pick(0, driver.Height());
+                const int x = pick(0, world.Width()), y = pick(0, world.Height());
                 switch (pick(0, 9)) {
-                case 0: driver.MouseDown(kToolObstacle, x, y); break;
+                case 0: world.MouseDown(kToolObstacle, x, y); break;
                 case 1:
-                case 2: driver.MouseDown(kToolFood, x, y); break;
-                case 3: driver.MouseDown(kToolNest, x, y); break;
-                case 4: driver.MouseDown(kToolScare, x, y); break;
-                case 5: driver.MouseDown(kToolRemove, x, y); break;
-                case 6: driver.MouseDown(kToolTrack, x, y); break;
-                case 7: driver.EnterCraziness(crazinesses[pick(0, 7)]); break;
-                case 8: driver.EnterSpeed(speeds[pick(0, 8)]); break;
-                case 9: driver.EnterCount(counts[pick(0, 7)]); break;
+                case 2: world.MouseDown(kToolFood, x, y); break;
+                case 3: world.MouseDown(kToolNest, x, y); break;
+                case 4: world.MouseDown(kToolScare, x, y); break;
+                case 5: world.MouseDown(kToolRemove, x, y); break;
+                case 6: world.MouseDown(kToolTrack, x, y); break;
+                case 7: world.EnterCraziness(crazinesses[pick(0, 7)]); break;
+                case 8: world.EnterSpeed(speeds[pick(0, 8)]); break;
+                case 9: world.EnterCount(counts[pick(0, 7)]); break;
                 }
             }
-            if (frame % 200 == 100 && !driver.Ants.empty()) {
+            if (frame % 200 == 100 && !world.Ants.empty()) {
                 // A small heap in the middle of a crowd: eaten up within a few frames.
-                const auto& ant = *driver.Ants[size_t(pick(0, int(driver.Ants.size()) - 1))];
+                const auto& ant = *world.Ants[size_t(pick(0, int(world.Ants.size()) - 1))];
                 if (auto* heap = static_cast<TComida*>(
-                        driver.PlaceLandmark(TObjectKind::Food, ant.Position.X, ant.Position.Y)))
+                        world.PlaceLandmark(TObjectKind::Food, ant.Position.X, ant.Position.Y)))
                     heap->Radius = 0.01f;
                 ++eaten;
             }
-            driver.Tick();
+            StepAndCompose(world);
             if (frame % 500 == 499) {
-                ExpectMapConsistent(driver);
+                ExpectMapConsistent(world);
                 if (HasFatalFailure())
                     return;
             }
         }
-        ExpectMapConsistent(driver);
+        ExpectMapConsistent(world);
         RecordProperty("small_heaps", std::to_string(eaten));
     }
-    ReleaseSimulation();
 }

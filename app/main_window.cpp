@@ -1,9 +1,11 @@
-#include "unit1.h"
+#include "main_window.h"
 
+#include "snapshot.h"
 #include "texts.h"
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
@@ -287,11 +290,16 @@ void TForm1::BuildControls()
         edit->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+
+    auto* save = new QShortcut(QKeySequence::Save, this);
+    connect(save, &QShortcut::activated, this, [this] { SaveStateClick(); });
+    auto* open = new QShortcut(QKeySequence::Open, this);
+    connect(open, &QShortcut::activated, this, [this] { OpenStateClick(); });
 }
 
 Status TForm1::FormCreate(const std::string& dataDir)
 {
-    if (Status status = driver.Create(dataDir); !status)
+    if (Status status = world.Create(dataDir); !status)
         return status;
     created_ = true;
     FitToPicture();
@@ -315,8 +323,8 @@ void TForm1::FitToPicture()
 {
     // The client area holds the whole picture and the side panel; the panel keeps at least its
     // designed height.
-    const int clientWidth = driver.Width() + kGroupBox1Rect.width() + kPanelGap;
-    const int clientHeight = std::max(kDesignClientHeight, int(driver.Height()));
+    const int clientWidth = world.Width() + kGroupBox1Rect.width() + kPanelGap;
+    const int clientHeight = std::max(kDesignClientHeight, int(world.Height()));
     setFixedSize(clientWidth, clientHeight);
     GroupBox1->setGeometry(clientWidth - kGroupBox1Rect.width(), 0, kGroupBox1Rect.width(), clientHeight);
     Image1->move(kImage1Rect.left(), clientHeight - kImage1BottomInset - kImage1Rect.height());
@@ -354,7 +362,13 @@ void TForm1::ResumeFramesOnNextInput()
     qApp->installEventFilter(this);
 }
 
-void TForm1::Tick() { driver.Tick(); }
+void TForm1::Tick() { world.Step(); }
+
+void TForm1::ShowState()
+{
+    world.Compose();
+    world.Present(this);
+}
 
 void TForm1::PresentFrame(const QImage& frame)
 {
@@ -366,7 +380,7 @@ void TForm1::ApplicationEvents1Idle()
 {
     try {
         Tick();
-        driver.Present(this);
+        ShowState();
         ++frameCount_;
     } catch (...) {
         // The frame ends here: nothing is presented, and the next frame waits for the user.
@@ -398,7 +412,7 @@ void TForm1::FormMouseDown(int32_t x, int32_t y)
     if (!created_)
         return;
     try {
-        driver.MouseDown(RadioGroup1->ItemIndex(), x, y);
+        world.MouseDown(RadioGroup1->ItemIndex(), x, y);
     } catch (...) {
         const bool running = FramesRunning();
         StopFrames();
@@ -437,7 +451,7 @@ void TForm1::Edit1KeyPress(QChar& key)
     key = QChar();
     if (!created_)
         return;
-    Guarded([this] { driver.EnterCount(Edit1->text().toStdString()); });
+    Guarded([this] { world.EnterCount(Edit1->text().toStdString()); });
 }
 
 void TForm1::Edit3KeyPress(QChar& key)
@@ -445,7 +459,7 @@ void TForm1::Edit3KeyPress(QChar& key)
     if (key != QChar(kEnterKey))
         return;
     key = QChar();
-    Guarded([this] { driver.EnterCraziness(Edit3->text().toStdString()); });
+    Guarded([this] { world.EnterCraziness(Edit3->text().toStdString()); });
 }
 
 void TForm1::Edit4KeyPress(QChar& key)
@@ -453,16 +467,59 @@ void TForm1::Edit4KeyPress(QChar& key)
     if (key != QChar(kEnterKey))
         return;
     key = QChar();
-    Guarded([this] { driver.EnterSpeed(Edit4->text().toStdString()); });
+    Guarded([this] { world.EnterSpeed(Edit4->text().toStdString()); });
 }
 
 void TForm1::Button1Click()
 {
     if (!created_)
         return;
-    Guarded([this] { driver.EnterCount(Edit1->text().toStdString()); });
-    Guarded([this] { driver.EnterCraziness(Edit3->text().toStdString()); });
-    Guarded([this] { driver.EnterSpeed(Edit4->text().toStdString()); });
+    Guarded([this] { world.EnterCount(Edit1->text().toStdString()); });
+    Guarded([this] { world.EnterCraziness(Edit3->text().toStdString()); });
+    Guarded([this] { world.EnterSpeed(Edit4->text().toStdString()); });
+}
+
+void TForm1::SaveStateClick()
+{
+    if (!created_)
+        return;
+    QString path = QFileDialog::getSaveFileName(this, FromUtf8(kSaveStateCaption), QString(),
+                                                FromUtf8(kStateFileFilter));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(kSnapshotExtension)))
+        path += QLatin1String(kSnapshotExtension);
+    SaveStateTo(path.toStdString());
+}
+
+void TForm1::OpenStateClick()
+{
+    if (!created_)
+        return;
+    const QString path = QFileDialog::getOpenFileName(this, FromUtf8(kOpenStateCaption), QString(),
+                                                      FromUtf8(kStateFileFilter));
+    if (!path.isEmpty())
+        OpenStateFrom(path.toStdString());
+}
+
+bool TForm1::SaveStateTo(const std::string& path)
+{
+    const Status status = world.Save(path);
+    if (!status)
+        ShowErrorReport(this, QString::fromStdString(status.message()));
+    return status.ok();
+}
+
+bool TForm1::OpenStateFrom(const std::string& path)
+{
+    const Status status = world.Load(path);
+    if (!status) {
+        ShowErrorReport(this, QString::fromStdString(status.message()));
+        return false;
+    }
+    // The old frame went with the old state.
+    ShowState();
+    return true;
 }
 
 void TForm1::Button2Click()

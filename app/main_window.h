@@ -1,9 +1,9 @@
 #pragma once
-// TForm1: the main window. A thin shell over TDriver: it builds the Persian, right-to-left side
-// panel, runs one frame per idle moment, shows the frames, and hands mouse presses and parameter
-// entries to the driver.
+// TForm1: the main window. A thin shell over a TWorld: it builds the Persian, right-to-left side
+// panel, runs one frame per idle moment, shows the frames, hands mouse presses and parameter
+// entries to the world, and saves and restores its state.
 
-#include "driver.h"
+#include "world.h"
 #include "status.h"
 
 #include <QGroupBox>
@@ -47,16 +47,18 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    /// Builds the simulation over the pictures in `dataDir` (the playfield picture; the banner
-    /// when it is there), fits the window to the playfield and starts the frame loop. Needs
-    /// InitSimulation first. On failure nothing runs and the window must not be shown.
+    /// Builds the world over the pictures in `dataDir` (and the banner when it is there), fits
+    /// the window to the playfield and starts the frame loop. On failure nothing runs and the
+    /// window must not be shown.
     Status FormCreate(const std::string& dataDir = ".");
-    /// Stops the frame loop and lets go of the last frame; the driver releases the simulation.
+    /// Stops the frame loop and lets go of the last frame; the world is released with the window.
     void FormDestroy();
 
     /// One frame of the simulation.
     virtual void Tick();
-    /// Keeps `frame` (the driver's back buffer, alive as long as the driver) and repaints the
+    /// Composes the world's current state and shows it.
+    void ShowState();
+    /// Keeps `frame` (the world's back buffer, alive until the next compose) and repaints the
     /// playfield from it.
     void PresentFrame(const QImage& frame) override;
 
@@ -73,12 +75,19 @@ public:
     void FormMouseDown(int32_t x, int32_t y);
     /// One frame, shown at once; an error stops the frames until the next input.
     void ApplicationEvents1Idle();
+    /// Ctrl+S: the state into a file chosen in a dialog (".antstate" added when missing).
+    void SaveStateClick();
+    /// Ctrl+O: the state from a file chosen in a dialog.
+    void OpenStateClick();
+    /// Saves or restores the state; a failure is shown in an error box and changes nothing.
+    bool SaveStateTo(const std::string& path);
+    bool OpenStateFrom(const std::string& path);
 
     /// Frames completed since the loop started.
     uint64_t FrameCount() const { return frameCount_; }
     bool FramesRunning() const;
 
-    TDriver driver;
+    TWorld world;
 
     QGroupBox* GroupBox1 = nullptr;
     QLabel* Image1 = nullptr;

@@ -1,0 +1,13 @@
+#pragma once
+// Reading a whole file the program was pointed at, safely: a named pipe, a device or a folder is
+// refused without blocking, and a file larger than the caller allows is refused before anything
+// is allocated.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+/// Reads the plain file `path` (at most `maxBytes` long) into `bytes`. On failure returns the
+/// reason, for a message ("file not found", "it is a folder, not a file", "the file is too
+/// large (N bytes)", …), and `bytes` is unspecified.
+std::optional<std::string> ReadFileBytes(const std::string& path, int64_t maxBytes, std::string& bytes);

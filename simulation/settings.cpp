@@ -1,4 +1,0 @@
-#include "settings.h"
-
-TSettings Settings;
-TSimulationStats SimulationStats;

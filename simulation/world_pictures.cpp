@@ -1,0 +1,186 @@
+#include "world_pictures.h"
+
+#include "picture_loader.h"
+
+#include <QCryptographicHash>
+#include <QFontDatabase>
+#include <QStringList>
+#include <filesystem>
+
+namespace {
+
+constexpr TColor kStoneKeyColor = 0;
+constexpr size_t kStoneDigitIndex = 7; // "piedra01.bmp": the second digit
+constexpr TColor kMaskBackground = 0xFFFFFFFFu;
+
+std::shared_ptr<TDrawing> MakeDrawing(const QImage& picture)
+{
+    auto drawing = std::make_shared<TDrawing>();
+    drawing->Assign(picture);
+    drawing->UpdateLines();
+    return drawing;
+}
+
+bool MaskFitsStone(const TCoordsArray& mask)
+{
+    for (const TCoordsRun& run : mask)
+        if (run.Y >= kStoneMaxRows || run.X + run.ByteCount / 4 > kStoneMaxColumns)
+            return false;
+    return true;
+}
+
+Status LoadStone(const std::string& path, const std::string& name, TWorldPictures& pictures)
+{
+    QImage picture;
+    if (Status status = LoadPicture(path, picture); !status)
+        return status;
+    std::shared_ptr<TDrawing> sprite = MakeDrawing(picture);
+    TCoordsArray mask;
+    sprite->BuildMask(kStoneKeyColor, mask);
+    if (!MaskFitsStone(mask))
+        return Status::Error("Stone picture \"" + name + "\" has non-black dots outside its first " +
+                             std::to_string(kStoneMaxColumns) + " columns and " +
+                             std::to_string(kStoneMaxRows) + " rows");
+    pictures.StoneSprites.push_back(std::move(sprite));
+    pictures.StoneMasks.push_back(std::move(mask));
+    return Status::Ok();
+}
+
+// The spawn text's font, from a named file so that the glyphs, and with them the starting
+// population, are the same on every machine with the same packages.
+Status SpawnFont(QFont& font)
+{
+    static const int fontId = QFontDatabase::addApplicationFont(QString::fromUtf8(kSpawnFontFile));
+    const QStringList families = fontId < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(fontId);
+    if (families.isEmpty())
+        return Status::Error(std::string("Cannot load the font \"") + kSpawnFontFile +
+                             "\" for the spawn text (Debian package fonts-dejavu-core)");
+    font = QFont(families.first());
+    font.setPointSize(kSpawnFontPointSize);
+    font.setBold(true);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoFontMerging));
+    return Status::Ok();
+}
+
+// The spawn text, centred, into a fresh mask a tenth of the playfield's size.
+Status BuildSpawnMask(int32_t width, int32_t height, std::shared_ptr<const TDrawing>& out)
+{
+    QFont font;
+    if (Status status = SpawnFont(font); !status)
+        return status;
+    auto mask = std::make_shared<TDrawing>();
+    mask->SetSize(width / kSpawnScale, height / kSpawnScale);
+    mask->UpdateLines();
+    mask->Clear(kMaskBackground);
+    TCanvas& canvas = mask->Canvas;
+    canvas.Font = font;
+    canvas.FontColor = 0;
+    const QString text = QString::fromLatin1(kSpawnText);
+    const int tw = canvas.TextWidth(text);
+    const int th = canvas.TextHeight(text);
+    canvas.TextOut(mask->Width / 2 - tw / 2, mask->Height / 2 - th / 2, text);
+    out = std::move(mask);
+    return Status::Ok();
+}
+
+void HashDrawing(QCryptographicHash& hash, const TDrawing& drawing)
+{
+    const int32_t size[2] = {drawing.Width, drawing.Height};
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(size), sizeof size));
+    for (int32_t y = 0; y < drawing.Height; ++y)
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(drawing.Lines[size_t(y)]),
+                                    qsizetype(drawing.Width) * qsizetype(sizeof(TColor))));
+}
+
+std::string Fingerprint(const TWorldPictures& pictures)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    HashDrawing(hash, *pictures.Background);
+    HashDrawing(hash, *pictures.ShadowSurface);
+    for (const auto& sprite : pictures.StoneSprites)
+        HashDrawing(hash, *sprite);
+    return hash.result().toStdString();
+}
+
+// The playfield picture must be large enough for the spawn rule and covered by the dark picture.
+Status CheckBackground(const TWorldPictures& pictures, const std::string& name)
+{
+    const int32_t width = pictures.Width(), height = pictures.Height();
+    const std::string size = std::to_string(width) + " × " + std::to_string(height);
+    if (width <= kSpawnSpanX || height <= kSpawnSpanY)
+        return Status::Error("Playfield picture \"" + name + "\" is too small (" + size +
+                             " dots; it must be wider than 50 and taller than 60)");
+    const TDrawing& shadow = *pictures.ShadowSurface;
+    if (shadow.Width < width || shadow.Height < height)
+        return Status::Error(std::string("Dark picture \"") + kShadowFile + "\" (" + std::to_string(shadow.Width) +
+                             " × " + std::to_string(shadow.Height) +
+                             " dots) is smaller than the playfield picture \"" + name + "\" (" + size + " dots)");
+    return Status::Ok();
+}
+
+// Every spawn candidate lies in one block of mask dots; without a glyph dot in it no candidate
+// would ever be accepted.
+Status CheckSpawnRoom(const TWorldPictures& pictures, const std::string& name)
+{
+    const int32_t width = pictures.Width(), height = pictures.Height();
+    const std::string size = std::to_string(width) + " × " + std::to_string(height);
+    const TDrawing& mask = *pictures.SpawnMask;
+    const int32_t lastCol = (kSpawnMarginX + width - kSpawnSpanX - 1) / kSpawnScale;
+    const int32_t lastRow = (kSpawnMarginY + height - kSpawnSpanY - 1) / kSpawnScale;
+    for (int32_t row = kSpawnMarginY / kSpawnScale; row <= lastRow; ++row)
+        for (int32_t col = kSpawnMarginX / kSpawnScale; col <= lastCol; ++col)
+            if (mask.GetColor(col, row) == kSpawnDot)
+                return Status::Ok();
+    return Status::Error("Playfield picture \"" + name + "\" (" + size + " dots) leaves no room for the spawn text");
+}
+
+} // namespace
+
+std::string DataFilePath(const std::string& dataDir, const std::string& name)
+{
+    if (dataDir.empty() || dataDir == ".")
+        return name;
+    return (std::filesystem::path(dataDir) / name).string();
+}
+
+Status LoadWorldPictures(const std::string& dataDir, TWorldPicturesPtr& out)
+{
+    TWorldPictures pictures;
+    std::string name = kFirstStoneFile;
+    for (;;) {
+        if (Status status = LoadStone(DataFilePath(dataDir, name), name, pictures); !status)
+            return status;
+        ++name[kStoneDigitIndex];
+        std::error_code ignored;
+        if (int(pictures.StoneSprites.size()) >= kMaxStonePictures ||
+            !std::filesystem::exists(DataFilePath(dataDir, name), ignored))
+            break;
+    }
+
+    QImage shadow;
+    if (Status status = LoadPicture(DataFilePath(dataDir, kShadowFile), shadow); !status)
+        return status;
+    pictures.ShadowSurface = MakeDrawing(shadow);
+
+    QImage background;
+    if (Status status = LoadPicture(DataFilePath(dataDir, kBackgroundFile), background); !status)
+        return status;
+    return WithBackground(pictures, background, kBackgroundFile, out);
+}
+
+Status WithBackground(const TWorldPictures& base, const QImage& background, const std::string& name,
+                      TWorldPicturesPtr& out)
+{
+    auto pictures = std::make_shared<TWorldPictures>(base);
+    pictures->Background = MakeDrawing(background);
+    pictures->BackgroundName = name;
+    if (Status status = CheckBackground(*pictures, name); !status)
+        return status;
+    if (Status status = BuildSpawnMask(pictures->Width(), pictures->Height(), pictures->SpawnMask); !status)
+        return status;
+    if (Status status = CheckSpawnRoom(*pictures, name); !status)
+        return status;
+    pictures->Fingerprint = Fingerprint(*pictures);
+    out = std::move(pictures);
+    return Status::Ok();
+}

@@ -1,0 +1,245 @@
+// Saved states: a world restored from a snapshot goes on exactly as the world it was taken from,
+// stepping never depends on composing, worlds on two threads do not disturb each other, and a bad
+// snapshot is refused with a reason and leaves the world that tried to load it untouched.
+
+#include "snapshot.h"
+#include "test_support.h"
+#include "world.h"
+#include "world_checks.h"
+
+#include <gtest/gtest.h>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+// Every kind of action, spread over the run.
+const char* const kScript[] = {
+    "0:food:300,300",   "0:nest:420,300",   "0:stone:360,250",  "0:food:60,60",
+    "75:track:400,300", "75:scare:360,300", "150:count:2600",   "150:craziness:0.3",
+    "250:food:250,350", "250:speed:1.5",    "350:remove:60,60", "350:count:1800",
+    "450:speed:abc",    "450:craziness:0.2", "450:speed:1",     "550:stone:500,320",
+};
+constexpr int64_t kEnd = 600;
+
+std::vector<TAction> Script()
+{
+    std::vector<TAction> actions;
+    for (const char* text : kScript) {
+        std::string error;
+        actions.push_back(*ParseAction(text, error));
+    }
+    return actions;
+}
+
+// A start-up with a heap small enough to be eaten up within the first frames, in the crowd.
+void Start(TWorld& world)
+{
+    world.Create(GeneratedPictures());
+    world.PlaceLandmark(TObjectKind::Food, 400, 300)->Radius = 0.0025f;
+}
+
+// Runs `world` to frame `end`, applying the script's actions before their frames (those at `end`
+// are left for whoever goes on from there), composing every frame or none.
+void RunTo(TWorld& world, int64_t end, bool compose = false)
+{
+    static const std::vector<TAction> script = Script();
+    while (world.Frame < end) {
+        for (const TAction& action : script)
+            if (action.Frame == world.Frame)
+                world.Apply(action);
+        world.Step();
+        if (compose)
+            world.Compose();
+    }
+}
+
+size_t FoodCount(const TWorld& world)
+{
+    size_t food = 0;
+    for (const TLandmark* landmark : world.Landmarks())
+        food += landmark->Kind == TObjectKind::Food;
+    return food;
+}
+
+class SnapshotTest : public ::testing::Test {
+protected:
+    // The state of the straight run at kEnd, computed once.
+    static const std::string& Reference()
+    {
+        static const std::string state = [] {
+            TWorld world;
+            Start(world);
+            RunTo(world, kEnd);
+            return world.SaveState();
+        }();
+        return state;
+    }
+};
+
+} // namespace
+
+TEST_F(SnapshotTest, RestoredWorldsGoOnExactlyAsTheStraightRun)
+{
+    TWorld world;
+    Start(world);
+    // Cut points: the start, a frame whose actions are still to come, right after the small heap
+    // was eaten up, with a tracked ant, and after the population grew and shrank.
+    std::vector<int64_t> cuts{0, 75, 200, 500};
+    std::vector<std::pair<int64_t, std::string>> states;
+    size_t food = FoodCount(world);
+    bool eatenCut = false;
+    while (world.Frame < 500) {
+        const int64_t next = *std::lower_bound(cuts.begin(), cuts.end(), world.Frame);
+        if (world.Frame == next)
+            states.emplace_back(world.Frame, world.SaveState());
+        RunTo(world, world.Frame + 1);
+        if (!eatenCut && FoodCount(world) < food) {
+            states.emplace_back(world.Frame, world.SaveState());
+            eatenCut = true;
+            RecordProperty("heap_eaten_at", std::to_string(world.Frame));
+        }
+        food = FoodCount(world);
+    }
+    ASSERT_TRUE(eatenCut) << "the small heap should be eaten up before frame 500";
+    bool tracked = false;
+    for (const auto& ant : world.Ants)
+        tracked = tracked || ant->Tracked;
+    EXPECT_TRUE(tracked) << "the cut at 500 should hold a tracked ant";
+    states.emplace_back(world.Frame, world.SaveState());
+
+    for (const auto& [frame, bytes] : states) {
+        TWorld restored;
+        restored.Pictures = GeneratedPictures();
+        const Status status = restored.LoadState(bytes, "cut");
+        ASSERT_TRUE(status.ok()) << status.message();
+        EXPECT_EQ(restored.Frame, frame);
+        EXPECT_EQ(restored.SaveState(), bytes) << "saving a restored world gives the same bytes";
+        ExpectMapConsistent(restored);
+        RunTo(restored, kEnd);
+        EXPECT_TRUE(restored.SaveState() == Reference()) << "cut at frame " << frame;
+    }
+}
+
+TEST_F(SnapshotTest, SteppingNeverDependsOnComposing)
+{
+    TWorld drawn, blind;
+    Start(drawn);
+    Start(blind);
+    RunTo(drawn, kEnd, true);
+    RunTo(blind, kEnd, false);
+    EXPECT_TRUE(blind.SaveState() == Reference());
+    EXPECT_TRUE(drawn.SaveState() == Reference());
+    blind.Compose();
+    EXPECT_TRUE(blind.Map->BackBuffer->Bitmap == drawn.Map->BackBuffer->Bitmap);
+}
+
+TEST_F(SnapshotTest, TwoWorldsOnTwoThreadsEndAsEachAlone)
+{
+    TWorld first, second;
+    Start(first);
+    Start(second);
+    std::thread a([&] { RunTo(first, kEnd); });
+    std::thread b([&] { RunTo(second, kEnd); });
+    a.join();
+    b.join();
+    EXPECT_TRUE(first.SaveState() == Reference());
+    EXPECT_TRUE(second.SaveState() == Reference());
+}
+
+TEST_F(SnapshotTest, FilesRoundTripAndFailuresNameTheFile)
+{
+    TWorld world;
+    Start(world);
+    RunTo(world, 100);
+    TempDir dir;
+    const std::string path = (dir.path() / "a.antstate").string();
+    ASSERT_TRUE(world.Save(path).ok());
+    TWorld restored;
+    restored.Pictures = GeneratedPictures();
+    ASSERT_TRUE(restored.Load(path).ok());
+    EXPECT_TRUE(restored.SaveState() == world.SaveState());
+
+    const Status unwritable = world.Save((dir.path() / "no" / "such" / "a.antstate").string());
+    EXPECT_FALSE(unwritable.ok());
+    EXPECT_NE(unwritable.message().find("no/such/a.antstate"), std::string::npos) << unwritable.message();
+}
+
+// A small world's snapshot, and one bad variant after another: each is refused with its reason
+// and the world that tried to load it stays exactly as it was.
+TEST_F(SnapshotTest, BadSnapshotsAreRefusedAndChangeNothing)
+{
+    TWorld source;
+    Start(source);
+    source.ResizePopulation(40);
+    RunTo(source, 60);
+    const std::string good = source.SaveState();
+    const std::string fingerprint = GeneratedPictures()->Fingerprint;
+    const std::string body = good.substr(kSnapshotHeaderBytes);
+
+    TWorld world;
+    Start(world);
+    RunTo(world, 5);
+    const std::string before = world.SaveState();
+    const auto expectRefused = [&](const std::string& bytes, const std::string& words, const std::string& what) {
+        const Status status = world.LoadState(bytes, "bad.antstate");
+        EXPECT_FALSE(status.ok()) << what;
+        EXPECT_NE(status.message().find("bad.antstate"), std::string::npos) << what << ": " << status.message();
+        EXPECT_NE(status.message().find(words), std::string::npos) << what << ": " << status.message();
+        EXPECT_TRUE(world.SaveState() == before) << what;
+    };
+
+    // Field offsets in the body (see snapshot.h).
+    constexpr size_t kAntCountAt = 8 + 4 + 4 + 8 + 7 * 4 + 2 * 8 + 4 * 4;
+    constexpr size_t kFirstAnt = kAntCountAt + 4;
+    constexpr size_t kMemorySizeAt = kFirstAnt + 8 + 24 + 12 + 16 + 12 + 2 + 4;
+    const auto patched = [&](size_t at, auto value) {
+        std::string b = body;
+        std::memcpy(b.data() + at, &value, sizeof value);
+        return SealSnapshot(fingerprint, b);
+    };
+    std::string version = good;
+    version[8] = 2;
+    struct Case { std::string bytes; const char* words; const char* what; };
+    const Case cases[] = {
+        {"", "empty", "empty"},
+        {"ANTSTATX" + good.substr(8), "not a saved state", "wrong magic"},
+        {version, "format version 2", "newer version"},
+        {SealSnapshot(std::string(32, 'x'), body), "other pictures", "other pictures"},
+        {good + "x", "too many", "trailing byte"},
+        {SealSnapshot(fingerprint, body + "x"), "too many", "trailing byte in the body"},
+        {patched(kAntCountAt, uint32_t(1000000000)), "1000000000 ants", "a billion ants"},
+        {patched(kMemorySizeAt, int32_t(-5)), "memory", "negative memory size"},
+        {patched(kMemorySizeAt, int32_t(1 << 30)), "memory", "huge memory size"},
+        {patched(8 + 4 + 4 + 8 + 7 * 4 + 2 * 8, int32_t(-800)), "playfield", "negative width"},
+        {patched(0, int64_t(-1)), "negative", "negative frame"},
+        {patched(8 + 4 + 4 + 8 + 3 * 4, 0.0f), "settings", "speed 0"},
+        {patched(kFirstAnt + 8, std::numeric_limits<float>::quiet_NaN()), "not a number", "NaN position"},
+        {patched(kFirstAnt + 8, 10.0f), "cell", "an ant moved out of its cell"},
+        {SealSnapshot(fingerprint, body.substr(0, body.size() - 3)), "end", "short body"},
+    };
+    for (const Case& c : cases)
+        expectRefused(c.bytes, c.words, c.what);
+
+    for (size_t length = 0; length < good.size(); ++length)
+        ASSERT_FALSE(world.LoadState(std::string_view(good).substr(0, length), "cut").ok()) << length;
+    for (size_t bit = 0; bit < good.size() * 8; bit += 7) {
+        std::string flipped = good;
+        flipped[bit / 8] = char(flipped[bit / 8] ^ (1 << (bit % 8)));
+        ASSERT_FALSE(world.LoadState(flipped, "flipped").ok()) << "bit " << bit;
+    }
+    EXPECT_TRUE(world.SaveState() == before);
+
+    TempDir dir;
+    struct FileCase { std::string path; const char* words; };
+    std::filesystem::create_directory(dir.path() / "folder.antstate");
+    const FileCase files[] = {{(dir.path() / "missing.antstate").string(), "not found"},
+                              {(dir.path() / "folder.antstate").string(), "folder"}};
+    for (const FileCase& f : files) {
+        const Status status = world.Load(f.path);
+        EXPECT_FALSE(status.ok());
+        EXPECT_NE(status.message().find(f.path), std::string::npos) << status.message();
+        EXPECT_NE(status.message().find(f.words), std::string::npos) << status.message();
+    }
+    EXPECT_TRUE(world.SaveState() == before);
+}
