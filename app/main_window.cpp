@@ -297,15 +297,15 @@ void TForm1::BuildControls()
     connect(open, &QShortcut::activated, this, [this] { OpenStateClick(); });
 }
 
-Status TForm1::FormCreate(const std::string& dataDir)
+TStatus TForm1::FormCreate(const std::string& dataDir)
 {
-    if (Status status = world.Create(dataDir); !status)
+    if (TStatus status = world.Create(dataDir); !status)
         return status;
     created_ = true;
     FitToPicture();
     LoadBanner(dataDir);
     StartFrames();
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 void TForm1::FormDestroy()
@@ -504,17 +504,17 @@ void TForm1::OpenStateClick()
 
 bool TForm1::SaveStateTo(const std::string& path)
 {
-    const Status status = world.Save(path);
+    const TStatus status = world.Save(path);
     if (!status)
-        ShowErrorReport(this, QString::fromStdString(status.message()));
-    return status.ok();
+        ShowErrorReport(this, QString::fromStdString(status.Message()));
+    return status.IsOk();
 }
 
 bool TForm1::OpenStateFrom(const std::string& path)
 {
-    const Status status = world.Load(path);
+    const TStatus status = world.Load(path);
     if (!status) {
-        ShowErrorReport(this, QString::fromStdString(status.message()));
+        ShowErrorReport(this, QString::fromStdString(status.Message()));
         return false;
     }
     // The old frame went with the old state.

@@ -16,8 +16,8 @@ const TWorldPicturesPtr& BenchPictures()
 {
     static const TWorldPicturesPtr pictures = [] {
         TWorldPicturesPtr loaded;
-        if (Status status = LoadWorldPictures(BenchDataDir(), loaded); !status) {
-            std::fprintf(stderr, "antsim_bench: %s\n", status.message().c_str());
+        if (TStatus status = LoadWorldPictures(BenchDataDir(), loaded); !status) {
+            std::fprintf(stderr, "antsim_bench: %s\n", status.Message().c_str());
             std::exit(1);
         }
         return loaded;

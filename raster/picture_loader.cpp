@@ -36,16 +36,16 @@ std::optional<PictureKind> PictureKindFromName(const std::string& fileName)
     return std::nullopt;
 }
 
-class FileHandle {
+class TFileHandle {
 public:
-    explicit FileHandle(int descriptor) : descriptor_(descriptor) {}
-    ~FileHandle()
+    explicit TFileHandle(int descriptor) : descriptor_(descriptor) {}
+    ~TFileHandle()
     {
         if (descriptor_ >= 0)
             ::close(descriptor_);
     }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
+    TFileHandle(const TFileHandle&) = delete;
+    TFileHandle& operator=(const TFileHandle&) = delete;
     int get() const { return descriptor_; }
 
 private:
@@ -57,7 +57,7 @@ std::optional<std::string> ReadWholeFile(const std::string& fileName,
                                          std::vector<unsigned char>& bytes)
 {
     // Non-blocking, so that a named pipe given as the picture cannot hang the open.
-    const FileHandle file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const TFileHandle file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
@@ -94,7 +94,7 @@ std::optional<std::string> ReadWholeFile(const std::string& fileName,
 
 } // namespace
 
-Status LoadPicture(const std::string& fileName, QImage& out)
+TStatus LoadPicture(const std::string& fileName, QImage& out)
 {
     const std::optional<PictureKind> kind = PictureKindFromName(fileName);
     if (!kind)

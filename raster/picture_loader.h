@@ -16,4 +16,4 @@ inline constexpr long long kMaxPictureDots = 64LL * 1024 * 1024;
 /// JPEG; ".bmp": BMP; case-insensitive). On success `out` is a Format_RGB32 image whose every
 /// dot has a top byte of 0. On failure `out` is left unchanged and the message names the file and
 /// the reason (missing, unreadable, empty, truncated, corrupt, not of the named format, too large).
-Status LoadPicture(const std::string& fileName, QImage& out);
+TStatus LoadPicture(const std::string& fileName, QImage& out);

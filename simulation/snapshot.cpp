@@ -387,10 +387,10 @@ private:
     TReader in_;
 };
 
-Status TWorld::LoadState(std::string_view bytes, const std::string& name)
+TStatus TWorld::LoadState(std::string_view bytes, const std::string& name)
 {
     const auto fail = [&](const std::string& why) {
-        return Status::Error("Cannot restore the state from \"" + name + "\": " + why);
+        return TStatus::Error("Cannot restore the state from \"" + name + "\": " + why);
     };
     if (!Pictures)
         return fail("there are no pictures to restore it over");
@@ -420,23 +420,23 @@ Status TWorld::LoadState(std::string_view bytes, const std::string& name)
     if (std::string why = TSnapshotReader(restored, body).Read(); !why.empty())
         return fail(why);
     SwapState(restored);
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
-Status TWorld::Save(const std::string& path) const
+TStatus TWorld::Save(const std::string& path) const
 {
     const std::string bytes = SaveState();
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
         !file.commit())
-        return Status::Error("Cannot save the state to \"" + path + "\": " + file.errorString().toStdString());
-    return Status::Ok();
+        return TStatus::Error("Cannot save the state to \"" + path + "\": " + file.errorString().toStdString());
+    return TStatus::Ok();
 }
 
-Status TWorld::Load(const std::string& path)
+TStatus TWorld::Load(const std::string& path)
 {
     std::string bytes;
     if (std::optional<std::string> problem = ReadFileBytes(path, kMaxSnapshotBytes, bytes))
-        return Status::Error("Cannot restore the state from \"" + path + "\": " + *problem);
+        return TStatus::Error("Cannot restore the state from \"" + path + "\": " + *problem);
     return LoadState(bytes, path);
 }

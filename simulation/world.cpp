@@ -43,13 +43,13 @@ void TWorld::Create(TWorldPicturesPtr pictures, uint32_t seed)
         SpawnAnt(i);
 }
 
-Status TWorld::Create(const std::string& dataDir, uint32_t seed)
+TStatus TWorld::Create(const std::string& dataDir, uint32_t seed)
 {
     TWorldPicturesPtr pictures;
-    if (Status status = LoadWorldPictures(dataDir, pictures); !status)
+    if (TStatus status = LoadWorldPictures(dataDir, pictures); !status)
         return status;
     Create(std::move(pictures), seed);
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 void TWorld::SpawnAnt(size_t i)

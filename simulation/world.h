@@ -40,7 +40,7 @@ public:
     void Create(TWorldPicturesPtr pictures, uint32_t seed = 0);
     /// LoadWorldPictures from `dataDir`, then Create. On failure the message names the file and
     /// the reason, and the world is left as it was.
-    Status Create(const std::string& dataDir, uint32_t seed = 0);
+    TStatus Create(const std::string& dataDir, uint32_t seed = 0);
 
     /// One frame: every ant steps, in the order of Ants; then the frame number goes up.
     void Step();
@@ -78,11 +78,11 @@ public:
     /// Replaces the state by the one in `bytes`, which must have been saved over the same
     /// pictures. On failure the message starts with `name` and says why, and the world is left
     /// exactly as it was.
-    Status LoadState(std::string_view bytes, const std::string& name);
+    TStatus LoadState(std::string_view bytes, const std::string& name);
     /// SaveState into the file `path`, written whole or not at all.
-    Status Save(const std::string& path) const;
+    TStatus Save(const std::string& path) const;
     /// LoadState from the file `path`; the same guarantees.
-    Status Load(const std::string& path);
+    TStatus Load(const std::string& path);
 
     /// The landmarks on the map, in drawing order.
     std::vector<TLandmark*> Landmarks() const;

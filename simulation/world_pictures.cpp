@@ -29,44 +29,44 @@ bool MaskFitsStone(const TCoordsArray& mask)
     return true;
 }
 
-Status LoadStone(const std::string& path, const std::string& name, TWorldPictures& pictures)
+TStatus LoadStone(const std::string& path, const std::string& name, TWorldPictures& pictures)
 {
     QImage picture;
-    if (Status status = LoadPicture(path, picture); !status)
+    if (TStatus status = LoadPicture(path, picture); !status)
         return status;
     std::shared_ptr<TDrawing> sprite = MakeDrawing(picture);
     TCoordsArray mask;
     sprite->BuildMask(kStoneKeyColor, mask);
     if (!MaskFitsStone(mask))
-        return Status::Error("Stone picture \"" + name + "\" has non-black dots outside its first " +
+        return TStatus::Error("Stone picture \"" + name + "\" has non-black dots outside its first " +
                              std::to_string(kStoneMaxColumns) + " columns and " +
                              std::to_string(kStoneMaxRows) + " rows");
     pictures.StoneSprites.push_back(std::move(sprite));
     pictures.StoneMasks.push_back(std::move(mask));
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 // The spawn text's font, from a named file so that the glyphs, and with them the starting
 // population, are the same on every machine with the same packages.
-Status SpawnFont(QFont& font)
+TStatus SpawnFont(QFont& font)
 {
     static const int fontId = QFontDatabase::addApplicationFont(QString::fromUtf8(kSpawnFontFile));
     const QStringList families = fontId < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(fontId);
     if (families.isEmpty())
-        return Status::Error(std::string("Cannot load the font \"") + kSpawnFontFile +
+        return TStatus::Error(std::string("Cannot load the font \"") + kSpawnFontFile +
                              "\" for the spawn text (Debian package fonts-dejavu-core)");
     font = QFont(families.first());
     font.setPointSize(kSpawnFontPointSize);
     font.setBold(true);
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoFontMerging));
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 // The spawn text, centred, into a fresh mask a tenth of the playfield's size.
-Status BuildSpawnMask(int32_t width, int32_t height, std::shared_ptr<const TDrawing>& out)
+TStatus BuildSpawnMask(int32_t width, int32_t height, std::shared_ptr<const TDrawing>& out)
 {
     QFont font;
-    if (Status status = SpawnFont(font); !status)
+    if (TStatus status = SpawnFont(font); !status)
         return status;
     auto mask = std::make_shared<TDrawing>();
     mask->SetSize(width / kSpawnScale, height / kSpawnScale);
@@ -80,7 +80,7 @@ Status BuildSpawnMask(int32_t width, int32_t height, std::shared_ptr<const TDraw
     const int th = canvas.TextHeight(text);
     canvas.TextOut(mask->Width / 2 - tw / 2, mask->Height / 2 - th / 2, text);
     out = std::move(mask);
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 void HashDrawing(QCryptographicHash& hash, const TDrawing& drawing)
@@ -103,24 +103,24 @@ std::string Fingerprint(const TWorldPictures& pictures)
 }
 
 // The playfield picture must be large enough for the spawn rule and covered by the dark picture.
-Status CheckBackground(const TWorldPictures& pictures, const std::string& name)
+TStatus CheckBackground(const TWorldPictures& pictures, const std::string& name)
 {
     const int32_t width = pictures.Width(), height = pictures.Height();
     const std::string size = std::to_string(width) + " × " + std::to_string(height);
     if (width <= kSpawnSpanX || height <= kSpawnSpanY)
-        return Status::Error("Playfield picture \"" + name + "\" is too small (" + size +
+        return TStatus::Error("Playfield picture \"" + name + "\" is too small (" + size +
                              " dots; it must be wider than 50 and taller than 60)");
     const TDrawing& shadow = *pictures.ShadowSurface;
     if (shadow.Width < width || shadow.Height < height)
-        return Status::Error(std::string("Dark picture \"") + kShadowFile + "\" (" + std::to_string(shadow.Width) +
+        return TStatus::Error(std::string("Dark picture \"") + kShadowFile + "\" (" + std::to_string(shadow.Width) +
                              " × " + std::to_string(shadow.Height) +
                              " dots) is smaller than the playfield picture \"" + name + "\" (" + size + " dots)");
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 // Every spawn candidate lies in one block of mask dots; without a glyph dot in it no candidate
 // would ever be accepted.
-Status CheckSpawnRoom(const TWorldPictures& pictures, const std::string& name)
+TStatus CheckSpawnRoom(const TWorldPictures& pictures, const std::string& name)
 {
     const int32_t width = pictures.Width(), height = pictures.Height();
     const std::string size = std::to_string(width) + " × " + std::to_string(height);
@@ -130,8 +130,8 @@ Status CheckSpawnRoom(const TWorldPictures& pictures, const std::string& name)
     for (int32_t row = kSpawnMarginY / kSpawnScale; row <= lastRow; ++row)
         for (int32_t col = kSpawnMarginX / kSpawnScale; col <= lastCol; ++col)
             if (mask.GetColor(col, row) == kSpawnDot)
-                return Status::Ok();
-    return Status::Error("Playfield picture \"" + name + "\" (" + size + " dots) leaves no room for the spawn text");
+                return TStatus::Ok();
+    return TStatus::Error("Playfield picture \"" + name + "\" (" + size + " dots) leaves no room for the spawn text");
 }
 
 } // namespace
@@ -143,12 +143,12 @@ std::string DataFilePath(const std::string& dataDir, const std::string& name)
     return (std::filesystem::path(dataDir) / name).string();
 }
 
-Status LoadWorldPictures(const std::string& dataDir, TWorldPicturesPtr& out)
+TStatus LoadWorldPictures(const std::string& dataDir, TWorldPicturesPtr& out)
 {
     TWorldPictures pictures;
     std::string name = kFirstStoneFile;
     for (;;) {
-        if (Status status = LoadStone(DataFilePath(dataDir, name), name, pictures); !status)
+        if (TStatus status = LoadStone(DataFilePath(dataDir, name), name, pictures); !status)
             return status;
         ++name[kStoneDigitIndex];
         std::error_code ignored;
@@ -158,29 +158,29 @@ Status LoadWorldPictures(const std::string& dataDir, TWorldPicturesPtr& out)
     }
 
     QImage shadow;
-    if (Status status = LoadPicture(DataFilePath(dataDir, kShadowFile), shadow); !status)
+    if (TStatus status = LoadPicture(DataFilePath(dataDir, kShadowFile), shadow); !status)
         return status;
     pictures.ShadowSurface = MakeDrawing(shadow);
 
     QImage background;
-    if (Status status = LoadPicture(DataFilePath(dataDir, kBackgroundFile), background); !status)
+    if (TStatus status = LoadPicture(DataFilePath(dataDir, kBackgroundFile), background); !status)
         return status;
     return WithBackground(pictures, background, kBackgroundFile, out);
 }
 
-Status WithBackground(const TWorldPictures& base, const QImage& background, const std::string& name,
+TStatus WithBackground(const TWorldPictures& base, const QImage& background, const std::string& name,
                       TWorldPicturesPtr& out)
 {
     auto pictures = std::make_shared<TWorldPictures>(base);
     pictures->Background = MakeDrawing(background);
     pictures->BackgroundName = name;
-    if (Status status = CheckBackground(*pictures, name); !status)
+    if (TStatus status = CheckBackground(*pictures, name); !status)
         return status;
-    if (Status status = BuildSpawnMask(pictures->Width(), pictures->Height(), pictures->SpawnMask); !status)
+    if (TStatus status = BuildSpawnMask(pictures->Width(), pictures->Height(), pictures->SpawnMask); !status)
         return status;
-    if (Status status = CheckSpawnRoom(*pictures, name); !status)
+    if (TStatus status = CheckSpawnRoom(*pictures, name); !status)
         return status;
     pictures->Fingerprint = Fingerprint(*pictures);
     out = std::move(pictures);
-    return Status::Ok();
+    return TStatus::Ok();
 }

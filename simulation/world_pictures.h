@@ -58,8 +58,8 @@ std::string DataFilePath(const std::string& dataDir, const std::string& name);
 /// one exists, with their masks for key colour 0; the dark picture; the playfield picture; then
 /// the spawn mask and the fingerprint. On failure `out` is untouched and the message names the
 /// file and the reason.
-Status LoadWorldPictures(const std::string& dataDir, TWorldPicturesPtr& out);
+TStatus LoadWorldPictures(const std::string& dataDir, TWorldPicturesPtr& out);
 /// `base` with `background` (called `name` in messages) as its playfield picture: checked against
 /// the dark picture, with its own spawn mask and fingerprint. On failure `out` is untouched.
-Status WithBackground(const TWorldPictures& base, const QImage& background, const std::string& name,
+TStatus WithBackground(const TWorldPictures& base, const QImage& background, const std::string& name,
                       TWorldPicturesPtr& out);

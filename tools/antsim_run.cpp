@@ -114,15 +114,15 @@ int main(int argc, char** argv)
 
     const TClock::time_point startupBegin = TClock::now();
     TWorldPicturesPtr pictures;
-    if (Status status = LoadWorldPictures(options.DataDir, pictures); !status)
-        return Fail(1, status.message());
+    if (TStatus status = LoadWorldPictures(options.DataDir, pictures); !status)
+        return Fail(1, status.Message());
     TWorld world;
     if (options.LoadStateFile.empty()) {
         world.Create(pictures);
     } else {
         world.Pictures = pictures;
-        if (Status status = world.Load(options.LoadStateFile); !status)
-            return Fail(1, status.message());
+        if (TStatus status = world.Load(options.LoadStateFile); !status)
+            return Fail(1, status.Message());
         if (std::string error = CheckActionFrames(options, world.Frame); !error.empty()) {
             std::fprintf(stderr, "%s: %s\n\n%s", kProgram, error.c_str(), RunUsage().c_str());
             return 2;

@@ -151,7 +151,7 @@ public:
 class Form1Test : public ::testing::Test {
 protected:
     // The stones and the dark picture, for folders whose playfield picture a test makes.
-    static void CopyStonesAndShadow(const TempDir& dir)
+    static void CopyStonesAndShadow(const TTempDir& dir)
     {
         dir.CopyGenerated("nbackgroundDark.jpg");
         dir.CopyGenerated("piedra01.bmp");
@@ -162,8 +162,8 @@ protected:
     std::unique_ptr<Form> MakeForm(const std::string& dataDir = DataDir())
     {
         auto form = std::make_unique<Form>();
-        const Status status = form->FormCreate(dataDir);
-        EXPECT_TRUE(status.ok()) << status.message();
+        const TStatus status = form->FormCreate(dataDir);
+        EXPECT_TRUE(status.IsOk()) << status.Message();
         form->ApplicationEvents1->stop();
         return form;
     }
@@ -372,7 +372,7 @@ TEST_F(Form1Test, WindowFitsItsClientAreaToThePlayfieldPicture)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.picture.width());
-        TempDir dir;
+        TTempDir dir;
         QImage picture(row.picture, QImage::Format_RGB32);
         picture.fill(QColor(120, 160, 90));
         ASSERT_TRUE(picture.save(QString::fromStdString((dir.path() / "nbackground.jpg").string()), "JPG"));
@@ -391,13 +391,13 @@ TEST_F(Form1Test, WindowFitsItsClientAreaToThePlayfieldPicture)
 
 TEST_F(Form1Test, CreationFailsWithoutThePlayfieldPictureAndRunsNothing)
 {
-    TempDir dir;
+    TTempDir dir;
     dir.CopyGenerated("banner.bmp");
     CopyStonesAndShadow(dir);
     TForm1 form;
-    const Status status = form.FormCreate(dir.path().string());
-    EXPECT_FALSE(status.ok());
-    EXPECT_NE(status.message().find("nbackground.jpg"), std::string::npos) << status.message();
+    const TStatus status = form.FormCreate(dir.path().string());
+    EXPECT_FALSE(status.IsOk());
+    EXPECT_NE(status.Message().find("nbackground.jpg"), std::string::npos) << status.Message();
     EXPECT_FALSE(form.FramesRunning());
     EXPECT_FALSE(form.isVisible());
     // Input reaching a window without a simulation changes nothing and does not crash.
@@ -410,7 +410,7 @@ TEST_F(Form1Test, CreationFailsWithoutThePlayfieldPictureAndRunsNothing)
 
 TEST_F(Form1Test, MissingBannerLeavesThePanelEmptyButTheWindowRuns)
 {
-    TempDir dir;
+    TTempDir dir;
     dir.CopyGenerated("nbackground.jpg");
     CopyStonesAndShadow(dir);
     const auto form = MakeForm(dir.path().string());
@@ -853,7 +853,7 @@ TEST_F(Form1Test, SavedStateOpensAgainAndABadFileChangesNothing)
     Show(*form);
     for (int i = 0; i < 5; ++i)
         form->ApplicationEvents1Idle();
-    TempDir dir;
+    TTempDir dir;
     const std::string path = (dir.path() / "run.antstate").string();
     ASSERT_TRUE(form->SaveStateTo(path));
     const std::string saved = form->world.SaveState();

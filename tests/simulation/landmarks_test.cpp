@@ -7,8 +7,8 @@ class LandmarkTest : public WorldTest {
 protected:
     LandmarkTest()
     {
-        const Status status = LoadWorldPictures(GeneratedDataDir().string(), world.Pictures);
-        EXPECT_TRUE(status.ok()) << status.message();
+        const TStatus status = LoadWorldPictures(GeneratedDataDir().string(), world.Pictures);
+        EXPECT_TRUE(status.IsOk()) << status.Message();
     }
 
     // The columns holding `color` in row y of the frame, as [first, last + 1); {-1, 0} if none.

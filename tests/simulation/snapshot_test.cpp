@@ -111,8 +111,8 @@ TEST_F(SnapshotTest, RestoredWorldsGoOnExactlyAsTheStraightRun)
     for (const auto& [frame, bytes] : states) {
         TWorld restored;
         restored.Pictures = GeneratedPictures();
-        const Status status = restored.LoadState(bytes, "cut");
-        ASSERT_TRUE(status.ok()) << status.message();
+        const TStatus status = restored.LoadState(bytes, "cut");
+        ASSERT_TRUE(status.IsOk()) << status.Message();
         EXPECT_EQ(restored.Frame, frame);
         EXPECT_EQ(restored.SaveState(), bytes) << "saving a restored world gives the same bytes";
         ExpectMapConsistent(restored);
@@ -152,17 +152,17 @@ TEST_F(SnapshotTest, FilesRoundTripAndFailuresNameTheFile)
     TWorld world;
     Start(world);
     RunTo(world, 100);
-    TempDir dir;
+    TTempDir dir;
     const std::string path = (dir.path() / "a.antstate").string();
-    ASSERT_TRUE(world.Save(path).ok());
+    ASSERT_TRUE(world.Save(path).IsOk());
     TWorld restored;
     restored.Pictures = GeneratedPictures();
-    ASSERT_TRUE(restored.Load(path).ok());
+    ASSERT_TRUE(restored.Load(path).IsOk());
     EXPECT_TRUE(restored.SaveState() == world.SaveState());
 
-    const Status unwritable = world.Save((dir.path() / "no" / "such" / "a.antstate").string());
-    EXPECT_FALSE(unwritable.ok());
-    EXPECT_NE(unwritable.message().find("no/such/a.antstate"), std::string::npos) << unwritable.message();
+    const TStatus unwritable = world.Save((dir.path() / "no" / "such" / "a.antstate").string());
+    EXPECT_FALSE(unwritable.IsOk());
+    EXPECT_NE(unwritable.Message().find("no/such/a.antstate"), std::string::npos) << unwritable.Message();
 }
 
 // A small world's snapshot, and one bad variant after another: each is refused with its reason
@@ -182,10 +182,10 @@ TEST_F(SnapshotTest, BadSnapshotsAreRefusedAndChangeNothing)
     RunTo(world, 5);
     const std::string before = world.SaveState();
     const auto expectRefused = [&](const std::string& bytes, const std::string& words, const std::string& what) {
-        const Status status = world.LoadState(bytes, "bad.antstate");
-        EXPECT_FALSE(status.ok()) << what;
-        EXPECT_NE(status.message().find("bad.antstate"), std::string::npos) << what << ": " << status.message();
-        EXPECT_NE(status.message().find(words), std::string::npos) << what << ": " << status.message();
+        const TStatus status = world.LoadState(bytes, "bad.antstate");
+        EXPECT_FALSE(status.IsOk()) << what;
+        EXPECT_NE(status.Message().find("bad.antstate"), std::string::npos) << what << ": " << status.Message();
+        EXPECT_NE(status.Message().find(words), std::string::npos) << what << ": " << status.Message();
         EXPECT_TRUE(world.SaveState() == before) << what;
     };
 
@@ -222,24 +222,24 @@ TEST_F(SnapshotTest, BadSnapshotsAreRefusedAndChangeNothing)
         expectRefused(c.bytes, c.words, c.what);
 
     for (size_t length = 0; length < good.size(); ++length)
-        ASSERT_FALSE(world.LoadState(std::string_view(good).substr(0, length), "cut").ok()) << length;
+        ASSERT_FALSE(world.LoadState(std::string_view(good).substr(0, length), "cut").IsOk()) << length;
     for (size_t bit = 0; bit < good.size() * 8; bit += 7) {
         std::string flipped = good;
         flipped[bit / 8] = char(flipped[bit / 8] ^ (1 << (bit % 8)));
-        ASSERT_FALSE(world.LoadState(flipped, "flipped").ok()) << "bit " << bit;
+        ASSERT_FALSE(world.LoadState(flipped, "flipped").IsOk()) << "bit " << bit;
     }
     EXPECT_TRUE(world.SaveState() == before);
 
-    TempDir dir;
+    TTempDir dir;
     struct FileCase { std::string path; const char* words; };
     std::filesystem::create_directory(dir.path() / "folder.antstate");
     const FileCase files[] = {{(dir.path() / "missing.antstate").string(), "not found"},
                               {(dir.path() / "folder.antstate").string(), "folder"}};
     for (const FileCase& f : files) {
-        const Status status = world.Load(f.path);
-        EXPECT_FALSE(status.ok());
-        EXPECT_NE(status.message().find(f.path), std::string::npos) << status.message();
-        EXPECT_NE(status.message().find(f.words), std::string::npos) << status.message();
+        const TStatus status = world.Load(f.path);
+        EXPECT_FALSE(status.IsOk());
+        EXPECT_NE(status.Message().find(f.path), std::string::npos) << status.Message();
+        EXPECT_NE(status.Message().find(f.words), std::string::npos) << status.Message();
     }
     EXPECT_TRUE(world.SaveState() == before);
 }

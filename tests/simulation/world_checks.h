@@ -12,8 +12,8 @@ inline const TWorldPicturesPtr& GeneratedPictures()
 {
     static const TWorldPicturesPtr pictures = [] {
         TWorldPicturesPtr loaded;
-        const Status status = LoadWorldPictures(GeneratedDataDir().string(), loaded);
-        EXPECT_TRUE(status.ok()) << status.message();
+        const TStatus status = LoadWorldPictures(GeneratedDataDir().string(), loaded);
+        EXPECT_TRUE(status.IsOk()) << status.Message();
         return loaded;
     }();
     return pictures;

@@ -7,7 +7,7 @@
 
 namespace {
 
-void WriteStone(const TempDir& dir, const std::string& name, QColor fill, int opaqueX = 10, int opaqueY = 10)
+void WriteStone(const TTempDir& dir, const std::string& name, QColor fill, int opaqueX = 10, int opaqueY = 10)
 {
     QImage stone(45, 45, QImage::Format_RGB888);
     stone.fill(Qt::black);
@@ -19,8 +19,8 @@ void WriteStone(const TempDir& dir, const std::string& name, QColor fill, int op
 // A folder with the generated playfield and dark pictures; the tests add the stones.
 class InitTest : public ::testing::Test {
 protected:
-    Status Load(const TempDir& dir) { return LoadWorldPictures(dir.path().string(), pictures); }
-    static void AddPlayfield(const TempDir& dir)
+    TStatus Load(const TTempDir& dir) { return LoadWorldPictures(dir.path().string(), pictures); }
+    static void AddPlayfield(const TTempDir& dir)
     {
         dir.CopyGenerated("nbackground.jpg");
         dir.CopyGenerated("nbackgroundDark.jpg");
@@ -40,11 +40,11 @@ TEST_F(InitTest, StoneListEndsAtTheFirstGap)
         {{"piedra01.bmp", "piedra02.bmp", "piedra03.bmp"}, 3},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TTempDir dir;
         AddPlayfield(dir);
         for (const std::string& name : c.stones)
             dir.CopyGenerated("piedra01.bmp", name);
-        ASSERT_TRUE(Load(dir).ok());
+        ASSERT_TRUE(Load(dir).IsOk());
         EXPECT_EQ(pictures->StoneSprites.size(), c.loaded);
         EXPECT_EQ(pictures->StoneMasks.size(), c.loaded);
         ASSERT_TRUE(pictures->ShadowSurface);
@@ -54,21 +54,21 @@ TEST_F(InitTest, StoneListEndsAtTheFirstGap)
 
 TEST_F(InitTest, NineStonesAtMost)
 {
-    TempDir dir;
+    TTempDir dir;
     AddPlayfield(dir);
     for (char d = '1'; d <= '9'; ++d)
         dir.CopyGenerated("piedra01.bmp", std::string("piedra0") + d + ".bmp");
     dir.CopyGenerated("piedra01.bmp", "piedra0:.bmp"); // what follows 09 is never looked for
-    ASSERT_TRUE(Load(dir).ok());
+    ASSERT_TRUE(Load(dir).IsOk());
     EXPECT_EQ(pictures->StoneSprites.size(), 9u);
 }
 
 TEST_F(InitTest, StartUpGivesTheSettingsTheirDefaults)
 {
-    TempDir dir;
+    TTempDir dir;
     AddPlayfield(dir);
     dir.CopyGenerated("piedra01.bmp");
-    ASSERT_TRUE(Load(dir).ok());
+    ASSERT_TRUE(Load(dir).IsOk());
     TWorld world;
     world.Settings.Speed = 3;
     world.Settings.Craziness = 0.9f;
@@ -85,11 +85,11 @@ TEST_F(InitTest, StartUpGivesTheSettingsTheirDefaults)
 
 TEST_F(InitTest, StoneMasksUseBlackAsTransparent)
 {
-    TempDir dir;
+    TTempDir dir;
     AddPlayfield(dir);
     WriteStone(dir, "piedra01.bmp", QColor(0, 0, 1), 3, 4);
     WriteStone(dir, "piedra02.bmp", Qt::black, -1); // all black: an empty mask, no error
-    ASSERT_TRUE(Load(dir).ok());
+    ASSERT_TRUE(Load(dir).IsOk());
     const std::vector<TCoordsArray>& masks = pictures->StoneMasks;
     ASSERT_EQ(masks.size(), 2u);
     ASSERT_EQ(masks[0].size(), 1u);
@@ -110,15 +110,15 @@ TEST_F(InitTest, FailuresNameTheFile)
          "piedra02.bmp"},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TTempDir dir;
         for (const std::string& name : c.present)
             if (name == "piedra02.bmp")
                 dir.Write(name, "not a picture");
             else
                 dir.CopyGenerated(name);
-        const Status status = Load(dir);
-        EXPECT_FALSE(status.ok()) << c.name;
-        EXPECT_NE(status.message().find(c.file), std::string::npos) << c.name << ": " << status.message();
+        const TStatus status = Load(dir);
+        EXPECT_FALSE(status.IsOk()) << c.name;
+        EXPECT_NE(status.Message().find(c.file), std::string::npos) << c.name << ": " << status.Message();
         EXPECT_FALSE(pictures) << c.name;
     }
 }
@@ -128,13 +128,13 @@ TEST_F(InitTest, StoneReachingBeyondItsMarginIsRefused)
     struct Case { int x, y; bool ok; };
     const Case cases[] = {{30, 40, true}, {31, 10, false}, {10, 41, false}};
     for (const Case& c : cases) {
-        TempDir dir;
+        TTempDir dir;
         AddPlayfield(dir);
         WriteStone(dir, "piedra01.bmp", QColor(200, 200, 200), c.x, c.y);
-        const Status status = Load(dir);
-        EXPECT_EQ(status.ok(), c.ok) << c.x << "," << c.y << ": " << status.message();
+        const TStatus status = Load(dir);
+        EXPECT_EQ(status.IsOk(), c.ok) << c.x << "," << c.y << ": " << status.Message();
         if (!c.ok) {
-            EXPECT_NE(status.message().find("piedra01.bmp"), std::string::npos);
+            EXPECT_NE(status.Message().find("piedra01.bmp"), std::string::npos);
         }
     }
 }

@@ -86,7 +86,7 @@ TEST_F(WorldTest, TwoStartsGiveTheSamePopulation)
     Start();
     const auto first = Records(world);
     TWorld second;
-    ASSERT_TRUE(second.Create(GeneratedDataDir().string()).ok());
+    ASSERT_TRUE(second.Create(GeneratedDataDir().string()).IsOk());
     EXPECT_EQ(Records(second), first);
     TWorld seeded;
     seeded.Create(GeneratedPictures(), 7);
@@ -105,20 +105,20 @@ TEST_F(WorldTest, PictureFailuresNameTheFileAndLeaveTheWorldAsItWas)
         QImage picture(c.size, QImage::Format_RGB32);
         picture.fill(Qt::gray);
         TWorldPicturesPtr pictures;
-        const Status status = WithBackground(*GeneratedPictures(), picture, "nbackground.jpg", pictures);
-        EXPECT_FALSE(status.ok()) << c.name;
-        EXPECT_NE(status.message().find("nbackground.jpg"), std::string::npos) << status.message();
-        EXPECT_NE(status.message().find(c.words), std::string::npos) << status.message();
+        const TStatus status = WithBackground(*GeneratedPictures(), picture, "nbackground.jpg", pictures);
+        EXPECT_FALSE(status.IsOk()) << c.name;
+        EXPECT_NE(status.Message().find("nbackground.jpg"), std::string::npos) << status.Message();
+        EXPECT_NE(status.Message().find(c.words), std::string::npos) << status.Message();
         EXPECT_FALSE(pictures);
     }
-    TempDir empty;
-    const Status missing = world.Create(empty.path().string());
-    EXPECT_FALSE(missing.ok());
-    EXPECT_NE(missing.message().find("piedra01.bmp"), std::string::npos) << missing.message();
+    TTempDir empty;
+    const TStatus missing = world.Create(empty.path().string());
+    EXPECT_FALSE(missing.IsOk());
+    EXPECT_NE(missing.Message().find("piedra01.bmp"), std::string::npos) << missing.Message();
     EXPECT_FALSE(world.Map);
     Start();
     const auto started = Records(world);
-    EXPECT_FALSE(world.Create(empty.path().string()).ok());
+    EXPECT_FALSE(world.Create(empty.path().string()).IsOk());
     EXPECT_EQ(Records(world), started) << "a failed start-up leaves the running world alone";
 }
 

@@ -144,7 +144,7 @@ struct Outcome {
 
 Outcome RunAndRead(int ticks, const std::vector<std::string>& actions = {}, const QStringList& extra = {})
 {
-    TempDir dir;
+    TTempDir dir;
     const QString dump = QString::fromStdString((dir.path() / "ants.csv").string());
     const QString marks = QString::fromStdString((dir.path() / "landmarks.csv").string());
     QStringList args{"--data", DataDir(), "--ticks", QString::number(ticks), "--dump", dump, "--landmarks", marks};
@@ -188,7 +188,7 @@ private:
 
 TEST_F(RunTest, DumpBeforeTheFirstFrameIsTheInitialPopulationOnTheSpawnText)
 {
-    TempDir dir;
+    TTempDir dir;
     const std::string maskFile = (dir.path() / "mask.pgm").string();
     const RunResult run = RunTool({"--data", DataDir(), "--ticks", "0", "--spawn-mask", QString::fromStdString(maskFile)});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
@@ -242,7 +242,7 @@ TEST_F(RunTest, MatchesTheWorldRunInProcess)
 
     {
         TWorld world;
-        ASSERT_TRUE(world.Create(GeneratedDataDir().string()).ok());
+        ASSERT_TRUE(world.Create(GeneratedDataDir().string()).IsOk());
         world.MouseDown(kToolObstacle, 360, 250);
         for (int frame = 0; frame < 40; ++frame) {
             if (frame == 5)
@@ -430,7 +430,7 @@ TEST_F(RunTest, StatsIsOneJsonLineAboutTheRun)
 
 TEST_F(RunTest, FrameIsThePlayfieldWithWhatIsDrawnOnIt)
 {
-    TempDir dir;
+    TTempDir dir;
     const QString file = QString::fromStdString((dir.path() / "frame.png").string());
     // Far from the spawn text: nothing covers the heap's centre after one frame.
     const RunResult run =
@@ -501,7 +501,7 @@ TEST(RunErrorsTest, HelpPrintsTheUsageAndSucceeds)
 
 TEST(RunErrorsTest, StartUpFailuresExitWith1NamingTheFile)
 {
-    TempDir withoutPlayfield;
+    TTempDir withoutPlayfield;
     withoutPlayfield.CopyGenerated("piedra01.bmp");
     withoutPlayfield.CopyGenerated("nbackgroundDark.jpg");
     struct Case {
@@ -522,7 +522,7 @@ TEST(RunErrorsTest, StartUpFailuresExitWith1NamingTheFile)
 
 TEST(RunErrorsTest, UnwritableOutputExitsWith1BeforeRunning)
 {
-    TempDir dir;
+    TTempDir dir;
     const std::string missing = (dir.path() / "no-such-folder" / "out").string();
     for (const char* option : {"--dump", "--landmarks", "--spawn-mask", "--frame"}) {
         SCOPED_TRACE(option);
