@@ -68,9 +68,11 @@ void THormiguita::MeetAnt(THormiguita& other)
         RestTicks = settings.MeetRest;
         Partner = other.Id;
         LastMet = other.Id;
+        ++World->Stats.Stops;
     }
     if (other.Steps < BestHeard) {
         BestHeard = other.Steps;
+        ++World->Stats.NewsPassed;
         TVector3 v = VecSub(other.OldestMemory(), OldestMemory());
         if (VecLength(v) != 0) {
             VecNormalize(v);
@@ -110,8 +112,10 @@ void THormiguita::MeetFood(TComida& heap)
         return;
 
     heap.Radius = static_cast<float>(heap.Radius - kBite);
-    if (heap.Radius <= 0)
+    if (heap.Radius <= 0) {
         World->Eaten.push_back(&heap); // off the map and released when the scan ends
+        ++World->Stats.HeapsEaten;
+    }
     // Back along the path that led here, or straight out when the memory gives no direction.
     TVector3 back = VecSub(OldestMemory(), Position);
     if (VecLength(back) != 0) {

@@ -13,8 +13,13 @@ struct TSettings {
     int32_t MemorySize = 5;   // remembered positions, read when an ant is created
 };
 
-/// Counters of what happened during the run; they change nothing in the simulation.
+/// Counters of what happened since the start-up; they change nothing in the simulation.
 struct TSimulationStats {
-    uint64_t FoodPickups = 0;
-    uint64_t FoodDeliveries = 0;
+    uint64_t FoodPickups = 0;     // loads taken off a heap
+    uint64_t FoodDeliveries = 0;  // loads brought into a nest
+    uint64_t HeapsEaten = 0;      // heaps eaten up and gone
+    uint64_t Stops = 0;           // stops for an oncoming ant
+    uint64_t NewsPassed = 0;      // ants taking another ant's fresher news (and heading)
+
+    bool operator==(const TSimulationStats&) const = default;
 };

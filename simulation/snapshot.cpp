@@ -124,6 +124,9 @@ std::string TWorld::SaveState() const
     body.Put(Settings.MemorySize);
     body.Put(Stats.FoodPickups);
     body.Put(Stats.FoodDeliveries);
+    body.Put(Stats.HeapsEaten);
+    body.Put(Stats.Stops);
+    body.Put(Stats.NewsPassed);
     body.Put(Width());
     body.Put(Height());
     body.Put(Map->ColCount);
@@ -231,6 +234,9 @@ private:
         s.MemorySize = in_.Get<int32_t>();
         w.Stats.FoodPickups = in_.Get<uint64_t>();
         w.Stats.FoodDeliveries = in_.Get<uint64_t>();
+        w.Stats.HeapsEaten = in_.Get<uint64_t>();
+        w.Stats.Stops = in_.Get<uint64_t>();
+        w.Stats.NewsPassed = in_.Get<uint64_t>();
         const auto width = in_.Get<int32_t>(), height = in_.Get<int32_t>();
         const auto cols = in_.Get<int32_t>(), rows = in_.Get<int32_t>();
         if (in_.Failed())

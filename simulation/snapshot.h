@@ -5,7 +5,7 @@
 //           · u32 CRC-32 of the body
 //   body    i64 frame · u32 start seed · u32 random seed · u64 next ant id
 //           · settings (f32 craziness, sight range, touch range, speed; i32 meet rest, sense
-//             cells, memory size) · u64 pickups, deliveries
+//             cells, memory size) · u64 pickups, deliveries, heaps eaten, stops, news passed
 //           · i32 playfield width, height · i32 columns, rows
 //           · u32 ant count, then per ant in stepping order: u64 id; f32 position xyz, direction
 //             xyz; i32 state, rest ticks, load ticks; u64 last met, partner; i32 goal, steps,

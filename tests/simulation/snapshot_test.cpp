@@ -190,7 +190,8 @@ TEST_F(SnapshotTest, BadSnapshotsAreRefusedAndChangeNothing)
     };
 
     // Field offsets in the body (see snapshot.h).
-    constexpr size_t kAntCountAt = 8 + 4 + 4 + 8 + 7 * 4 + 2 * 8 + 4 * 4;
+    constexpr size_t kStatsBytes = 5 * 8;
+    constexpr size_t kAntCountAt = 8 + 4 + 4 + 8 + 7 * 4 + kStatsBytes + 4 * 4;
     constexpr size_t kFirstAnt = kAntCountAt + 4;
     constexpr size_t kMemorySizeAt = kFirstAnt + 8 + 24 + 12 + 16 + 12 + 2 + 4;
     const auto patched = [&](size_t at, auto value) {
@@ -211,7 +212,7 @@ TEST_F(SnapshotTest, BadSnapshotsAreRefusedAndChangeNothing)
         {patched(kAntCountAt, uint32_t(1000000000)), "1000000000 ants", "a billion ants"},
         {patched(kMemorySizeAt, int32_t(-5)), "memory", "negative memory size"},
         {patched(kMemorySizeAt, int32_t(1 << 30)), "memory", "huge memory size"},
-        {patched(8 + 4 + 4 + 8 + 7 * 4 + 2 * 8, int32_t(-800)), "playfield", "negative width"},
+        {patched(8 + 4 + 4 + 8 + 7 * 4 + kStatsBytes, int32_t(-800)), "playfield", "negative width"},
         {patched(0, int64_t(-1)), "negative", "negative frame"},
         {patched(8 + 4 + 4 + 8 + 3 * 4, 0.0f), "settings", "speed 0"},
         {patched(kFirstAnt + 8, std::numeric_limits<float>::quiet_NaN()), "not a number", "NaN position"},
