@@ -3,7 +3,6 @@
 // start-up to the first frame, the memory an ant takes, and presenting a frame in a real window.
 
 #include "bench_world.h"
-#include "simulation_init.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -109,7 +108,13 @@ BENCHMARK(BM_Perception)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 void BM_StartupToFirstFrame(benchmark::State& state)
 {
     for (auto _ : state) {
-        std::unique_ptr<TWorld> world = MakeWorld(2000);
+        TWorldPicturesPtr pictures;
+        if (!LoadWorldPictures(BenchDataDir(), pictures)) {
+            state.SkipWithError("the pictures cannot be loaded");
+            return;
+        }
+        auto world = std::make_unique<TWorld>();
+        world->Create(pictures);
         StepAndCompose(*world);
         benchmark::DoNotOptimize(world->Map->BackBuffer->Bitmap.constBits());
         state.PauseTiming();
@@ -118,6 +123,33 @@ void BM_StartupToFirstFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// Saving the whole state of a spread world to bytes, and restoring it into a second world.
+void BM_SaveState(benchmark::State& state)
+{
+    const TWorld& world = SpreadWorld(int32_t(state.range(0)));
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string saved = world.SaveState();
+        bytes = saved.size();
+        benchmark::DoNotOptimize(saved.data());
+    }
+    state.counters["bytes_per_ant"] = double(bytes) / double(world.Ants.size());
+}
+BENCHMARK(BM_SaveState)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadState(benchmark::State& state)
+{
+    const std::string saved = SpreadWorld(int32_t(state.range(0))).SaveState();
+    TWorld world;
+    world.Pictures = BenchPictures();
+    for (auto _ : state)
+        if (!world.LoadState(saved, "bench")) {
+            state.SkipWithError("the state does not load");
+            return;
+        }
+}
+BENCHMARK(BM_LoadState)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 size_t HeapInUse()
 {
@@ -205,6 +237,5 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     ReleaseWorlds();
-    ReleaseSimulation();
     return 0;
 }

@@ -17,8 +17,9 @@ targets=(
   "picture_jpeg_fuzz:jpeg:picture_jpeg.dict"
   "picture_bmp_fuzz:bmp:picture_bmp.dict"
   "entry_text_fuzz:entry:entry_text.dict"
+  "snapshot_fuzz:snapshot:"
 )
-names=(antsim_genpictures)
+names=(antsim_genpictures antsim-run)
 for entry in "${targets[@]}"; do names+=("${entry%%:*}"); done
 cmake --build "$build" -j"$(nproc)" --target "${names[@]}"
 
@@ -30,6 +31,16 @@ for text in 2000 0.2 1 -0 " 15 " 1e40 .5 "۱۲٫۵" "٢٠٠٠" abc; do
   printf '%s' "$text" >"$build/seeds/entry/seed$((i++))"
 done
 
+# Seeds for saved states: small real ones, made over the same pictures the target loads.
+mkdir -p "$build/seeds/snapshot"
+export ANTSIM_FUZZ_DATA="$build/seed-pictures"
+i=0
+for script in "--ticks 0 --at 0:count:3" \
+              "--ticks 30 --at 0:count:25 --at 0:food:300,300 --at 0:nest:420,300 --at 0:stone:360,250 --at 9:track:400,300"; do
+  # shellcheck disable=SC2086
+  "$build/bin/antsim-run" --data "$ANTSIM_FUZZ_DATA" $script --save-state "$build/seeds/snapshot/seed$((i++))"
+done
+
 for entry in "${targets[@]}"; do
   IFS=: read -r target seeds dict <<<"$entry"
   echo "== $target for ${seconds}s"
@@ -37,8 +48,9 @@ for entry in "${targets[@]}"; do
   # -timeout: one input may take this long (a legal picture of 64 million dots decoded from a
   # tiny file takes seconds under the sanitizers); -rss_limit_mb: the largest legal picture and
   # libjpeg's working memory fit well within it.
+  LSAN_OPTIONS=suppressions="$root/tests/lsan.supp":print_suppressions=0 \
   "$build/bin/$target" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 \
-    -max_len=16384 -dict="$root/fuzz/$dict" -print_final_stats=1 \
+    -max_len=16384 ${dict:+-dict="$root/fuzz/$dict"} -print_final_stats=1 \
     -artifact_prefix="$build/findings/$target/" \
     "$build/corpus/$target" "$build/seeds/$seeds"
 done

@@ -261,6 +261,45 @@ TEST_F(RunTest, MatchesTheWorldRunInProcess)
     }
 }
 
+// --- Saved states -------------------------------------------------------------------------------
+
+// A run cut in two by a saved state ends exactly where the run in one piece ends; frames keep
+// counting from the start-up across the cut.
+TEST_F(RunTest, RunCutBySavedStateEndsAsTheRunInOnePiece)
+{
+    const std::vector<std::string> before{At(0, "food:300,300"), At(0, "nest:420,300"), At(0, "stone:360,250"),
+                                          At(10, "track:400,300")};
+    const std::vector<std::string> after{At(40, "count:2100"), At(40, "food:500,300"), At(60, "remove:360,250"),
+                                         At(60, "scare:400,300"), At(90, "craziness:0.4")};
+    std::vector<std::string> all = before;
+    all.insert(all.end(), after.begin(), after.end());
+    const Outcome whole = RunAndRead(90, all);
+
+    TTempDir dir;
+    const QString state = QString::fromStdString((dir.path() / "cut.antstate").string());
+    RunAndRead(40, before, {"--save-state", state});
+    const Outcome rest = RunAndRead(50, after, {"--load-state", state, "--stats"});
+    EXPECT_EQ(rest.Dump, whole.Dump);
+    EXPECT_EQ(rest.Landmarks, whole.Landmarks);
+    const QJsonObject stats = QJsonDocument::fromJson(QByteArray::fromStdString(rest.Run.Out)).object();
+    EXPECT_EQ(stats["ticks"].toInt(), 50);
+    EXPECT_EQ(stats["frame"].toInt(), 90);
+
+    // Frames are the world's: an action before the saved frame is a usage error.
+    const RunResult early = RunTool({"--data", DataDir(), "--load-state", state, "--ticks", "5", "--at", "39:count:5"});
+    EXPECT_EQ(early.ExitCode, 2) << early.Err;
+    EXPECT_NE(early.Err.find("'--at 39:count:5'"), std::string::npos) << early.Err;
+    EXPECT_NE(early.Err.find("frame 40"), std::string::npos) << early.Err;
+    const RunResult late = RunTool({"--data", DataDir(), "--load-state", state, "--ticks", "5", "--at", "46:count:5"});
+    EXPECT_EQ(late.ExitCode, 2) << late.Err;
+
+    dir.Write("bad.antstate", "ANTSTATE but not really");
+    const RunResult bad = RunTool({"--data", DataDir(), "--load-state",
+                                   QString::fromStdString((dir.path() / "bad.antstate").string()), "--ticks", "1"});
+    EXPECT_EQ(bad.ExitCode, 1);
+    EXPECT_NE(bad.Err.find("bad.antstate"), std::string::npos) << bad.Err;
+}
+
 // --- Actions ------------------------------------------------------------------------------------
 
 TEST_F(RunTest, LandmarkToolsPlaceTheirKindAtThePoint)
@@ -419,6 +458,7 @@ TEST_F(RunTest, StatsIsOneJsonLineAboutTheRun)
     const QJsonObject stats = QJsonDocument::fromJson(QByteArray::fromStdString(run.Out), &error).object();
     ASSERT_EQ(error.error, QJsonParseError::NoError) << run.Out;
     EXPECT_EQ(stats["ticks"].toInt(), 7);
+    EXPECT_EQ(stats["frame"].toInt(), 7);
     EXPECT_EQ(stats["ants"].toInt(), 1200);
     EXPECT_EQ(stats["landmarks"].toInt(), 2);
     for (const char* key : {"seconds", "ms_per_tick", "pickups", "deliveries"}) {
