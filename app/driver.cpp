@@ -2,13 +2,13 @@
 
 #include "entry_text.h"
 #include "landmarks.h"
+#include "mono_text.h"
 #include "picture_loader.h"
 #include "random.h"
 #include "settings.h"
 #include "simulation_init.h"
 
-#include <QFontDatabase>
-#include <QStringList>
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -20,6 +20,7 @@ constexpr int32_t kSpawnMarginY = 25;    // candidates: y = 25 + Random(H − 60
 constexpr int32_t kSpawnSpanY = 60;
 constexpr TColor kMaskBackground = 0xFFFFFFFFu;
 constexpr TColor kSpawnDot = 0;
+constexpr TColor kSpawnTextCell = 0x00FFFFFFu; // the text's cell, under the glyphs
 
 constexpr int32_t kScareCells = 3;
 constexpr int32_t kRemoveCells = 1;
@@ -27,22 +28,6 @@ constexpr int32_t kTrackCells = 8;
 constexpr float kTrackReach = 15;        // an ant nearer than this may be taken
 constexpr float kTrackedReach = 10;      // a marked ant nearer than this is always taken
 constexpr float kTrackNone = 100000;
-
-// The spawn text's font, from a named file so that the glyphs, and with them the starting
-// population, are the same on every machine with the same packages.
-Status SpawnFont(QFont& font)
-{
-    static int fontId = QFontDatabase::addApplicationFont(QString::fromUtf8(kSpawnFontFile));
-    const QStringList families = fontId < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(fontId);
-    if (families.isEmpty())
-        return Status::Error(std::string("Cannot load the font \"") + kSpawnFontFile +
-                             "\" for the spawn text (Debian package fonts-dejavu-core)");
-    font = QFont(families.first());
-    font.setPointSize(kSpawnFontPointSize);
-    font.setBold(true);
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoFontMerging));
-    return Status::Ok();
-}
 
 } // namespace
 
@@ -113,21 +98,24 @@ Status TDriver::CheckPicture(const std::string& name) const
 
 Status TDriver::BuildSpawnMask()
 {
-    QFont font;
-    if (Status status = SpawnFont(font); !status)
-        return status;
+    // The font file at a fixed size, drawn by our own FreeType renderer: no setting of the
+    // desktop or the environment can move a dot, and so the starting population.
+    TMonoFont font;
+    TTextExtent cell;
+    Status status = font.Open(kSpawnFontFile, kSpawnFontPixelSize);
+    if (status)
+        status = font.Measure(kSpawnText, cell);
+    if (!status)
+        return Status::Error(status.message() + " (the spawn text's font; Debian package fonts-dejavu-core)");
     SpawnMask = std::make_unique<TDrawing>();
     SpawnMask->SetSize(Width() / kSpawnScale, Height() / kSpawnScale);
     SpawnMask->UpdateLines();
     SpawnMask->Clear(kMaskBackground);
-    TCanvas& canvas = SpawnMask->Canvas;
-    canvas.Font = font;
-    canvas.FontColor = 0;
-    const QString text = QString::fromLatin1(kSpawnText);
-    const int tw = canvas.TextWidth(text);
-    const int th = canvas.TextHeight(text);
-    canvas.TextOut(SpawnMask->Width / 2 - tw / 2, SpawnMask->Height / 2 - th / 2, text);
-    return Status::Ok();
+    const int32_t x = SpawnMask->Width / 2 - cell.Width / 2;
+    const int32_t y = SpawnMask->Height / 2 - cell.Height / 2;
+    SpawnMask->FillRect(std::max(x, 0), std::max(y, 0), std::min(x + cell.Width, SpawnMask->Width) - 1,
+                        std::min(y + cell.Height, SpawnMask->Height) - 1, kSpawnTextCell);
+    return font.Draw(*SpawnMask, x, y, kSpawnText, kSpawnDot);
 }
 
 void TDriver::CreateAnts()

@@ -21,7 +21,8 @@ inline constexpr int32_t kInitialAntCount = 2000;
 /// The spawn text, and the font file it is drawn with so that every machine spawns alike.
 inline constexpr const char* kSpawnText = "Vadok";
 inline constexpr const char* kSpawnFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-inline constexpr int kSpawnFontPointSize = 16;
+/// 16 points at 96 dots per inch, rounded to whole pixels per em.
+inline constexpr int kSpawnFontPixelSize = 21;
 
 /// The tools of the selector, in its order.
 enum TTool : int { kToolObstacle = 0, kToolFood, kToolNest, kToolScare, kToolRemove, kToolTrack };

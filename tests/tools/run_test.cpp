@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -40,9 +41,10 @@ struct RunResult {
     std::string Err;
 };
 
-RunResult RunTool(const QStringList& args)
+RunResult RunTool(const QStringList& args, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QString::fromUtf8(ANTSIM_RUN_PATH), args);
     RunResult result;
     if (!process.waitForStarted() || !process.waitForFinished(300000))
@@ -223,6 +225,46 @@ TEST_F(RunTest, DumpBeforeTheFirstFrameIsTheInitialPopulationOnTheSpawnText)
         EXPECT_EQ(ant.Tracked, 0);
     }
     EXPECT_TRUE(Start().Marks.empty());
+}
+
+// The spawn text is the same dots whatever the desktop says about scaling, dpi or font rendering.
+TEST(RunStartTest, SpawnMaskIsTheSameInEveryEnvironment)
+{
+    TempDir dir;
+    const auto fontconfig = [&](const std::string& name, const std::string& edit) {
+        dir.Write(name, "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                        "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+                        "  <match target=\"font\">" + edit + "</match>\n</fontconfig>\n");
+        return QString::fromStdString((dir.path() / name).string());
+    };
+    const auto spawnMask = [&](const QString& variable, const QString& value) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_SCALE_FACTOR", "QT_FONT_DPI", "FONTCONFIG_FILE", "FREETYPE_PROPERTIES"})
+            environment.remove(QString::fromLatin1(name));
+        if (!variable.isEmpty())
+            environment.insert(variable, value);
+        const std::string file = (dir.path() / "mask.pgm").string();
+        const RunResult run = RunTool({"--data", DataDir(), "--ticks", "0", "--spawn-mask", QString::fromStdString(file)},
+                                      environment);
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
+        return ReadFile(file);
+    };
+
+    const std::string plain = spawnMask({}, {});
+    ASSERT_FALSE(plain.empty());
+    const struct {
+        QString Variable, Value;
+    } cases[] = {
+        {"QT_SCALE_FACTOR", "2"},
+        {"QT_FONT_DPI", "144"},
+        {"FONTCONFIG_FILE", fontconfig("hintnone.conf", "<edit name=\"hintstyle\" mode=\"assign\"><const>hintnone</const></edit>")},
+        {"FONTCONFIG_FILE", fontconfig("autohint.conf", "<edit name=\"autohint\" mode=\"assign\"><bool>true</bool></edit>")},
+        {"FREETYPE_PROPERTIES", "truetype:interpreter-version=35"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.Variable + "=" + c.Value).toStdString());
+        EXPECT_EQ(spawnMask(c.Variable, c.Value), plain);
+    }
 }
 
 TEST_F(RunTest, IdenticalRunsWriteIdenticalFiles)
