@@ -46,7 +46,7 @@ void TDriver::Release()
 Status TDriver::Create(const std::string& dataDir)
 {
     QImage background;
-    if (Status status = LoadPicture(DataFilePath(dataDir, kBackgroundFile), background); !status)
+    if (Status status = LoadPicture(DataFilePath(dataDir, kBackgroundFile), kPlayfieldPictureLimits, background); !status)
         return status;
     return CreateFrom(background, kBackgroundFile);
 }

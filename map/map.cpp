@@ -26,7 +26,7 @@ TMap::TMap(int32_t colCount, int32_t rowCount)
 Status TMap::LoadBackground(const std::string& fileName)
 {
     QImage picture;
-    if (Status status = LoadPicture(fileName, picture); !status)
+    if (Status status = LoadPicture(fileName, kPlayfieldPictureLimits, picture); !status)
         return status;
     SetBackground(picture);
     return Status::Ok();

@@ -18,7 +18,7 @@
 namespace {
 
 // No accepted picture needs more: the largest picture at 32 bits per dot, plus headers.
-constexpr long long kMaxPictureFileBytes = kMaxPictureDots * 4 + 1024 * 1024;
+long long MaxFileBytes(const TPictureLimits& limits) { return limits.MaxDots * 4 + 1024 * 1024; }
 
 std::optional<PictureKind> PictureKindFromName(const std::string& fileName)
 {
@@ -53,7 +53,7 @@ private:
 };
 
 // Reads the whole file into `bytes`; on failure returns the reason, for the message.
-std::optional<std::string> ReadWholeFile(const std::string& fileName,
+std::optional<std::string> ReadWholeFile(const std::string& fileName, const TPictureLimits& limits,
                                          std::vector<unsigned char>& bytes)
 {
     // Non-blocking, so that a named pipe given as the picture cannot hang the open.
@@ -73,8 +73,9 @@ std::optional<std::string> ReadWholeFile(const std::string& fileName,
         return "it is a folder, not a file";
     if (!S_ISREG(info.st_mode))
         return "it is not a plain file";
-    if (info.st_size > kMaxPictureFileBytes)
-        return "the file is too large (" + std::to_string(info.st_size) + " bytes)";
+    if (info.st_size > MaxFileBytes(limits))
+        return "the file is too large (" + std::to_string(info.st_size) + " bytes; a picture of at most " +
+               std::to_string(limits.MaxDots) + " dots takes at most " + std::to_string(MaxFileBytes(limits)) + ")";
 
     bytes.resize(static_cast<std::size_t>(info.st_size));
     std::size_t got = 0;
@@ -94,14 +95,14 @@ std::optional<std::string> ReadWholeFile(const std::string& fileName,
 
 } // namespace
 
-Status LoadPicture(const std::string& fileName, QImage& out)
+Status LoadPicture(const std::string& fileName, const TPictureLimits& limits, QImage& out)
 {
     const std::optional<PictureKind> kind = PictureKindFromName(fileName);
     if (!kind)
         return PictureLoadError(fileName,
                                 "unsupported picture format (the name must end in .jpg, .jpeg or .bmp)");
     std::vector<unsigned char> bytes;
-    if (std::optional<std::string> problem = ReadWholeFile(fileName, bytes))
+    if (std::optional<std::string> problem = ReadWholeFile(fileName, limits, bytes))
         return PictureLoadError(fileName, *problem);
-    return LoadPictureFromMemory(bytes.data(), bytes.size(), *kind, fileName, out);
+    return LoadPictureFromMemory(bytes.data(), bytes.size(), *kind, fileName, limits, out);
 }

@@ -25,7 +25,7 @@ bool MaskFitsStone(const TCoordsArray& mask)
 Status LoadStone(const std::string& path, const std::string& name)
 {
     QImage picture;
-    if (Status status = LoadPicture(path, picture); !status)
+    if (Status status = LoadPicture(path, kSmallPictureLimits, picture); !status)
         return status;
     auto sprite = std::make_unique<TDrawing>();
     sprite->Assign(picture);
@@ -69,7 +69,7 @@ Status InitSimulation(const std::string& dataDir)
     }
 
     QImage shadow;
-    if (Status status = LoadPicture(DataFilePath(dataDir, kShadowFile), shadow); !status) {
+    if (Status status = LoadPicture(DataFilePath(dataDir, kShadowFile), kPlayfieldPictureLimits, shadow); !status) {
         ReleaseSimulation();
         return status;
     }
