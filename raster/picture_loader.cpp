@@ -52,27 +52,44 @@ private:
     int descriptor_;
 };
 
-// Reads the whole file into `bytes`; on failure returns the reason, for the message.
-std::optional<std::string> ReadWholeFile(const std::string& fileName, const TPictureLimits& limits,
-                                         std::vector<unsigned char>& bytes)
+std::string OpenProblem(int error)
 {
-    // Non-blocking, so that a named pipe given as the picture cannot hang the open.
-    const FileHandle file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.get() < 0) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR)
-            return "file not found";
-        if (error == EACCES || error == EPERM)
-            return "the file cannot be read (permission denied)";
-        return std::string("the file cannot be opened (") + std::strerror(error) + ")";
-    }
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        return std::string("the file cannot be read (") + std::strerror(errno) + ")";
+    if (error == ENOENT || error == ENOTDIR)
+        return "file not found";
+    if (error == EACCES || error == EPERM)
+        return "the file cannot be read (permission denied)";
+    return std::string("the file cannot be opened (") + std::strerror(error) + ")";
+}
+
+// Anything but a plain file is refused: a named pipe or a device could keep a read waiting.
+std::optional<std::string> KindProblem(const struct stat& info)
+{
     if (S_ISDIR(info.st_mode))
         return "it is a folder, not a file";
     if (!S_ISREG(info.st_mode))
         return "it is not a plain file";
+    return std::nullopt;
+}
+
+// Reads the whole file into `bytes`; on failure returns the reason, for the message.
+std::optional<std::string> ReadWholeFile(const std::string& fileName, const TPictureLimits& limits,
+                                         std::vector<unsigned char>& bytes)
+{
+    // Look before opening: a named pipe or a device is never opened at all.
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0)
+        return OpenProblem(errno);
+    if (std::optional<std::string> problem = KindProblem(info))
+        return problem;
+    // Non-blocking all the same, should the name be swapped for a pipe in between; the kind is
+    // checked again on what was opened.
+    const FileHandle file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.get() < 0)
+        return OpenProblem(errno);
+    if (::fstat(file.get(), &info) != 0)
+        return std::string("the file cannot be read (") + std::strerror(errno) + ")";
+    if (std::optional<std::string> problem = KindProblem(info))
+        return problem;
     if (info.st_size > MaxFileBytes(limits))
         return "the file is too large (" + std::to_string(info.st_size) + " bytes; a picture of at most " +
                std::to_string(limits.MaxDots) + " dots takes at most " + std::to_string(MaxFileBytes(limits)) + ")";
