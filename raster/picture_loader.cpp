@@ -52,12 +52,17 @@ private:
     int descriptor_;
 };
 
-std::string OpenProblem(int error)
+std::string OpenProblem(const std::string& fileName, int error)
 {
+    struct stat link {};
+    if (error == ENOENT && ::lstat(fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+        return "it is a symbolic link to a file that is not there";
     if (error == ENOENT || error == ENOTDIR)
         return "file not found";
     if (error == EACCES || error == EPERM)
         return "the file cannot be read (permission denied)";
+    if (error == ELOOP)
+        return "the file cannot be opened (a loop of symbolic links)";
     return std::string("the file cannot be opened (") + std::strerror(error) + ")";
 }
 
@@ -78,14 +83,14 @@ std::optional<std::string> ReadWholeFile(const std::string& fileName, const TPic
     // Look before opening: a named pipe or a device is never opened at all.
     struct stat info {};
     if (::stat(fileName.c_str(), &info) != 0)
-        return OpenProblem(errno);
+        return OpenProblem(fileName, errno);
     if (std::optional<std::string> problem = KindProblem(info))
         return problem;
     // Non-blocking all the same, should the name be swapped for a pipe in between; the kind is
     // checked again on what was opened.
     const FileHandle file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.get() < 0)
-        return OpenProblem(errno);
+        return OpenProblem(fileName, errno);
     if (::fstat(file.get(), &info) != 0)
         return std::string("the file cannot be read (") + std::strerror(errno) + ")";
     if (std::optional<std::string> problem = KindProblem(info))
@@ -122,4 +127,10 @@ Status LoadPicture(const std::string& fileName, const TPictureLimits& limits, QI
     if (std::optional<std::string> problem = ReadWholeFile(fileName, limits, bytes))
         return PictureLoadError(fileName, *problem);
     return LoadPictureFromMemory(bytes.data(), bytes.size(), *kind, fileName, limits, out);
+}
+
+bool PictureFileAbsent(const std::string& fileName)
+{
+    struct stat info {};
+    return ::lstat(fileName.c_str(), &info) != 0 && errno == ENOENT;
 }

@@ -28,3 +28,7 @@ inline constexpr TPictureLimits kSmallPictureLimits{1024, 1024LL * 1024};
 /// truncated, corrupt, not of the named format, too large, with the limit).
 Status LoadPicture(const std::string& fileName, const TPictureLimits& limits, QImage& out);
 
+/// Whether nothing at all is there under `fileName`: no file, no folder, not even a symbolic link
+/// (a dangling one or a loop counts as there). Any other doubt (a folder on the way that cannot
+/// be searched, say) counts as there too, so that loading it reports the reason.
+bool PictureFileAbsent(const std::string& fileName);

@@ -62,9 +62,8 @@ Status InitSimulation(const std::string& dataDir)
             return status;
         }
         ++name[kStoneDigitIndex];
-        std::error_code ignored;
-        if (int(StoneSprites.size()) >= kMaxStonePictures ||
-            !std::filesystem::exists(DataFilePath(dataDir, name), ignored))
+        // Only a name with nothing behind it ends the list; whatever else is there must load.
+        if (int(StoneSprites.size()) >= kMaxStonePictures || PictureFileAbsent(DataFilePath(dataDir, name)))
             break;
     }
 
