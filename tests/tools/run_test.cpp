@@ -537,6 +537,44 @@ TEST(RunErrorsTest, BadArgumentsExitWith2NamingTheArgument)
     }
 }
 
+// Two outputs into one file, however the name is spelt, are a bad command line: nothing runs and
+// nothing is written.
+TEST(RunErrorsTest, TwoOutputsNamingOneFileExitWith2)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "sub");
+    dir.Write("kept.csv", "kept");
+    std::filesystem::create_hard_link(dir.path() / "kept.csv", dir.path() / "also-kept.csv");
+    const auto at = [&](const std::string& name) { return QString::fromStdString((dir.path() / name).string()); };
+    const QString folder = QString::fromStdString(dir.path().string());
+    const struct {
+        QStringList Outputs;
+        std::string Named;
+    } cases[] = {
+        {{"--dump", at("x.csv"), "--frame", at("x.csv")}, "'--dump' and '--frame'"},
+        {{"--landmarks", at("x.csv"), "--spawn-mask", folder + "/./x.csv"}, "'--landmarks' and '--spawn-mask'"},
+        {{"--dump", at("x.csv"), "--frame", folder + "//x.csv"}, "'--dump' and '--frame'"},
+        {{"--dump", at("x.csv"), "--landmarks", folder + "/sub/../x.csv"}, "'--dump' and '--landmarks'"},
+        {{"--spawn-mask", at("no-such-folder/x"), "--frame", folder + "/no-such-folder/./x"},
+         "'--spawn-mask' and '--frame'"},
+        {{"--dump", at("kept.csv"), "--frame", at("also-kept.csv")}, "'--dump' and '--frame'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Outputs.join(' ').toStdString());
+        const RunResult run = RunTool(QStringList{"--data", DataDir(), "--ticks", "0"} + c.Outputs);
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_NE(run.Err.find(c.Named + " name the same file"), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("Usage"), std::string::npos) << run.Err;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "x.csv"));
+        EXPECT_EQ(ReadFile(dir.path() / "kept.csv"), "kept");
+    }
+
+    // Alike names of different files are fine.
+    const RunResult run = RunTool({"--data", DataDir(), "--ticks", "0", "--dump", at("x.csv"), "--frame",
+                                   at("sub/x.csv")});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+}
+
 TEST(RunErrorsTest, HelpPrintsTheUsageAndSucceeds)
 {
     const RunResult run = RunTool({"--ticks", "abc", "--help"});
