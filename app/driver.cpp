@@ -43,20 +43,20 @@ void TDriver::Release()
     SpawnMask.reset();
 }
 
-Status TDriver::Create(const std::string& dataDir)
+TStatus TDriver::Create(const std::string& dataDir)
 {
     QImage background;
-    if (Status status = LoadPicture(DataFilePath(dataDir, kBackgroundFile), kPlayfieldPictureLimits, background); !status)
+    if (TStatus status = LoadPicture(DataFilePath(dataDir, kBackgroundFile), kPlayfieldPictureLimits, background); !status)
         return status;
     return CreateFrom(background, kBackgroundFile);
 }
 
-Status TDriver::CreateFrom(const QImage& background, const std::string& name)
+TStatus TDriver::CreateFrom(const QImage& background, const std::string& name)
 {
     Release();
     Map = std::make_unique<TMap>(kMapColumns, kMapRows);
     Map->SetBackground(background);
-    Status status = CheckPicture(name);
+    TStatus status = CheckPicture(name);
     if (status)
         status = BuildSpawnMask();
     if (status) {
@@ -69,7 +69,7 @@ Status TDriver::CreateFrom(const QImage& background, const std::string& name)
             for (int32_t col = kSpawnMarginX / kSpawnScale; col <= lastCol && !reachable; ++col)
                 reachable = SpawnMask->GetColor(col, row) == kSpawnDot;
         if (!reachable)
-            status = Status::Error("Playfield picture \"" + name + "\" (" + std::to_string(Width()) +
+            status = TStatus::Error("Playfield picture \"" + name + "\" (" + std::to_string(Width()) +
                                    " × " + std::to_string(Height()) +
                                    " dots) leaves no room for the spawn text");
     }
@@ -78,35 +78,35 @@ Status TDriver::CreateFrom(const QImage& background, const std::string& name)
         return status;
     }
     CreateAnts();
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
-Status TDriver::CheckPicture(const std::string& name) const
+TStatus TDriver::CheckPicture(const std::string& name) const
 {
     const std::string size = std::to_string(Width()) + " × " + std::to_string(Height());
     if (Width() <= kSpawnSpanX || Height() <= kSpawnSpanY)
-        return Status::Error("Playfield picture \"" + name + "\" is too small (" + size +
+        return TStatus::Error("Playfield picture \"" + name + "\" is too small (" + size +
                              " dots; it must be wider than 50 and taller than 60)");
     if (ShadowSurface && (ShadowSurface->Width < Width() || ShadowSurface->Height < Height()))
-        return Status::Error(std::string("Dark picture \"") + kShadowFile + "\" (" +
+        return TStatus::Error(std::string("Dark picture \"") + kShadowFile + "\" (" +
                              std::to_string(ShadowSurface->Width) + " × " +
                              std::to_string(ShadowSurface->Height) +
                              " dots) is smaller than the playfield picture \"" + name + "\" (" +
                              size + " dots)");
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
-Status TDriver::BuildSpawnMask()
+TStatus TDriver::BuildSpawnMask()
 {
     // The font file at a fixed size, drawn by our own FreeType renderer: no setting of the
     // desktop or the environment can move a dot, and so the starting population.
     TMonoFont font;
     TTextExtent cell;
-    Status status = font.Open(kSpawnFontFile, kSpawnFontPixelSize);
+    TStatus status = font.Open(kSpawnFontFile, kSpawnFontPixelSize);
     if (status)
         status = font.Measure(kSpawnText, cell);
     if (!status)
-        return Status::Error(status.message() + " (the spawn text's font; Debian package fonts-dejavu-core)");
+        return TStatus::Error(status.Message() + " (the spawn text's font; Debian package fonts-dejavu-core)");
     SpawnMask = std::make_unique<TDrawing>();
     SpawnMask->SetSize(Width() / kSpawnScale, Height() / kSpawnScale);
     SpawnMask->UpdateLines();

@@ -39,12 +39,12 @@ public:
     /// 2000 ants. Needs InitSimulation first. A picture that cannot be loaded or cannot serve
     /// (too small, smaller than the dark picture, no spawn text inside the candidate area) is an
     /// error naming the file and the reason; the driver is then empty.
-    Status Create(const std::string& dataDir = ".");
+    TStatus Create(const std::string& dataDir = ".");
     /// The same over a picture already in memory (tests, tools); `name` is used in messages.
-    Status CreateFrom(const QImage& background, const std::string& name);
+    TStatus CreateFrom(const QImage& background, const std::string& name);
 
     /// Draws the spawn text, centred, into a fresh mask a tenth of the picture's size.
-    Status BuildSpawnMask();
+    TStatus BuildSpawnMask();
     /// 2000 ants on the spawn text.
     void CreateAnts();
     /// Draws candidates until one lies on a spawn dot and puts a new ant there at Ants[i].
@@ -86,7 +86,7 @@ public:
     std::vector<std::unique_ptr<THormiguita>> Ants;
 
 private:
-    Status CheckPicture(const std::string& name) const;
+    TStatus CheckPicture(const std::string& name) const;
     void Release();
     TObjectList scratch_; // reused by the tools' neighbourhood queries
 };

@@ -10,19 +10,19 @@
 namespace {
 
 // A start-up failure: the message on stderr and in a box captioned with the application title.
-int StartupFailed(const Status& status)
+int StartupFailed(const TStatus& status)
 {
-    std::cerr << status.message() << std::endl;
-    ShowErrorReport(nullptr, QString::fromStdString(status.message()));
+    std::cerr << status.Message() << std::endl;
+    ShowErrorReport(nullptr, QString::fromStdString(status.Message()));
     return 1;
 }
 
 int Run()
 {
-    if (Status status = InitSimulation("."); !status)
+    if (TStatus status = InitSimulation("."); !status)
         return StartupFailed(status);
     TForm1 form;
-    if (Status status = form.FormCreate("."); !status)
+    if (TStatus status = form.FormCreate("."); !status)
         return StartupFailed(status);
     form.show();
     return QApplication::exec();

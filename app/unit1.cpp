@@ -290,15 +290,15 @@ void TForm1::BuildControls()
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
 
-Status TForm1::FormCreate(const std::string& dataDir)
+TStatus TForm1::FormCreate(const std::string& dataDir)
 {
-    if (Status status = driver.Create(dataDir); !status)
+    if (TStatus status = driver.Create(dataDir); !status)
         return status;
     created_ = true;
     FitToPicture();
     LoadBanner(dataDir);
     StartFrames();
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 void TForm1::FormDestroy()
@@ -329,9 +329,9 @@ void TForm1::LoadBanner(const std::string& dataDir)
     // file under the banner's name cannot hold up or exhaust the start.
     const std::string path = (std::filesystem::path(dataDir) / kBannerFile).string();
     QImage picture;
-    if (Status status = LoadPicture(path, kSmallPictureLimits, picture); !status) {
+    if (TStatus status = LoadPicture(path, kSmallPictureLimits, picture); !status) {
         // Decoration only: the simulation runs without it.
-        qWarning("antsim: %s; the side panel shows no banner", status.message().c_str());
+        qWarning("antsim: %s; the side panel shows no banner", status.Message().c_str());
         return;
     }
     // Dots in the colour of the bottom-left dot are transparent.

@@ -50,7 +50,7 @@ public:
     /// Builds the simulation over the pictures in `dataDir` (the playfield picture; the banner
     /// when it is there), fits the window to the playfield and starts the frame loop. Needs
     /// InitSimulation first. On failure nothing runs and the window must not be shown.
-    Status FormCreate(const std::string& dataDir = ".");
+    TStatus FormCreate(const std::string& dataDir = ".");
     /// Stops the frame loop and lets go of the last frame; the driver releases the simulation.
     void FormDestroy();
 

@@ -146,9 +146,9 @@ BENCHMARK(BM_MemoryPerAnt)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Presenting: a widget that paints the last frame unscaled, as the window does, repainted and
 // synchronised with the display server each time. Registered only with a real display.
-class FrameWidget : public QWidget {
+class TFrameWidget : public QWidget {
 public:
-    explicit FrameWidget(const QImage& frame) : frame_(frame) { setAttribute(Qt::WA_OpaquePaintEvent); }
+    explicit TFrameWidget(const QImage& frame) : frame_(frame) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -165,7 +165,7 @@ void BM_PresentInWindow(benchmark::State& state)
 {
     TDriver& world = SpreadWorld(kInitialAntCount);
     world.Tick();
-    FrameWidget widget(world.Map->BackBuffer->Bitmap);
+    TFrameWidget widget(world.Map->BackBuffer->Bitmap);
     widget.setFixedSize(world.Width(), world.Height());
     widget.show();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -18,8 +18,8 @@ std::string BenchDataDir()
 void EnsureSimulation()
 {
     static const bool ready = [] {
-        if (Status status = InitSimulation(BenchDataDir()); !status) {
-            std::fprintf(stderr, "antsim_bench: %s\n", status.message().c_str());
+        if (TStatus status = InitSimulation(BenchDataDir()); !status) {
+            std::fprintf(stderr, "antsim_bench: %s\n", status.Message().c_str());
             std::exit(1);
         }
         return true;
@@ -33,8 +33,8 @@ std::unique_ptr<TDriver> MakeWorld(int32_t ants)
     ResetRandom();
     Settings = TSettings{};
     auto driver = std::make_unique<TDriver>();
-    if (Status status = driver->Create(BenchDataDir()); !status) {
-        std::fprintf(stderr, "antsim_bench: %s\n", status.message().c_str());
+    if (TStatus status = driver->Create(BenchDataDir()); !status) {
+        std::fprintf(stderr, "antsim_bench: %s\n", status.Message().c_str());
         std::exit(1);
     }
     driver->ResizePopulation(ants);

@@ -34,11 +34,11 @@ void CheckPictureDecoding(const std::uint8_t* data, std::size_t size, PictureKin
     QImage marker(1, 1, QImage::Format_RGB32);
     marker.fill(0x00123456u);
     QImage out = marker;
-    const Status status = LoadPictureFromMemory(data, size, kind, name, kFuzzLimits, out);
-    if (!status.ok()) {
+    const TStatus status = LoadPictureFromMemory(data, size, kind, name, kFuzzLimits, out);
+    if (!status.IsOk()) {
         if (out.cacheKey() != marker.cacheKey())
             Broken("a failure changed the output");
-        if (status.message().find("\"" + name + "\"") == std::string::npos)
+        if (status.Message().find("\"" + name + "\"") == std::string::npos)
             Broken("the message does not name the file");
         return;
     }

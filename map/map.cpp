@@ -23,13 +23,13 @@ TMap::TMap(int32_t colCount, int32_t rowCount)
 {
 }
 
-Status TMap::LoadBackground(const std::string& fileName)
+TStatus TMap::LoadBackground(const std::string& fileName)
 {
     QImage picture;
-    if (Status status = LoadPicture(fileName, kPlayfieldPictureLimits, picture); !status)
+    if (TStatus status = LoadPicture(fileName, kPlayfieldPictureLimits, picture); !status)
         return status;
     SetBackground(picture);
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 void TMap::SetBackground(const QImage& picture)

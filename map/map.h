@@ -25,7 +25,7 @@ public:
 
     /// Loads the playfield picture, creates Background and BackBuffer and sets the cell size.
     /// On failure the map has no surfaces and a cell size of 0 and must not be used further.
-    Status LoadBackground(const std::string& fileName);
+    TStatus LoadBackground(const std::string& fileName);
     /// Sets the playfield picture directly (tests and tools); same effect as a successful load.
     void SetBackground(const QImage& picture);
 

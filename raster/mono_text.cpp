@@ -92,9 +92,9 @@ std::string FreeTypeError(FT_Error error)
     return text ? std::string(text) : "FreeType error " + std::to_string(error);
 }
 
-Status FontError(const std::string& fontFile, const std::string& reason)
+TStatus FontError(const std::string& fontFile, const std::string& reason)
 {
-    return Status::Error("Cannot load the font \"" + fontFile + "\": " + reason);
+    return TStatus::Error("Cannot load the font \"" + fontFile + "\": " + reason);
 }
 
 } // namespace
@@ -104,7 +104,7 @@ TMonoFont::~TMonoFont() = default;
 
 bool TMonoFont::IsOpen() const { return face_ != nullptr; }
 
-Status TMonoFont::Open(const std::string& fontFile, int pixelsPerEm)
+TStatus TMonoFont::Open(const std::string& fontFile, int pixelsPerEm)
 {
     face_.reset();
     if (pixelsPerEm < 1)
@@ -128,31 +128,31 @@ Status TMonoFont::Open(const std::string& fontFile, int pixelsPerEm)
     face->descent = RoundDots(FT_MulFix(-ft->descender, ft->size->metrics.y_scale));
     face->kerningScale = static_cast<FT_Long>((static_cast<int64_t>(size) << 16) / ft->units_per_EM);
     face_ = std::move(face);
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
-Status TMonoFont::Measure(std::string_view text, TTextExtent& extent)
+TStatus TMonoFont::Measure(std::string_view text, TTextExtent& extent)
 {
     if (!face_)
-        return Status::Error("No font is open for measuring text");
+        return TStatus::Error("No font is open for measuring text");
     std::vector<TPlacedGlyph> glyphs;
     FT_Pos end = 0;
     if (const FT_Error error = face_->Layout(text, glyphs, end))
-        return Status::Error("Cannot lay out the text \"" + std::string(text) + "\": " + FreeTypeError(error));
+        return TStatus::Error("Cannot lay out the text \"" + std::string(text) + "\": " + FreeTypeError(error));
     extent.Width = std::max(RoundDots(end), 0);
     extent.Height = face_->ascent + face_->descent;
     extent.Ascent = face_->ascent;
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
-Status TMonoFont::Draw(TDrawing& drawing, int32_t x, int32_t y, std::string_view text, TColor color)
+TStatus TMonoFont::Draw(TDrawing& drawing, int32_t x, int32_t y, std::string_view text, TColor color)
 {
     if (!face_)
-        return Status::Error("No font is open for drawing text");
+        return TStatus::Error("No font is open for drawing text");
     std::vector<TPlacedGlyph> glyphs;
     FT_Pos end = 0;
     if (const FT_Error error = face_->Layout(text, glyphs, end))
-        return Status::Error("Cannot lay out the text \"" + std::string(text) + "\": " + FreeTypeError(error));
+        return TStatus::Error("Cannot lay out the text \"" + std::string(text) + "\": " + FreeTypeError(error));
     const FT_GlyphSlot slot = face_->face->glyph;
     const int64_t baseline = int64_t(y) + face_->ascent;
     for (const TPlacedGlyph& glyph : glyphs) {
@@ -160,10 +160,10 @@ Status TMonoFont::Draw(TDrawing& drawing, int32_t x, int32_t y, std::string_view
         if (error == 0)
             error = FT_Render_Glyph(slot, FT_RENDER_MODE_MONO);
         if (error)
-            return Status::Error("Cannot draw the text \"" + std::string(text) + "\": " + FreeTypeError(error));
+            return TStatus::Error("Cannot draw the text \"" + std::string(text) + "\": " + FreeTypeError(error));
         const FT_Bitmap& bitmap = slot->bitmap;
         if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
-            return Status::Error("Cannot draw the text \"" + std::string(text) + "\": the glyph is not one-bit");
+            return TStatus::Error("Cannot draw the text \"" + std::string(text) + "\": the glyph is not one-bit");
         const int64_t left = int64_t(x) + FloorDots(glyph.X) + slot->bitmap_left;
         const int64_t top = baseline - slot->bitmap_top;
         for (unsigned row = 0; row < bitmap.rows; ++row) {
@@ -180,5 +180,5 @@ Status TMonoFont::Draw(TDrawing& drawing, int32_t x, int32_t y, std::string_view
             }
         }
     }
-    return Status::Ok();
+    return TStatus::Ok();
 }

@@ -33,14 +33,14 @@ public:
 
     /// Opens the scalable font `fontFile` at `pixelsPerEm` (1 or more). On failure the font is
     /// closed and the message names the file and the reason.
-    Status Open(const std::string& fontFile, int pixelsPerEm);
+    TStatus Open(const std::string& fontFile, int pixelsPerEm);
     bool IsOpen() const;
 
     /// The cell of `text`, whose bytes are Latin-1 characters. Needs an open font.
-    Status Measure(std::string_view text, TTextExtent& extent);
+    TStatus Measure(std::string_view text, TTextExtent& extent);
     /// Sets the dots of `text`'s glyphs to `color`, with the cell's top-left corner at (x, y); the
     /// cell's other dots are left as they are. Clipped to the drawing. Needs an open font.
-    Status Draw(TDrawing& drawing, int32_t x, int32_t y, std::string_view text, TColor color);
+    TStatus Draw(TDrawing& drawing, int32_t x, int32_t y, std::string_view text, TColor color);
 
 private:
     struct TFace;

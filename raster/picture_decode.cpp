@@ -75,7 +75,7 @@ void ClearTopBytes(QImage& image)
 enum class JpegOutcome { Decoded, Failed, TooLarge, UnknownColours, NoMemory };
 
 // libjpeg hands back a pointer to `manager`; the rest rides along behind it.
-struct JpegFailure {
+struct TJpegFailure {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
@@ -85,12 +85,12 @@ struct JpegFailure {
 
 // Everything the decoding touches lives here, outside the function that calls setjmp, so nothing
 // that function holds is left indeterminate by the jump back.
-struct JpegJob {
+struct TJpegJob {
     const unsigned char* data = nullptr;
     std::size_t size = 0;
     TPictureLimits limits;
     jpeg_decompress_struct info{};
-    JpegFailure failure{};
+    TJpegFailure failure{};
     jpeg_progress_mgr progress{};
     QImage image;
     long long width = 0;
@@ -100,7 +100,7 @@ struct JpegJob {
 
 void JpegFail(j_common_ptr info)
 {
-    auto* failure = reinterpret_cast<JpegFailure*>(info->err);
+    auto* failure = reinterpret_cast<TJpegFailure*>(info->err);
     failure->code = info->err->msg_code;
     (*info->err->format_message)(info, failure->message);
     std::longjmp(failure->jump, 1);
@@ -121,7 +121,7 @@ void JpegCheckProgress(j_common_ptr info)
     if (!info->is_decompressor)
         return;
     if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans) {
-        auto* failure = reinterpret_cast<JpegFailure*>(info->err);
+        auto* failure = reinterpret_cast<TJpegFailure*>(info->err);
         failure->tooManyScans = true;
         std::longjmp(failure->jump, 1);
     }
@@ -149,7 +149,7 @@ void ConvertCmykRows(QImage& image, bool inverted)
 }
 
 // Runs libjpeg over the job's bytes. No object with a destructor lives in this frame.
-JpegOutcome RunJpegDecode(JpegJob& job)
+JpegOutcome RunJpegDecode(TJpegJob& job)
 {
     jpeg_decompress_struct& info = job.info;
     info.err = jpeg_std_error(&job.failure.manager);
@@ -218,7 +218,7 @@ JpegOutcome RunJpegDecode(JpegJob& job)
     return JpegOutcome::Decoded;
 }
 
-std::string JpegFailureReason(const JpegJob& job)
+std::string JpegFailureReason(const TJpegJob& job)
 {
     const std::string message = job.failure.message;
     if (job.failure.tooManyScans)
@@ -245,17 +245,17 @@ std::string JpegFailureReason(const JpegJob& job)
     }
 }
 
-Status LoadJpeg(const unsigned char* data, std::size_t size, const std::string& displayName,
+TStatus LoadJpeg(const unsigned char* data, std::size_t size, const std::string& displayName,
                 const TPictureLimits& limits, QImage& out)
 {
-    JpegJob job;
+    TJpegJob job;
     job.data = data;
     job.size = size;
     job.limits = limits;
     switch (RunJpegDecode(job)) {
     case JpegOutcome::Decoded:
         out = std::move(job.image);
-        return Status::Ok();
+        return TStatus::Ok();
     case JpegOutcome::TooLarge:
         return PictureLoadError(displayName, TooLarge(job.width, job.height, job.limits));
     case JpegOutcome::UnknownColours:
@@ -412,7 +412,7 @@ std::string BmpLayoutProblem(const unsigned char* data, std::size_t size, const 
     }
 }
 
-Status LoadBmp(const unsigned char* data, std::size_t size, const std::string& displayName,
+TStatus LoadBmp(const unsigned char* data, std::size_t size, const std::string& displayName,
                const TPictureLimits& limits, QImage& out)
 {
     if (std::string problem = BmpLayoutProblem(data, size, limits); !problem.empty())
@@ -441,17 +441,17 @@ Status LoadBmp(const unsigned char* data, std::size_t size, const std::string& d
         return PictureLoadError(displayName, "not enough memory for the picture");
     ClearTopBytes(image);
     out = std::move(image);
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 } // namespace
 
-Status PictureLoadError(const std::string& displayName, const std::string& reason)
+TStatus PictureLoadError(const std::string& displayName, const std::string& reason)
 {
-    return Status::Error("Cannot load picture \"" + displayName + "\": " + reason);
+    return TStatus::Error("Cannot load picture \"" + displayName + "\": " + reason);
 }
 
-Status LoadPictureFromMemory(const unsigned char* data, std::size_t size, PictureKind kind,
+TStatus LoadPictureFromMemory(const unsigned char* data, std::size_t size, PictureKind kind,
                              const std::string& displayName, const TPictureLimits& limits, QImage& out)
 {
     if (size == 0)

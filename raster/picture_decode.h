@@ -16,8 +16,8 @@ enum class PictureKind { Jpeg, Bmp };
 /// image whose every dot has a top byte of 0. On failure `out` is left unchanged and the message
 /// reads `Cannot load picture "displayName": reason`. Any bytes are safe: nothing is read outside
 /// them, and nothing is allocated for a picture beyond `limits`.
-Status LoadPictureFromMemory(const unsigned char* data, std::size_t size, PictureKind kind,
+TStatus LoadPictureFromMemory(const unsigned char* data, std::size_t size, PictureKind kind,
                              const std::string& displayName, const TPictureLimits& limits, QImage& out);
 
 /// The failure `Cannot load picture "displayName": reason`.
-Status PictureLoadError(const std::string& displayName, const std::string& reason);
+TStatus PictureLoadError(const std::string& displayName, const std::string& reason);

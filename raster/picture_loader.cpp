@@ -36,16 +36,16 @@ std::optional<PictureKind> PictureKindFromName(const std::string& fileName)
     return std::nullopt;
 }
 
-class FileHandle {
+class TFileHandle {
 public:
-    explicit FileHandle(int descriptor) : descriptor_(descriptor) {}
-    ~FileHandle()
+    explicit TFileHandle(int descriptor) : descriptor_(descriptor) {}
+    ~TFileHandle()
     {
         if (descriptor_ >= 0)
             ::close(descriptor_);
     }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
+    TFileHandle(const TFileHandle&) = delete;
+    TFileHandle& operator=(const TFileHandle&) = delete;
     int get() const { return descriptor_; }
 
 private:
@@ -88,7 +88,7 @@ std::optional<std::string> ReadWholeFile(const std::string& fileName, const TPic
         return problem;
     // Non-blocking all the same, should the name be swapped for a pipe in between; the kind is
     // checked again on what was opened.
-    const FileHandle file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const TFileHandle file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.get() < 0)
         return OpenProblem(fileName, errno);
     if (::fstat(file.get(), &info) != 0)
@@ -117,7 +117,7 @@ std::optional<std::string> ReadWholeFile(const std::string& fileName, const TPic
 
 } // namespace
 
-Status LoadPicture(const std::string& fileName, const TPictureLimits& limits, QImage& out)
+TStatus LoadPicture(const std::string& fileName, const TPictureLimits& limits, QImage& out)
 {
     const std::optional<PictureKind> kind = PictureKindFromName(fileName);
     if (!kind)

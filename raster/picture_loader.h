@@ -26,7 +26,7 @@ inline constexpr TPictureLimits kSmallPictureLimits{1024, 1024LL * 1024};
 /// Format_RGB32 image whose every dot has a top byte of 0. On failure `out` is left unchanged and
 /// the message names the file and the reason (missing, not a plain file, unreadable, empty,
 /// truncated, corrupt, not of the named format, too large, with the limit).
-Status LoadPicture(const std::string& fileName, const TPictureLimits& limits, QImage& out);
+TStatus LoadPicture(const std::string& fileName, const TPictureLimits& limits, QImage& out);
 
 /// Whether nothing at all is there under `fileName`: no file, no folder, not even a symbolic link
 /// (a dangling one or a loop counts as there). Any other doubt (a folder on the way that cannot

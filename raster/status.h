@@ -5,21 +5,21 @@
 #include <string>
 #include <utility>
 
-class [[nodiscard]] Status {
+class [[nodiscard]] TStatus {
 public:
     /// A success.
-    static Status Ok() { return Status(); }
+    static TStatus Ok() { return TStatus(); }
     /// A failure with a message for the user; the message should name what failed and why.
-    static Status Error(std::string message) { return Status(std::move(message)); }
+    static TStatus Error(std::string message) { return TStatus(std::move(message)); }
 
-    bool ok() const { return !failed_; }
-    explicit operator bool() const { return ok(); }
+    bool IsOk() const { return !failed_; }
+    explicit operator bool() const { return IsOk(); }
     /// Empty on success.
-    const std::string& message() const { return message_; }
+    const std::string& Message() const { return message_; }
 
 private:
-    Status() = default;
-    explicit Status(std::string message) : failed_(true), message_(std::move(message)) {}
+    TStatus() = default;
+    explicit TStatus(std::string message) : failed_(true), message_(std::move(message)) {}
 
     bool failed_ = false;
     std::string message_;

@@ -22,10 +22,10 @@ bool MaskFitsStone(const TCoordsArray& mask)
     return true;
 }
 
-Status LoadStone(const std::string& path, const std::string& name)
+TStatus LoadStone(const std::string& path, const std::string& name)
 {
     QImage picture;
-    if (Status status = LoadPicture(path, kSmallPictureLimits, picture); !status)
+    if (TStatus status = LoadPicture(path, kSmallPictureLimits, picture); !status)
         return status;
     auto sprite = std::make_unique<TDrawing>();
     sprite->Assign(picture);
@@ -33,12 +33,12 @@ Status LoadStone(const std::string& path, const std::string& name)
     TCoordsArray mask;
     sprite->BuildMask(kStoneKeyColor, mask);
     if (!MaskFitsStone(mask))
-        return Status::Error("Stone picture \"" + name + "\" has non-black dots outside its first " +
+        return TStatus::Error("Stone picture \"" + name + "\" has non-black dots outside its first " +
                              std::to_string(kStoneMaxColumns) + " columns and " +
                              std::to_string(kStoneMaxRows) + " rows");
     StoneSprites.push_back(std::move(sprite));
     StoneMasks.push_back(std::move(mask));
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 } // namespace
@@ -50,14 +50,14 @@ std::string DataFilePath(const std::string& dataDir, const std::string& name)
     return (std::filesystem::path(dataDir) / name).string();
 }
 
-Status InitSimulation(const std::string& dataDir)
+TStatus InitSimulation(const std::string& dataDir)
 {
     Settings = TSettings{};
     ReleaseSimulation();
 
     std::string name = kFirstStoneFile;
     for (;;) {
-        if (Status status = LoadStone(DataFilePath(dataDir, name), name); !status) {
+        if (TStatus status = LoadStone(DataFilePath(dataDir, name), name); !status) {
             ReleaseSimulation();
             return status;
         }
@@ -68,14 +68,14 @@ Status InitSimulation(const std::string& dataDir)
     }
 
     QImage shadow;
-    if (Status status = LoadPicture(DataFilePath(dataDir, kShadowFile), kPlayfieldPictureLimits, shadow); !status) {
+    if (TStatus status = LoadPicture(DataFilePath(dataDir, kShadowFile), kPlayfieldPictureLimits, shadow); !status) {
         ReleaseSimulation();
         return status;
     }
     ShadowSurface = std::make_unique<TDrawing>();
     ShadowSurface->Assign(shadow);
     ShadowSurface->UpdateLines();
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 void ReleaseSimulation()

@@ -27,6 +27,6 @@ std::string DataFilePath(const std::string& dataDir, const std::string& name);
 /// Settings defaults; then "piedra01.bmp", and 02 … 09 while each next one exists, with their
 /// masks for key colour 0; then the dark picture; all from `dataDir`. On failure the message names
 /// the file and the reason, and the module data is released.
-Status InitSimulation(const std::string& dataDir = ".");
+TStatus InitSimulation(const std::string& dataDir = ".");
 /// Releases the stone pictures, their masks and the dark picture.
 void ReleaseSimulation();

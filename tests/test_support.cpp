@@ -7,7 +7,7 @@
 
 std::filesystem::path GeneratedDataDir() { return ANTSIM_DATA_DIR; }
 
-TempDir::TempDir()
+TTempDir::TTempDir()
 {
     static std::atomic<int> counter{0};
     path_ = std::filesystem::temp_directory_path() /
@@ -16,19 +16,19 @@ TempDir::TempDir()
     std::filesystem::create_directories(path_);
 }
 
-TempDir::~TempDir()
+TTempDir::~TTempDir()
 {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }
 
-void TempDir::CopyGenerated(const std::string& name, const std::string& as) const
+void TTempDir::CopyGenerated(const std::string& name, const std::string& as) const
 {
     std::filesystem::copy_file(GeneratedDataDir() / name, path_ / (as.empty() ? name : as),
                                std::filesystem::copy_options::overwrite_existing);
 }
 
-void TempDir::Write(const std::string& name, const std::string& bytes) const
+void TTempDir::Write(const std::string& name, const std::string& bytes) const
 {
     std::ofstream out(path_ / name, std::ios::binary);
     if (!out)

@@ -8,12 +8,12 @@
 std::filesystem::path GeneratedDataDir();
 
 /// A fresh, empty folder under the system's temporary folder, removed when the object dies.
-class TempDir {
+class TTempDir {
 public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+    TTempDir();
+    ~TTempDir();
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
     /// Copies a generated picture into this folder, under `as` (the same name when empty).

@@ -126,13 +126,13 @@ int main(int argc, char** argv)
     QGuiApplication app(qtArgc, qtArgv);
 
     const TClock::time_point startupBegin = TClock::now();
-    if (Status status = InitSimulation(options.DataDir); !status)
-        return Fail(1, status.message());
+    if (TStatus status = InitSimulation(options.DataDir); !status)
+        return Fail(1, status.Message());
     int exitCode = 0;
     {
         TDriver driver;
-        if (Status status = driver.Create(options.DataDir); !status)
-            return Fail(1, status.message());
+        if (TStatus status = driver.Create(options.DataDir); !status)
+            return Fail(1, status.Message());
         const double startupSeconds = std::chrono::duration<double>(TClock::now() - startupBegin).count();
 
         TOutputs outputs;

@@ -16,14 +16,14 @@ protected:
     DriverTest()
     {
         ResetRandom();
-        EXPECT_TRUE(InitSimulation(GeneratedDataDir().string()).ok());
+        EXPECT_TRUE(InitSimulation(GeneratedDataDir().string()).IsOk());
     }
     ~DriverTest() override { ReleaseSimulation(); }
 
     void Start()
     {
-        const Status status = driver.Create(GeneratedDataDir().string());
-        ASSERT_TRUE(status.ok()) << status.message();
+        const TStatus status = driver.Create(GeneratedDataDir().string());
+        ASSERT_TRUE(status.IsOk()) << status.Message();
     }
 
     /// An extra walking ant at (x, y), heading right.
@@ -101,7 +101,7 @@ TEST_F(DriverTest, TwoStartsGiveTheSamePopulation)
     const auto first = Records(driver);
     ResetRandom();
     TDriver second;
-    ASSERT_TRUE(second.Create(GeneratedDataDir().string()).ok());
+    ASSERT_TRUE(second.Create(GeneratedDataDir().string()).IsOk());
     EXPECT_EQ(Records(second), first);
 }
 
@@ -116,17 +116,17 @@ TEST_F(DriverTest, PictureFailuresNameTheFileAndLeaveTheDriverEmpty)
     for (const Case& c : cases) {
         QImage picture(c.size, QImage::Format_RGB32);
         picture.fill(Qt::gray);
-        const Status status = driver.CreateFrom(picture, "nbackground.jpg");
-        EXPECT_FALSE(status.ok()) << c.name;
-        EXPECT_NE(status.message().find("nbackground.jpg"), std::string::npos) << status.message();
-        EXPECT_NE(status.message().find(c.words), std::string::npos) << status.message();
+        const TStatus status = driver.CreateFrom(picture, "nbackground.jpg");
+        EXPECT_FALSE(status.IsOk()) << c.name;
+        EXPECT_NE(status.Message().find("nbackground.jpg"), std::string::npos) << status.Message();
+        EXPECT_NE(status.Message().find(c.words), std::string::npos) << status.Message();
         EXPECT_FALSE(driver.Map);
         EXPECT_TRUE(driver.Ants.empty());
     }
-    TempDir empty;
-    const Status missing = driver.Create(empty.path().string());
-    EXPECT_FALSE(missing.ok());
-    EXPECT_NE(missing.message().find("nbackground.jpg"), std::string::npos) << missing.message();
+    TTempDir empty;
+    const TStatus missing = driver.Create(empty.path().string());
+    EXPECT_FALSE(missing.IsOk());
+    EXPECT_NE(missing.Message().find("nbackground.jpg"), std::string::npos) << missing.Message();
 }
 
 TEST_F(DriverTest, TickStepsEveryAntOnceThenRenders)

@@ -27,10 +27,10 @@ int SoakFrames()
 TEST(Soak, ScriptedActionsKeepTheWorldConsistent)
 {
     ResetRandom();
-    ASSERT_TRUE(InitSimulation(GeneratedDataDir().string()).ok());
+    ASSERT_TRUE(InitSimulation(GeneratedDataDir().string()).IsOk());
     {
         TDriver driver;
-        ASSERT_TRUE(driver.Create(GeneratedDataDir().string()).ok());
+        ASSERT_TRUE(driver.Create(GeneratedDataDir().string()).IsOk());
         std::mt19937 script(20261217); // the script's own source: the simulation's draws stay its own
         auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(script); };
         const std::string crazinesses[] = {"0", "0.2", "0.8", "3", "-1", "1e30", "nan", "x"};

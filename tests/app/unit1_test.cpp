@@ -169,8 +169,8 @@ class Form1Test : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const Status status = InitSimulation(DataDir());
-        ASSERT_TRUE(status.ok()) << status.message();
+        const TStatus status = InitSimulation(DataDir());
+        ASSERT_TRUE(status.IsOk()) << status.Message();
     }
     static void TearDownTestSuite() { ReleaseSimulation(); }
 
@@ -185,8 +185,8 @@ protected:
     std::unique_ptr<Form> MakeForm(const std::string& dataDir = DataDir())
     {
         auto form = std::make_unique<Form>();
-        const Status status = form->FormCreate(dataDir);
-        EXPECT_TRUE(status.ok()) << status.message();
+        const TStatus status = form->FormCreate(dataDir);
+        EXPECT_TRUE(status.IsOk()) << status.Message();
         form->ApplicationEvents1->stop();
         return form;
     }
@@ -395,7 +395,7 @@ TEST_F(Form1Test, WindowFitsItsClientAreaToThePlayfieldPicture)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.picture.width());
-        TempDir dir;
+        TTempDir dir;
         QImage picture(row.picture, QImage::Format_RGB32);
         picture.fill(QColor(120, 160, 90));
         ASSERT_TRUE(picture.save(QString::fromStdString((dir.path() / "nbackground.jpg").string()), "JPG"));
@@ -413,12 +413,12 @@ TEST_F(Form1Test, WindowFitsItsClientAreaToThePlayfieldPicture)
 
 TEST_F(Form1Test, CreationFailsWithoutThePlayfieldPictureAndRunsNothing)
 {
-    TempDir dir;
+    TTempDir dir;
     dir.CopyGenerated("banner.bmp");
     TForm1 form;
-    const Status status = form.FormCreate(dir.path().string());
-    EXPECT_FALSE(status.ok());
-    EXPECT_NE(status.message().find("nbackground.jpg"), std::string::npos) << status.message();
+    const TStatus status = form.FormCreate(dir.path().string());
+    EXPECT_FALSE(status.IsOk());
+    EXPECT_NE(status.Message().find("nbackground.jpg"), std::string::npos) << status.Message();
     EXPECT_FALSE(form.FramesRunning());
     EXPECT_FALSE(form.isVisible());
     // Input reaching a window without a simulation changes nothing and does not crash.
@@ -431,7 +431,7 @@ TEST_F(Form1Test, CreationFailsWithoutThePlayfieldPictureAndRunsNothing)
 
 TEST_F(Form1Test, MissingBannerLeavesThePanelEmptyButTheWindowRuns)
 {
-    TempDir dir;
+    TTempDir dir;
     dir.CopyGenerated("nbackground.jpg");
     const auto form = MakeForm(dir.path().string());
     EXPECT_TRUE(form->Image1->pixmap().isNull());
@@ -473,21 +473,21 @@ TEST_F(Form1Test, BannerThatCannotServeIsPassedOverWithAWarning)
     wide[19] = char(0x04);
     const struct {
         const char* name;
-        std::function<void(const TempDir&, const std::filesystem::path&)> make;
+        std::function<void(const TTempDir&, const std::filesystem::path&)> make;
         const char* reason;
     } cases[] = {
-        {"named pipe", [](const TempDir&, const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+        {"named pipe", [](const TTempDir&, const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
          "not a plain file"},
-        {"folder", [](const TempDir&, const std::filesystem::path& file) { std::filesystem::create_directory(file); },
+        {"folder", [](const TTempDir&, const std::filesystem::path& file) { std::filesystem::create_directory(file); },
          "folder"},
-        {"too large", [&](const TempDir& dir, const std::filesystem::path&) { dir.Write("banner.bmp", wide); },
+        {"too large", [&](const TTempDir& dir, const std::filesystem::path&) { dir.Write("banner.bmp", wide); },
          "too large (1025 × "},
-        {"cut short", [&](const TempDir& dir, const std::filesystem::path&) { dir.Write("banner.bmp", banner.substr(0, 100)); },
+        {"cut short", [&](const TTempDir& dir, const std::filesystem::path&) { dir.Write("banner.bmp", banner.substr(0, 100)); },
          "truncated"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        TTempDir dir;
         dir.CopyGenerated("nbackground.jpg");
         const std::filesystem::path file = dir.path() / "banner.bmp";
         c.make(dir, file);

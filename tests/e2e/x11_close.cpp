@@ -1,6 +1,6 @@
 #include "x11_close.h"
 
-// Kept apart from the tests: Xlib's macros (Status, None, Bool) clash with other headers.
+// Kept apart from the tests: Xlib's macros (TStatus, None, Bool) clash with other headers.
 #include <X11/Xlib.h>
 
 bool RequestWindowClose(unsigned long wid)

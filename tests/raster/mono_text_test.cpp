@@ -37,21 +37,21 @@ std::unique_ptr<TDrawing> DrawVadok(int w, int h, int x, int y)
 {
     auto s = MakeSurface(w, h);
     TMonoFont font;
-    EXPECT_TRUE(font.Open(kFontFile, kPixelsPerEm).ok());
-    EXPECT_TRUE(font.Draw(*s, x, y, "Vadok", kInk).ok());
+    EXPECT_TRUE(font.Open(kFontFile, kPixelsPerEm).IsOk());
+    EXPECT_TRUE(font.Draw(*s, x, y, "Vadok", kInk).IsOk());
     return s;
 }
 
 TEST(MonoText, CellOfTheSpawnText)
 {
     TMonoFont font;
-    ASSERT_TRUE(font.Open(kFontFile, kPixelsPerEm).ok());
+    ASSERT_TRUE(font.Open(kFontFile, kPixelsPerEm).IsOk());
     TTextExtent extent;
-    ASSERT_TRUE(font.Measure("Vadok", extent).ok());
+    ASSERT_TRUE(font.Measure("Vadok", extent).IsOk());
     EXPECT_EQ(extent.Width, 73); // "V" and "a" kerned closer
     EXPECT_EQ(extent.Height, 25);
     EXPECT_EQ(extent.Ascent, 20);
-    ASSERT_TRUE(font.Measure("", extent).ok());
+    ASSERT_TRUE(font.Measure("", extent).IsOk());
     EXPECT_EQ(extent.Width, 0);
 }
 
@@ -114,7 +114,7 @@ TEST(MonoText, TwoFontsOnTwoThreadsDrawAsOne)
 
 TEST(MonoText, AFontThatCannotBeOpenedIsNamed)
 {
-    TempDir dir;
+    TTempDir dir;
     dir.Write("not-a-font.ttf", "plain text, not a font");
     const struct {
         std::string File;
@@ -128,12 +128,12 @@ TEST(MonoText, AFontThatCannotBeOpenedIsNamed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
         TMonoFont font;
-        const Status status = font.Open(c.File, c.PixelsPerEm);
-        EXPECT_FALSE(status.ok());
-        EXPECT_NE(status.message().find(c.File), std::string::npos) << status.message();
+        const TStatus status = font.Open(c.File, c.PixelsPerEm);
+        EXPECT_FALSE(status.IsOk());
+        EXPECT_NE(status.Message().find(c.File), std::string::npos) << status.Message();
         EXPECT_FALSE(font.IsOpen());
         TTextExtent extent;
-        EXPECT_FALSE(font.Measure("Vadok", extent).ok());
+        EXPECT_FALSE(font.Measure("Vadok", extent).IsOk());
     }
 }
 

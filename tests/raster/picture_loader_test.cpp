@@ -44,8 +44,8 @@ bool AllTopBytesZero(const QImage& image)
 QImage LoadGenerated(const std::string& name)
 {
     QImage image;
-    const Status status = LoadPicture((GeneratedDataDir() / name).string(), kPlayfieldPictureLimits, image);
-    EXPECT_TRUE(status.ok()) << status.message();
+    const TStatus status = LoadPicture((GeneratedDataDir() / name).string(), kPlayfieldPictureLimits, image);
+    EXPECT_TRUE(status.IsOk()) << status.Message();
     return image;
 }
 
@@ -270,31 +270,31 @@ TEST(GeneratedPictures, BannerShowsTwoGreenMarksOnBlack)
 
 TEST(PictureLoader, ExtensionIsMatchedWithoutRegardToCase)
 {
-    const TempDir dir;
+    const TTempDir dir;
     dir.CopyGenerated("nbackground.jpg", "GROUND.JPG");
     dir.CopyGenerated("nbackground.jpg", "ground.Jpeg");
     dir.CopyGenerated("piedra01.bmp", "STONE.BMP");
     for (const char* name : {"GROUND.JPG", "ground.Jpeg", "STONE.BMP"}) {
         QImage image;
-        const Status status = LoadPicture((dir.path() / name).string(), kPlayfieldPictureLimits, image);
-        EXPECT_TRUE(status.ok()) << status.message();
+        const TStatus status = LoadPicture((dir.path() / name).string(), kPlayfieldPictureLimits, image);
+        EXPECT_TRUE(status.IsOk()) << status.Message();
     }
 }
 
 TEST(PictureLoader, TopDownBmpLoadsUpright)
 {
-    const TempDir dir;
+    const TTempDir dir;
     dir.Write("top-down.bmp", TopDownCopy(ReadBytes(GeneratedDataDir() / "banner.bmp")));
     QImage topDown;
-    const Status status = LoadPicture((dir.path() / "top-down.bmp").string(), kPlayfieldPictureLimits, topDown);
-    ASSERT_TRUE(status.ok()) << status.message();
+    const TStatus status = LoadPicture((dir.path() / "top-down.bmp").string(), kPlayfieldPictureLimits, topDown);
+    ASSERT_TRUE(status.IsOk()) << status.Message();
     EXPECT_EQ(topDown, LoadGenerated("banner.bmp"));
 }
 
 // Grey, progressive and CMYK JPEGs all come out as RGB32 with their colours and top bytes 0.
 TEST(PictureLoader, JpegVariantsKeepTheirColours)
 {
-    const TempDir dir;
+    const TTempDir dir;
     QImage grey(16, 16, QImage::Format_Grayscale8);
     grey.fill(QColor(150, 150, 150));
     ASSERT_TRUE(QImageWriter((dir.path() / "grey.jpg").c_str(), "jpg").write(grey));
@@ -316,8 +316,8 @@ TEST(PictureLoader, JpegVariantsKeepTheirColours)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QImage image;
-        const Status status = LoadPicture((dir.path() / c.name).string(), kPlayfieldPictureLimits, image);
-        ASSERT_TRUE(status.ok()) << status.message();
+        const TStatus status = LoadPicture((dir.path() / c.name).string(), kPlayfieldPictureLimits, image);
+        ASSERT_TRUE(status.IsOk()) << status.Message();
         ASSERT_EQ(image.format(), QImage::Format_RGB32);
         EXPECT_TRUE(AllTopBytesZero(image));
         const std::uint32_t dot = Dot(image, 4, 4);
@@ -332,7 +332,7 @@ TEST(PictureLoader, JpegVariantsKeepTheirColours)
 
 TEST(PictureLoader, BadFilesAreRefusedByNameAndReasonLeavingTheOutputAlone)
 {
-    const TempDir dir;
+    const TTempDir dir;
     const std::string jpeg = ReadBytes(GeneratedDataDir() / "nbackground.jpg");
     const std::string bmp = ReadBytes(GeneratedDataDir() / "piedra01.bmp");
     ASSERT_GT(jpeg.size(), 1000u);
@@ -379,12 +379,12 @@ TEST(PictureLoader, BadFilesAreRefusedByNameAndReasonLeavingTheOutputAlone)
             std::fill_n(reinterpret_cast<std::uint32_t*>(out.scanLine(y)), 2, 0x00123456u);
         const qint64 before = out.cacheKey();
 
-        const Status status = LoadPicture(fileName, kPlayfieldPictureLimits, out);
+        const TStatus status = LoadPicture(fileName, kPlayfieldPictureLimits, out);
 
-        EXPECT_FALSE(status.ok());
-        EXPECT_EQ(status.message().rfind("Cannot load picture \"" + fileName + "\": ", 0), 0u)
-            << status.message();
-        EXPECT_NE(status.message().find(c.reason), std::string::npos) << status.message();
+        EXPECT_FALSE(status.IsOk());
+        EXPECT_EQ(status.Message().rfind("Cannot load picture \"" + fileName + "\": ", 0), 0u)
+            << status.Message();
+        EXPECT_NE(status.Message().find(c.reason), std::string::npos) << status.Message();
         EXPECT_EQ(out.cacheKey(), before);
         EXPECT_EQ(Dot(out, 1, 1), 0x00123456u);
     }
@@ -398,7 +398,7 @@ TEST(PictureLoader, BadFilesAreRefusedByNameAndReasonLeavingTheOutputAlone)
 // alone, with the limit in the message.
 TEST(PictureLimits, JustInsideLoadsAndJustOutsideIsRefusedNamingTheLimit)
 {
-    const TempDir dir;
+    const TTempDir dir;
     const auto write = [&](const char* name, const QImage& picture) {
         EXPECT_TRUE(QImageWriter((dir.path() / name).c_str(), name[std::strlen(name) - 1] == 'g' ? "jpg" : "bmp")
                         .write(picture));
@@ -433,13 +433,13 @@ TEST(PictureLimits, JustInsideLoadsAndJustOutsideIsRefusedNamingTheLimit)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QImage image;
-        const Status status = LoadPicture((dir.path() / c.name).string(), c.limits, image);
+        const TStatus status = LoadPicture((dir.path() / c.name).string(), c.limits, image);
         if (*c.refusal == 0) {
-            EXPECT_TRUE(status.ok()) << status.message();
+            EXPECT_TRUE(status.IsOk()) << status.Message();
             continue;
         }
-        EXPECT_FALSE(status.ok());
-        EXPECT_NE(status.message().find(c.refusal), std::string::npos) << status.message();
+        EXPECT_FALSE(status.IsOk());
+        EXPECT_NE(status.Message().find(c.refusal), std::string::npos) << status.Message();
     }
 }
 
@@ -447,13 +447,13 @@ TEST(PictureLimits, JustInsideLoadsAndJustOutsideIsRefusedNamingTheLimit)
 // reason, not called truncated or corrupt.
 TEST(PictureLimits, QtsAllocationLimitIsNamedAsTheReason)
 {
-    const TempDir dir;
+    const TTempDir dir;
     dir.Write("big.bmp", BmpHeaderOnly(8192, 4097, 8));
     QImage image;
-    const Status status = LoadPicture((dir.path() / "big.bmp").string(), {16384, 64LL * 1024 * 1024}, image);
-    EXPECT_FALSE(status.ok());
-    EXPECT_NE(status.message().find("picture too large for Qt's image reader (8192 × 4097 dots need 129 MB; it "
+    const TStatus status = LoadPicture((dir.path() / "big.bmp").string(), {16384, 64LL * 1024 * 1024}, image);
+    EXPECT_FALSE(status.IsOk());
+    EXPECT_NE(status.Message().find("picture too large for Qt's image reader (8192 × 4097 dots need 129 MB; it "
                                     "allows at most 128 MB)"),
               std::string::npos)
-        << status.message();
+        << status.Message();
 }

@@ -8,7 +8,7 @@ class LandmarkTest : public WorldTest {
 protected:
     LandmarkTest()
     {
-        EXPECT_TRUE(InitSimulation(GeneratedDataDir().string()).ok());
+        EXPECT_TRUE(InitSimulation(GeneratedDataDir().string()).IsOk());
         ResetRandom();
     }
     ~LandmarkTest() override { ReleaseSimulation(); }

@@ -11,7 +11,7 @@
 
 namespace {
 
-void WriteStone(const TempDir& dir, const std::string& name, QColor fill, int opaqueX = 10, int opaqueY = 10)
+void WriteStone(const TTempDir& dir, const std::string& name, QColor fill, int opaqueX = 10, int opaqueY = 10)
 {
     QImage stone(45, 45, QImage::Format_RGB888);
     stone.fill(Qt::black);
@@ -36,11 +36,11 @@ TEST_F(InitTest, StoneListEndsAtTheFirstGap)
         {{"piedra01.bmp", "piedra02.bmp", "piedra03.bmp"}, 3},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TTempDir dir;
         dir.CopyGenerated("nbackgroundDark.jpg");
         for (const std::string& name : c.stones)
             dir.CopyGenerated("piedra01.bmp", name);
-        ASSERT_TRUE(InitSimulation(dir.path().string()).ok());
+        ASSERT_TRUE(InitSimulation(dir.path().string()).IsOk());
         EXPECT_EQ(StoneSprites.size(), c.loaded);
         EXPECT_EQ(StoneMasks.size(), c.loaded);
         ASSERT_TRUE(ShadowSurface);
@@ -50,23 +50,23 @@ TEST_F(InitTest, StoneListEndsAtTheFirstGap)
 
 TEST_F(InitTest, NineStonesAtMost)
 {
-    TempDir dir;
+    TTempDir dir;
     dir.CopyGenerated("nbackgroundDark.jpg");
     for (char d = '1'; d <= '9'; ++d)
         dir.CopyGenerated("piedra01.bmp", std::string("piedra0") + d + ".bmp");
     dir.CopyGenerated("piedra01.bmp", "piedra0:.bmp"); // what follows 09 is never looked for
-    ASSERT_TRUE(InitSimulation(dir.path().string()).ok());
+    ASSERT_TRUE(InitSimulation(dir.path().string()).IsOk());
     EXPECT_EQ(StoneSprites.size(), 9u);
 }
 
 TEST_F(InitTest, SettingsGetTheirDefaults)
 {
-    TempDir dir;
+    TTempDir dir;
     dir.CopyGenerated("nbackgroundDark.jpg");
     dir.CopyGenerated("piedra01.bmp");
     Settings.Speed = 3;
     Settings.Craziness = 0.9f;
-    ASSERT_TRUE(InitSimulation(dir.path().string()).ok());
+    ASSERT_TRUE(InitSimulation(dir.path().string()).IsOk());
     EXPECT_EQ(Settings.Craziness, 0.2f);
     EXPECT_EQ(Settings.SightRange, 30.0f);
     EXPECT_EQ(Settings.TouchRange, 5.0f);
@@ -78,11 +78,11 @@ TEST_F(InitTest, SettingsGetTheirDefaults)
 
 TEST_F(InitTest, StoneMasksUseBlackAsTransparent)
 {
-    TempDir dir;
+    TTempDir dir;
     dir.CopyGenerated("nbackgroundDark.jpg");
     WriteStone(dir, "piedra01.bmp", QColor(0, 0, 1), 3, 4);
     WriteStone(dir, "piedra02.bmp", Qt::black, -1); // all black: an empty mask, no error
-    ASSERT_TRUE(InitSimulation(dir.path().string()).ok());
+    ASSERT_TRUE(InitSimulation(dir.path().string()).IsOk());
     ASSERT_EQ(StoneMasks.size(), 2u);
     ASSERT_EQ(StoneMasks[0].size(), 1u);
     EXPECT_EQ(StoneMasks[0][0].X, 3);
@@ -100,15 +100,15 @@ TEST_F(InitTest, FailuresNameTheFile)
         {"unreadable second stone", {"piedra01.bmp", "nbackgroundDark.jpg", "piedra02.bmp"}, "piedra02.bmp"},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TTempDir dir;
         for (const std::string& name : c.present)
             if (name == "piedra02.bmp")
                 dir.Write(name, "not a picture");
             else
                 dir.CopyGenerated(name);
-        const Status status = InitSimulation(dir.path().string());
-        EXPECT_FALSE(status.ok()) << c.name;
-        EXPECT_NE(status.message().find(c.file), std::string::npos) << c.name << ": " << status.message();
+        const TStatus status = InitSimulation(dir.path().string());
+        EXPECT_FALSE(status.IsOk()) << c.name;
+        EXPECT_NE(status.Message().find(c.file), std::string::npos) << c.name << ": " << status.Message();
         EXPECT_TRUE(StoneSprites.empty()) << c.name;
     }
 }
@@ -118,13 +118,13 @@ TEST_F(InitTest, StoneReachingBeyondItsMarginIsRefused)
     struct Case { int x, y; bool ok; };
     const Case cases[] = {{30, 40, true}, {31, 10, false}, {10, 41, false}};
     for (const Case& c : cases) {
-        TempDir dir;
+        TTempDir dir;
         dir.CopyGenerated("nbackgroundDark.jpg");
         WriteStone(dir, "piedra01.bmp", QColor(200, 200, 200), c.x, c.y);
-        const Status status = InitSimulation(dir.path().string());
-        EXPECT_EQ(status.ok(), c.ok) << c.x << "," << c.y << ": " << status.message();
+        const TStatus status = InitSimulation(dir.path().string());
+        EXPECT_EQ(status.IsOk(), c.ok) << c.x << "," << c.y << ": " << status.Message();
         if (!c.ok) {
-            EXPECT_NE(status.message().find("piedra01.bmp"), std::string::npos);
+            EXPECT_NE(status.Message().find("piedra01.bmp"), std::string::npos);
         }
     }
 }
@@ -155,15 +155,15 @@ TEST_F(InitTest, StoneThatIsThereButCannotBeReadFailsTheStart)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        TTempDir dir;
         dir.CopyGenerated("nbackgroundDark.jpg");
         dir.CopyGenerated("piedra01.bmp");
         dir.CopyGenerated("piedra01.bmp", "piedra03.bmp");
         c.make(dir.path() / "piedra02.bmp");
-        const Status status = InitSimulation(dir.path().string());
-        EXPECT_FALSE(status.ok());
-        EXPECT_NE(status.message().find("piedra02.bmp\": "), std::string::npos) << status.message();
-        EXPECT_NE(status.message().find(c.reason), std::string::npos) << status.message();
+        const TStatus status = InitSimulation(dir.path().string());
+        EXPECT_FALSE(status.IsOk());
+        EXPECT_NE(status.Message().find("piedra02.bmp\": "), std::string::npos) << status.Message();
+        EXPECT_NE(status.Message().find(c.reason), std::string::npos) << status.Message();
         EXPECT_TRUE(StoneSprites.empty());
     }
 }

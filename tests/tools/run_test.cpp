@@ -147,7 +147,7 @@ struct Outcome {
 
 Outcome RunAndRead(int ticks, const std::vector<std::string>& actions = {}, const QStringList& extra = {})
 {
-    TempDir dir;
+    TTempDir dir;
     const QString dump = QString::fromStdString((dir.path() / "ants.csv").string());
     const QString marks = QString::fromStdString((dir.path() / "landmarks.csv").string());
     QStringList args{"--data", DataDir(), "--ticks", QString::number(ticks), "--dump", dump, "--landmarks", marks};
@@ -191,7 +191,7 @@ private:
 
 TEST_F(RunTest, DumpBeforeTheFirstFrameIsTheInitialPopulationOnTheSpawnText)
 {
-    TempDir dir;
+    TTempDir dir;
     const std::string maskFile = (dir.path() / "mask.pgm").string();
     const RunResult run = RunTool({"--data", DataDir(), "--ticks", "0", "--spawn-mask", QString::fromStdString(maskFile)});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
@@ -230,7 +230,7 @@ TEST_F(RunTest, DumpBeforeTheFirstFrameIsTheInitialPopulationOnTheSpawnText)
 // The spawn text is the same dots whatever the desktop says about scaling, dpi or font rendering.
 TEST(RunStartTest, SpawnMaskIsTheSameInEveryEnvironment)
 {
-    TempDir dir;
+    TTempDir dir;
     const auto fontconfig = [&](const std::string& name, const std::string& edit) {
         dir.Write(name, "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
                         "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
@@ -285,10 +285,10 @@ TEST_F(RunTest, MatchesTheDriverRunInProcess)
 
     ResetRandom();
     SimulationStats = TSimulationStats{};
-    ASSERT_TRUE(InitSimulation(GeneratedDataDir().string()).ok());
+    ASSERT_TRUE(InitSimulation(GeneratedDataDir().string()).IsOk());
     {
         TDriver driver;
-        ASSERT_TRUE(driver.Create(GeneratedDataDir().string()).ok());
+        ASSERT_TRUE(driver.Create(GeneratedDataDir().string()).IsOk());
         driver.MouseDown(kToolObstacle, 360, 250);
         for (int frame = 0; frame < 40; ++frame) {
             if (frame == 5)
@@ -477,7 +477,7 @@ TEST_F(RunTest, StatsIsOneJsonLineAboutTheRun)
 
 TEST_F(RunTest, FrameIsThePlayfieldWithWhatIsDrawnOnIt)
 {
-    TempDir dir;
+    TTempDir dir;
     const QString file = QString::fromStdString((dir.path() / "frame.png").string());
     // Far from the spawn text: nothing covers the heap's centre after one frame.
     const RunResult run =
@@ -541,7 +541,7 @@ TEST(RunErrorsTest, BadArgumentsExitWith2NamingTheArgument)
 // nothing is written.
 TEST(RunErrorsTest, TwoOutputsNamingOneFileExitWith2)
 {
-    TempDir dir;
+    TTempDir dir;
     std::filesystem::create_directory(dir.path() / "sub");
     dir.Write("kept.csv", "kept");
     std::filesystem::create_hard_link(dir.path() / "kept.csv", dir.path() / "also-kept.csv");
@@ -586,7 +586,7 @@ TEST(RunErrorsTest, HelpPrintsTheUsageAndSucceeds)
 
 TEST(RunErrorsTest, StartUpFailuresExitWith1NamingTheFile)
 {
-    TempDir withoutPlayfield;
+    TTempDir withoutPlayfield;
     withoutPlayfield.CopyGenerated("piedra01.bmp");
     withoutPlayfield.CopyGenerated("nbackgroundDark.jpg");
     struct Case {
@@ -607,7 +607,7 @@ TEST(RunErrorsTest, StartUpFailuresExitWith1NamingTheFile)
 
 TEST(RunErrorsTest, UnwritableOutputExitsWith1BeforeRunning)
 {
-    TempDir dir;
+    TTempDir dir;
     const std::string missing = (dir.path() / "no-such-folder" / "out").string();
     for (const char* option : {"--dump", "--landmarks", "--spawn-mask", "--frame"}) {
         SCOPED_TRACE(option);
