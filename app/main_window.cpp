@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "picture_loader.h"
 #include "snapshot.h"
 #include "texts.h"
 
@@ -332,15 +333,17 @@ void TForm1::FitToPicture()
 
 void TForm1::LoadBanner(const std::string& dataDir)
 {
-    const QString path = QString::fromStdString((std::filesystem::path(dataDir) / kBannerFile).string());
-    QPixmap banner;
-    if (!banner.load(path)) {
+    // Through the same guarded loader as every other picture: a pipe, a device or an outsized
+    // file under the banner's name cannot hold up or exhaust the start.
+    const std::string path = (std::filesystem::path(dataDir) / kBannerFile).string();
+    QImage picture;
+    if (TStatus status = LoadPicture(path, kSmallPictureLimits, picture); !status) {
         // Decoration only: the simulation runs without it.
-        qWarning("antsim: cannot load the banner picture \"%s\"; the side panel shows none", qPrintable(path));
+        qWarning("antsim: %s; the side panel shows no banner", status.Message().c_str());
         return;
     }
     // Dots in the colour of the bottom-left dot are transparent.
-    const QImage picture = banner.toImage();
+    QPixmap banner = QPixmap::fromImage(picture);
     const QColor key = picture.pixelColor(0, picture.height() - 1);
     banner.setMask(banner.createMaskFromColor(key, Qt::MaskInColor));
     Image1->setPixmap(banner);

@@ -10,6 +10,10 @@
 
 namespace {
 
+// The playfield's limits, but a million dots at most: inputs claiming bigger pictures take the
+// "too large" path instead of seconds of decoding each.
+constexpr TPictureLimits kFuzzLimits{kPlayfieldPictureLimits.MaxSide, 1024 * 1024};
+
 // Qt's readers log their complaints; thousands of runs a second would drown the fuzzer's output.
 void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
@@ -30,7 +34,7 @@ void CheckPictureDecoding(const std::uint8_t* data, std::size_t size, PictureKin
     QImage marker(1, 1, QImage::Format_RGB32);
     marker.fill(0x00123456u);
     QImage out = marker;
-    const TStatus status = LoadPictureFromMemory(data, size, kind, name, out);
+    const TStatus status = LoadPictureFromMemory(data, size, kind, name, kFuzzLimits, out);
     if (!status.IsOk()) {
         if (out.cacheKey() != marker.cacheKey())
             Broken("a failure changed the output");
@@ -40,9 +44,9 @@ void CheckPictureDecoding(const std::uint8_t* data, std::size_t size, PictureKin
     }
     if (out.format() != QImage::Format_RGB32)
         Broken("the picture is not Format_RGB32");
-    if (out.width() < 1 || out.height() < 1 || out.width() > kMaxPictureSide ||
-        out.height() > kMaxPictureSide ||
-        static_cast<long long>(out.width()) * out.height() > kMaxPictureDots)
+    if (out.width() < 1 || out.height() < 1 || out.width() > kFuzzLimits.MaxSide ||
+        out.height() > kFuzzLimits.MaxSide ||
+        static_cast<long long>(out.width()) * out.height() > kFuzzLimits.MaxDots)
         Broken("the picture's size is outside the limits");
     for (int y = 0; y < out.height(); ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(out.constScanLine(y));

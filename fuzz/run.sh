@@ -24,10 +24,13 @@ for entry in "${targets[@]}"; do names+=("${entry%%:*}"); done
 cmake --build "$build" -j"$(nproc)" --target "${names[@]}"
 
 "$build/bin/antsim_genpictures" "$build/seed-pictures" --corpus "$build/seeds"
-# Seeds for the entry fields: what users type, in ASCII and in Persian digits.
+# Seeds for the entry fields: what users type, in ASCII and in Persian digits, and malformed UTF-8
+# that spells digits in overlong forms, surrogates, values beyond U+10FFFF and cut-short sequences.
 mkdir -p "$build/seeds/entry"
 i=0
-for text in 2000 0.2 1 -0 " 15 " 1e40 .5 "۱۲٫۵" "٢٠٠٠" abc; do
+for text in 2000 0.2 1 -0 " 15 " 1e40 .5 "۱۲٫۵" "٢٠٠٠" abc \
+            $'\xC0\xB1\xC0\xB2' $'0\xC0\xAE5' $'\xE0\x9B\xB5' $'\xF0\x80\x80\xB2' \
+            $'1\xED\xA0\x80' $'1\xF4\x90\x80\x80' $'1\xDB'; do
   printf '%s' "$text" >"$build/seeds/entry/seed$((i++))"
 done
 

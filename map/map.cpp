@@ -26,7 +26,7 @@ TMap::TMap(int32_t colCount, int32_t rowCount)
 TStatus TMap::LoadBackground(const std::string& fileName)
 {
     QImage picture;
-    if (TStatus status = LoadPicture(fileName, picture); !status)
+    if (TStatus status = LoadPicture(fileName, kPlayfieldPictureLimits, picture); !status)
         return status;
     SetBackground(picture);
     return TStatus::Ok();

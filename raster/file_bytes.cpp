@@ -2,7 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
+#include <fcntl.h> // open: its errno tells "missing" from "not allowed"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,27 +24,49 @@ private:
     int descriptor_;
 };
 
-} // namespace
-
-std::optional<std::string> ReadFileBytes(const std::string& path, int64_t maxBytes, std::string& bytes)
+std::string OpenProblem(const std::string& path, int error)
 {
-    // Non-blocking, so that a named pipe cannot hang the open.
-    const TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.Get() < 0) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR)
-            return "file not found";
-        if (error == EACCES || error == EPERM)
-            return "the file cannot be read (permission denied)";
-        return std::string("the file cannot be opened (") + std::strerror(error) + ")";
-    }
-    struct stat info {};
-    if (::fstat(file.Get(), &info) != 0)
-        return std::string("the file cannot be read (") + std::strerror(errno) + ")";
+    struct stat link {};
+    if (error == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+        return "it is a symbolic link to a file that is not there";
+    if (error == ENOENT || error == ENOTDIR)
+        return "file not found";
+    if (error == EACCES || error == EPERM)
+        return "the file cannot be read (permission denied)";
+    if (error == ELOOP)
+        return "the file cannot be opened (a loop of symbolic links)";
+    return std::string("the file cannot be opened (") + std::strerror(error) + ")";
+}
+
+// Anything but a plain file is refused: a named pipe or a device could keep a read waiting.
+std::optional<std::string> KindProblem(const struct stat& info)
+{
     if (S_ISDIR(info.st_mode))
         return "it is a folder, not a file";
     if (!S_ISREG(info.st_mode))
         return "it is not a plain file";
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> ReadFileBytes(const std::string& path, int64_t maxBytes, std::string& bytes)
+{
+    // Look before opening: a named pipe or a device is never opened at all.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return OpenProblem(path, errno);
+    if (std::optional<std::string> problem = KindProblem(info))
+        return problem;
+    // Non-blocking all the same, should the name be swapped for a pipe in between; the kind is
+    // checked again on what was opened.
+    const TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.Get() < 0)
+        return OpenProblem(path, errno);
+    if (::fstat(file.Get(), &info) != 0)
+        return std::string("the file cannot be read (") + std::strerror(errno) + ")";
+    if (std::optional<std::string> problem = KindProblem(info))
+        return problem;
     if (info.st_size > maxBytes)
         return "the file is too large (" + std::to_string(info.st_size) + " bytes, at most " +
                std::to_string(maxBytes) + ")";
@@ -63,4 +85,10 @@ std::optional<std::string> ReadFileBytes(const std::string& path, int64_t maxByt
     }
     bytes.resize(got);
     return std::nullopt;
+}
+
+bool FileAbsent(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
 }

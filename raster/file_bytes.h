@@ -8,6 +8,10 @@
 #include <string>
 
 /// Reads the plain file `path` (at most `maxBytes` long) into `bytes`. On failure returns the
-/// reason, for a message ("file not found", "it is a folder, not a file", "the file is too
-/// large (N bytes)", …), and `bytes` is unspecified.
+/// reason, for a message ("file not found", "it is a folder, not a file", "it is not a plain
+/// file", "the file is too large (N bytes, at most M)", …), and `bytes` is unspecified.
 std::optional<std::string> ReadFileBytes(const std::string& path, int64_t maxBytes, std::string& bytes);
+/// Whether nothing at all is there under `path`: no file, no folder, not even a symbolic link (a
+/// dangling one or a loop counts as there). Any other doubt (a folder on the way that cannot be
+/// searched, say) counts as there too, so that reading it reports the reason.
+bool FileAbsent(const std::string& path);

@@ -5,7 +5,6 @@
 // here, and so is the size, before anything is allocated.
 #include "picture_decode.h"
 
-#include "picture_loader.h" // kMaxPictureSide, kMaxPictureDots
 
 #include <QBuffer>
 #include <QByteArray>
@@ -25,31 +24,28 @@ namespace {
 // A progressive file may hold any number of scans, each a pass over the whole picture; encoders
 // write about ten. The bound keeps a small file from costing minutes.
 constexpr int kMaxJpegScans = 256;
-// libjpeg's working memory: the largest accepted progressive picture with four components needs
-// 2 bytes per coefficient, 512 MiB. Beyond this libjpeg refuses instead of allocating.
-constexpr long kMaxJpegWorkBytes = 768L * 1024 * 1024;
+// libjpeg's working memory: a progressive picture keeps 2 bytes per coefficient, for up to four
+// components, over its dots padded to whole blocks (at most 32 more on either side). Beyond this
+// libjpeg refuses instead of allocating.
+long JpegWorkBytes(const TPictureLimits& limits)
+{
+    const long long paddedDots = limits.MaxDots + 64LL * limits.MaxSide + 32 * 32;
+    return static_cast<long>(paddedDots * 4 * 2 + 16 * 1024 * 1024);
+}
 
 constexpr std::uint32_t kRgbMask = 0x00FFFFFFu;
 
-// The fuzz targets lower the number of dots accepted, so that a tiny input claiming a huge
-// picture costs milliseconds rather than seconds; every path stays the same.
-#ifdef ANTSIM_FUZZ_MAX_PICTURE_DOTS
-constexpr long long kDotLimit = ANTSIM_FUZZ_MAX_PICTURE_DOTS;
-#else
-constexpr long long kDotLimit = kMaxPictureDots;
-#endif
-
-bool WithinLimits(long long width, long long height)
+bool WithinLimits(long long width, long long height, const TPictureLimits& limits)
 {
-    return width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
-           width * height <= kDotLimit;
+    return width >= 1 && height >= 1 && width <= limits.MaxSide && height <= limits.MaxSide &&
+           width * height <= limits.MaxDots;
 }
 
-std::string TooLarge(long long width, long long height)
+std::string TooLarge(long long width, long long height, const TPictureLimits& limits)
 {
     return "picture too large (" + std::to_string(width) + " × " + std::to_string(height) +
-           " dots; at most " + std::to_string(kMaxPictureSide) + " on a side and " +
-           std::to_string(kDotLimit) + " dots)";
+           " dots; at most " + std::to_string(limits.MaxSide) + " on a side and " +
+           std::to_string(limits.MaxDots) + " dots)";
 }
 
 // "0x42 0x4d", the way libjpeg names a file's first bytes.
@@ -92,6 +88,7 @@ struct TJpegFailure {
 struct TJpegJob {
     const unsigned char* data = nullptr;
     std::size_t size = 0;
+    TPictureLimits limits;
     jpeg_decompress_struct info{};
     TJpegFailure failure{};
     jpeg_progress_mgr progress{};
@@ -164,7 +161,7 @@ JpegOutcome RunJpegDecode(TJpegJob& job)
         return JpegOutcome::Failed;
     }
     jpeg_create_decompress(&info);
-    info.mem->max_memory_to_use = kMaxJpegWorkBytes;
+    info.mem->max_memory_to_use = JpegWorkBytes(job.limits);
     job.progress.progress_monitor = JpegCheckProgress;
     info.progress = &job.progress;
     jpeg_mem_src(&info, job.data, static_cast<unsigned long>(job.size));
@@ -173,7 +170,7 @@ JpegOutcome RunJpegDecode(TJpegJob& job)
     job.width = info.image_width;
     job.height = info.image_height;
     job.components = info.num_components;
-    if (!WithinLimits(job.width, job.height)) {
+    if (!WithinLimits(job.width, job.height, job.limits)) {
         jpeg_destroy_decompress(&info);
         return JpegOutcome::TooLarge;
     }
@@ -249,17 +246,18 @@ std::string JpegFailureReason(const TJpegJob& job)
 }
 
 TStatus LoadJpeg(const unsigned char* data, std::size_t size, const std::string& displayName,
-                QImage& out)
+                const TPictureLimits& limits, QImage& out)
 {
     TJpegJob job;
     job.data = data;
     job.size = size;
+    job.limits = limits;
     switch (RunJpegDecode(job)) {
     case JpegOutcome::Decoded:
         out = std::move(job.image);
         return TStatus::Ok();
     case JpegOutcome::TooLarge:
-        return PictureLoadError(displayName, TooLarge(job.width, job.height));
+        return PictureLoadError(displayName, TooLarge(job.width, job.height, job.limits));
     case JpegOutcome::UnknownColours:
         return PictureLoadError(displayName, "unsupported kind of JPEG (" +
                                                  std::to_string(job.components) +
@@ -293,6 +291,20 @@ std::uint32_t ReadU32(const unsigned char* p)
 }
 
 const std::string kBmpHeaderTruncated = "the file is truncated (in the header)";
+
+// Qt's image readers refuse to allocate a picture beyond a limit of their own (128 MB unless the
+// program sets another); the reader would then only say that it cannot read the data. Qt's BMP
+// reader may hold up to 32 bits per dot whatever the file's depth.
+std::string QtAllocationProblem(long long width, long long height)
+{
+    const long long limitMegabytes = QImageReader::allocationLimit();
+    const long long bytes = width * height * 4;
+    if (limitMegabytes <= 0 || bytes <= limitMegabytes * 1024 * 1024)
+        return {};
+    return "picture too large for Qt's image reader (" + std::to_string(width) + " × " +
+           std::to_string(height) + " dots need " + std::to_string((bytes + (1 << 20) - 1) >> 20) +
+           " MB; it allows at most " + std::to_string(limitMegabytes) + " MB)";
+}
 
 // Whether the run-length coded dots starting at `offset` reach the end of the picture before the
 // bytes run out. Only the codes are followed; the dots themselves are Qt's business.
@@ -329,7 +341,7 @@ bool RleComplete(const unsigned char* data, std::size_t size, std::size_t offset
 
 // Returns an empty string when the header is sound, the dots fit in the picture limits, and the
 // file holds all the dots the header promises; otherwise the reason for refusing it.
-std::string BmpLayoutProblem(const unsigned char* data, std::size_t size)
+std::string BmpLayoutProblem(const unsigned char* data, std::size_t size, const TPictureLimits& limits)
 {
     if (size < 2 || data[0] != 'B' || data[1] != 'M')
         return "not a BMP file (it starts with " + FirstBytes(data, size) + ")";
@@ -360,8 +372,10 @@ std::string BmpLayoutProblem(const unsigned char* data, std::size_t size)
     if (width <= 0 || rows == 0)
         return "the file is corrupt (the header gives " + std::to_string(width) + " × " +
                std::to_string(height) + " dots)";
-    if (!WithinLimits(width, rows))
-        return TooLarge(width, rows);
+    if (!WithinLimits(width, rows, limits))
+        return TooLarge(width, rows, limits);
+    if (std::string problem = QtAllocationProblem(width, rows); !problem.empty())
+        return problem;
     if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
         return "the file is corrupt (" + std::to_string(depth) + " bits per dot)";
 
@@ -399,9 +413,9 @@ std::string BmpLayoutProblem(const unsigned char* data, std::size_t size)
 }
 
 TStatus LoadBmp(const unsigned char* data, std::size_t size, const std::string& displayName,
-               QImage& out)
+               const TPictureLimits& limits, QImage& out)
 {
-    if (std::string problem = BmpLayoutProblem(data, size); !problem.empty())
+    if (std::string problem = BmpLayoutProblem(data, size, limits); !problem.empty())
         return PictureLoadError(displayName, problem);
 
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
@@ -416,8 +430,8 @@ TStatus LoadBmp(const unsigned char* data, std::size_t size, const std::string& 
     const long long width = stored.width(), height = std::abs(static_cast<long long>(stored.height()));
     if (width <= 0 || height == 0)
         return PictureLoadError(displayName, "the file is corrupt (the BMP header cannot be read)");
-    if (!WithinLimits(width, height))
-        return PictureLoadError(displayName, TooLarge(width, height));
+    if (!WithinLimits(width, height, limits))
+        return PictureLoadError(displayName, TooLarge(width, height, limits));
     QImage image;
     if (!reader.read(&image))
         return PictureLoadError(displayName, "the file is truncated or corrupt (" +
@@ -438,15 +452,15 @@ TStatus PictureLoadError(const std::string& displayName, const std::string& reas
 }
 
 TStatus LoadPictureFromMemory(const unsigned char* data, std::size_t size, PictureKind kind,
-                             const std::string& displayName, QImage& out)
+                             const std::string& displayName, const TPictureLimits& limits, QImage& out)
 {
     if (size == 0)
         return PictureLoadError(displayName, "the file is empty");
     switch (kind) {
     case PictureKind::Jpeg:
-        return LoadJpeg(data, size, displayName, out);
+        return LoadJpeg(data, size, displayName, limits, out);
     case PictureKind::Bmp:
-        return LoadBmp(data, size, displayName, out);
+        return LoadBmp(data, size, displayName, limits, out);
     }
     return PictureLoadError(displayName, "unsupported picture format");
 }

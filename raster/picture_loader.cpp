@@ -2,23 +2,17 @@
 // that it is a plain file of sane size), and the bytes go to the in-memory decoders.
 #include "picture_loader.h"
 
+#include "file_bytes.h"
 #include "picture_decode.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <optional>
-#include <vector>
-
-#include <fcntl.h> // open: its errno tells "missing" from "not allowed"
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 // No accepted picture needs more: the largest picture at 32 bits per dot, plus headers.
-constexpr long long kMaxPictureFileBytes = kMaxPictureDots * 4 + 1024 * 1024;
+long long MaxFileBytes(const TPictureLimits& limits) { return limits.MaxDots * 4 + 1024 * 1024; }
 
 std::optional<PictureKind> PictureKindFromName(const std::string& fileName)
 {
@@ -36,72 +30,17 @@ std::optional<PictureKind> PictureKindFromName(const std::string& fileName)
     return std::nullopt;
 }
 
-class TFileHandle {
-public:
-    explicit TFileHandle(int descriptor) : descriptor_(descriptor) {}
-    ~TFileHandle()
-    {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-    }
-    TFileHandle(const TFileHandle&) = delete;
-    TFileHandle& operator=(const TFileHandle&) = delete;
-    int get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
-
-// Reads the whole file into `bytes`; on failure returns the reason, for the message.
-std::optional<std::string> ReadWholeFile(const std::string& fileName,
-                                         std::vector<unsigned char>& bytes)
-{
-    // Non-blocking, so that a named pipe given as the picture cannot hang the open.
-    const TFileHandle file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.get() < 0) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR)
-            return "file not found";
-        if (error == EACCES || error == EPERM)
-            return "the file cannot be read (permission denied)";
-        return std::string("the file cannot be opened (") + std::strerror(error) + ")";
-    }
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        return std::string("the file cannot be read (") + std::strerror(errno) + ")";
-    if (S_ISDIR(info.st_mode))
-        return "it is a folder, not a file";
-    if (!S_ISREG(info.st_mode))
-        return "it is not a plain file";
-    if (info.st_size > kMaxPictureFileBytes)
-        return "the file is too large (" + std::to_string(info.st_size) + " bytes)";
-
-    bytes.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(file.get(), bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::string("the file cannot be read (") + std::strerror(errno) + ")";
-        if (n == 0)
-            break; // the file shrank while being read: decode what is there
-        got += static_cast<std::size_t>(n);
-    }
-    bytes.resize(got);
-    return std::nullopt;
-}
-
 } // namespace
 
-TStatus LoadPicture(const std::string& fileName, QImage& out)
+TStatus LoadPicture(const std::string& fileName, const TPictureLimits& limits, QImage& out)
 {
     const std::optional<PictureKind> kind = PictureKindFromName(fileName);
     if (!kind)
         return PictureLoadError(fileName,
                                 "unsupported picture format (the name must end in .jpg, .jpeg or .bmp)");
-    std::vector<unsigned char> bytes;
-    if (std::optional<std::string> problem = ReadWholeFile(fileName, bytes))
+    std::string bytes;
+    if (std::optional<std::string> problem = ReadFileBytes(fileName, MaxFileBytes(limits), bytes))
         return PictureLoadError(fileName, *problem);
-    return LoadPictureFromMemory(bytes.data(), bytes.size(), *kind, fileName, out);
+    return LoadPictureFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), *kind, fileName,
+                                 limits, out);
 }

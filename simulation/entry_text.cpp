@@ -13,7 +13,9 @@ constexpr char32_t kPersianZero = 0x06F0;
 constexpr char32_t kArabicIndicZero = 0x0660;
 constexpr char32_t kArabicDecimalSeparator = 0x066B;
 
-// Decodes one UTF-8 sequence at `pos`; nothing for a malformed one.
+// Decodes one UTF-8 sequence at `pos`; nothing for a malformed one: a stray continuation byte, a
+// sequence cut short, a longer form than the character needs (C0 B1 is not "1"), a surrogate
+// (U+D800…U+DFFF) or a value above U+10FFFF.
 std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& pos)
 {
     const auto lead = static_cast<unsigned char>(text[pos++]);
@@ -21,15 +23,19 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& pos)
         return lead;
     int extra = 0;
     char32_t code = 0;
+    char32_t least = 0; // the smallest value that needs this many bytes
     if ((lead & 0xE0) == 0xC0) {
         extra = 1;
         code = lead & 0x1F;
+        least = 0x80;
     } else if ((lead & 0xF0) == 0xE0) {
         extra = 2;
         code = lead & 0x0F;
+        least = 0x800;
     } else if ((lead & 0xF8) == 0xF0) {
         extra = 3;
         code = lead & 0x07;
+        least = 0x10000;
     } else {
         return std::nullopt;
     }
@@ -41,6 +47,8 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& pos)
             return std::nullopt;
         code = (code << 6) | (next & 0x3F);
     }
+    if (code < least || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+        return std::nullopt;
     return code;
 }
 

@@ -1,10 +1,11 @@
 #include "world_pictures.h"
 
+#include "file_bytes.h"
+#include "mono_text.h"
 #include "picture_loader.h"
 
 #include <QCryptographicHash>
-#include <QFontDatabase>
-#include <QStringList>
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 constexpr TColor kStoneKeyColor = 0;
 constexpr size_t kStoneDigitIndex = 7; // "piedra01.bmp": the second digit
 constexpr TColor kMaskBackground = 0xFFFFFFFFu;
+constexpr TColor kSpawnTextCell = 0x00FFFFFFu; // the text's cell, under the glyphs
 
 std::shared_ptr<TDrawing> MakeDrawing(const QImage& picture)
 {
@@ -32,7 +34,7 @@ bool MaskFitsStone(const TCoordsArray& mask)
 TStatus LoadStone(const std::string& path, const std::string& name, TWorldPictures& pictures)
 {
     QImage picture;
-    if (TStatus status = LoadPicture(path, picture); !status)
+    if (TStatus status = LoadPicture(path, kSmallPictureLimits, picture); !status)
         return status;
     std::shared_ptr<TDrawing> sprite = MakeDrawing(picture);
     TCoordsArray mask;
@@ -46,39 +48,28 @@ TStatus LoadStone(const std::string& path, const std::string& name, TWorldPictur
     return TStatus::Ok();
 }
 
-// The spawn text's font, from a named file so that the glyphs, and with them the starting
-// population, are the same on every machine with the same packages.
-TStatus SpawnFont(QFont& font)
-{
-    static const int fontId = QFontDatabase::addApplicationFont(QString::fromUtf8(kSpawnFontFile));
-    const QStringList families = fontId < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(fontId);
-    if (families.isEmpty())
-        return TStatus::Error(std::string("Cannot load the font \"") + kSpawnFontFile +
-                             "\" for the spawn text (Debian package fonts-dejavu-core)");
-    font = QFont(families.first());
-    font.setPointSize(kSpawnFontPointSize);
-    font.setBold(true);
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoFontMerging));
-    return TStatus::Ok();
-}
-
-// The spawn text, centred, into a fresh mask a tenth of the playfield's size.
+// The spawn text, centred, into a fresh mask a tenth of the playfield's size. The font file at a
+// fixed size, drawn by our own FreeType renderer: no setting of the desktop or the environment can
+// move a dot, and so the starting population.
 TStatus BuildSpawnMask(int32_t width, int32_t height, std::shared_ptr<const TDrawing>& out)
 {
-    QFont font;
-    if (TStatus status = SpawnFont(font); !status)
-        return status;
+    TMonoFont font;
+    TTextExtent cell;
+    TStatus status = font.Open(kSpawnFontFile, kSpawnFontPixelSize);
+    if (status)
+        status = font.Measure(kSpawnText, cell);
+    if (!status)
+        return TStatus::Error(status.Message() + " (the spawn text's font; Debian package fonts-dejavu-core)");
     auto mask = std::make_shared<TDrawing>();
     mask->SetSize(width / kSpawnScale, height / kSpawnScale);
     mask->UpdateLines();
     mask->Clear(kMaskBackground);
-    TCanvas& canvas = mask->Canvas;
-    canvas.Font = font;
-    canvas.FontColor = 0;
-    const QString text = QString::fromLatin1(kSpawnText);
-    const int tw = canvas.TextWidth(text);
-    const int th = canvas.TextHeight(text);
-    canvas.TextOut(mask->Width / 2 - tw / 2, mask->Height / 2 - th / 2, text);
+    const int32_t x = mask->Width / 2 - cell.Width / 2;
+    const int32_t y = mask->Height / 2 - cell.Height / 2;
+    mask->FillRect(std::max(x, 0), std::max(y, 0), std::min(x + cell.Width, mask->Width) - 1,
+                   std::min(y + cell.Height, mask->Height) - 1, kSpawnTextCell);
+    if (status = font.Draw(*mask, x, y, kSpawnText, kSpawnDot); !status)
+        return status;
     out = std::move(mask);
     return TStatus::Ok();
 }
@@ -151,19 +142,19 @@ TStatus LoadWorldPictures(const std::string& dataDir, TWorldPicturesPtr& out)
         if (TStatus status = LoadStone(DataFilePath(dataDir, name), name, pictures); !status)
             return status;
         ++name[kStoneDigitIndex];
-        std::error_code ignored;
-        if (int(pictures.StoneSprites.size()) >= kMaxStonePictures ||
-            !std::filesystem::exists(DataFilePath(dataDir, name), ignored))
+        // Only a name with nothing behind it ends the list; whatever else is there must load.
+        if (int(pictures.StoneSprites.size()) >= kMaxStonePictures || FileAbsent(DataFilePath(dataDir, name)))
             break;
     }
 
     QImage shadow;
-    if (TStatus status = LoadPicture(DataFilePath(dataDir, kShadowFile), shadow); !status)
+    if (TStatus status = LoadPicture(DataFilePath(dataDir, kShadowFile), kPlayfieldPictureLimits, shadow); !status)
         return status;
     pictures.ShadowSurface = MakeDrawing(shadow);
 
     QImage background;
-    if (TStatus status = LoadPicture(DataFilePath(dataDir, kBackgroundFile), background); !status)
+    if (TStatus status = LoadPicture(DataFilePath(dataDir, kBackgroundFile), kPlayfieldPictureLimits, background);
+        !status)
         return status;
     return WithBackground(pictures, background, kBackgroundFile, out);
 }

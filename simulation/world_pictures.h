@@ -23,7 +23,8 @@ inline constexpr int kStoneMaxRows = 41;
 /// The spawn text, and the font file it is drawn with so that every machine spawns alike.
 inline constexpr const char* kSpawnText = "Vadok";
 inline constexpr const char* kSpawnFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-inline constexpr int kSpawnFontPointSize = 16;
+/// 16 points at 96 dots per inch, rounded to whole pixels per em.
+inline constexpr int kSpawnFontPixelSize = 21;
 /// One spawn mask dot stands for this many playfield units in each direction.
 inline constexpr int32_t kSpawnScale = 10;
 /// Spawn candidates: x = 25 + Random(W − 50), y = 25 + Random(H − 60).

@@ -104,7 +104,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // The spawn text is drawn with a font, which needs a GUI application but no screen.
+    // Pictures are read and written through Qt's image classes under a GUI application; no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     g_qtHandler = qInstallMessageHandler(FilterQtMessages);

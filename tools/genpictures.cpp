@@ -1,9 +1,15 @@
 // antsim_genpictures OUTDIR [--corpus DIR]
+// antsim_genpictures OUTDIR --largest
 //
 // Makes every picture the program reads: the playfield ground "nbackground.jpg", its dark twin
 // "nbackgroundDark.jpg" (the stones' shadows are cut from it), the stones "piedra01.bmp" to
 // "piedra05.bmp" and the window's "banner.bmp". With --corpus it also writes small JPEG and BMP
 // seeds of many kinds (DIR/jpeg, DIR/bmp) for the picture loader's fuzz targets.
+//
+// With --largest it writes instead the costliest set of pictures the program accepts, to measure
+// the slowest start-up: both playfield pictures at the most dots allowed, as progressive JPEGs of
+// noise at full quality and full colour resolution in 253 scans; nine stones and the banner at
+// the largest side allowed.
 //
 // Everything is drawn from a fixed seed with our own generator and encoded with fixed settings,
 // so two runs write the same bytes.
@@ -23,6 +29,8 @@
 #include <vector>
 
 #include <jpeglib.h>
+
+#include "picture_loader.h" // the limits the program puts on each picture
 
 namespace {
 
@@ -331,6 +339,7 @@ RgbPicture MakeBanner()
 struct JpegSettings {
     int quality = kGroundJpegQuality;
     bool progressive = false;
+    const std::vector<jpeg_scan_info>* scans = nullptr; // progressive, in these scans
     bool arithmetic = false;
     bool fullChroma = false; // 4:4:4 instead of 4:2:0
     int restartRows = 0;
@@ -364,6 +373,10 @@ Bytes EncodeJpeg(int width, int height, const Bytes& samples, int components, J_
     }
     if (settings.progressive)
         jpeg_simple_progression(&info);
+    if (settings.scans) {
+        info.scan_info = settings.scans->data();
+        info.num_scans = static_cast<int>(settings.scans->size());
+    }
     jpeg_start_compress(&info, TRUE);
     const std::size_t rowBytes = static_cast<std::size_t>(width) * components;
     while (info.next_scanline < info.image_height) {
@@ -581,12 +594,85 @@ bool WriteCorpus(const std::filesystem::path& dir, const RgbPicture& ground, con
     return ok;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The costliest accepted pictures.
+
+// A DC scan for all three components, then for each component its 63 AC coefficients in 42 bands,
+// each band first without its lowest bit and then refined: 253 scans, each a pass over the
+// component.
+std::vector<jpeg_scan_info> ManyScans()
+{
+    std::vector<jpeg_scan_info> scans;
+    jpeg_scan_info dc{};
+    dc.comps_in_scan = 3;
+    for (int c = 0; c < 3; ++c)
+        dc.component_index[c] = c;
+    scans.push_back(dc);
+    for (int c = 0; c < 3; ++c) {
+        for (int band = 0, first = 1; band < 42; ++band) {
+            const int last = first + (band < 21 ? 0 : 1);
+            for (int refine = 0; refine < 2; ++refine) {
+                jpeg_scan_info scan{};
+                scan.comps_in_scan = 1;
+                scan.component_index[0] = c;
+                scan.Ss = first;
+                scan.Se = last;
+                scan.Ah = refine;
+                scan.Al = 1 - refine;
+                scans.push_back(scan);
+            }
+            first = last + 1;
+        }
+    }
+    return scans;
+}
+
+bool WriteLargest(const std::filesystem::path& outDir)
+{
+    constexpr int kGroundSide = 2048;
+    static_assert(kGroundSide <= kPlayfieldPictureLimits.MaxSide &&
+                  static_cast<long long>(kGroundSide) * kGroundSide == kPlayfieldPictureLimits.MaxDots);
+    const std::vector<jpeg_scan_info> scans = ManyScans();
+    JpegSettings costly;
+    costly.quality = 100;
+    costly.fullChroma = true;
+    costly.scans = &scans;
+    bool ok = true;
+    Random random(0x1A26E57u);
+    for (const char* name : {"nbackground.jpg", "nbackgroundDark.jpg"}) {
+        RgbPicture noise(kGroundSide, kGroundSide);
+        for (unsigned char& byte : noise.dots)
+            byte = static_cast<unsigned char>(random.Next() >> 56);
+        ok &= WriteFile(outDir / name, EncodeJpeg(noise, costly));
+    }
+    // A stone in the corner of a black field as large as a stone picture may be, at 32 bits a dot.
+    constexpr int kSmallSide = kSmallPictureLimits.MaxSide;
+    RgbPicture field(kSmallSide, kSmallSide);
+    const RgbPicture stone = MakeStone(kStoneLooks[0]);
+    for (int y = 0; y < kStoneSide; ++y)
+        std::copy_n(stone.At(0, y), kStoneSide * 3, field.At(0, y));
+    BmpLayout layout;
+    layout.width = kSmallSide;
+    layout.height = kSmallSide;
+    layout.depth = 32;
+    const Bytes bmp = BmpFile(layout, BmpRows(field, false, 32));
+    for (int i = 1; i <= 9; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "piedra%02d.bmp", i);
+        ok &= WriteFile(outDir / name, bmp);
+    }
+    ok &= WriteFile(outDir / "banner.bmp", bmp);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--corpus")) {
-        std::cerr << "usage: antsim_genpictures OUTDIR [--corpus DIR]\n";
+    const bool largest = argc == 3 && std::string(argv[2]) == "--largest";
+    if (argc != 2 && !largest && !(argc == 4 && std::string(argv[2]) == "--corpus")) {
+        std::cerr << "usage: antsim_genpictures OUTDIR [--corpus DIR]\n"
+                     "       antsim_genpictures OUTDIR --largest\n";
         return 2;
     }
     const std::filesystem::path outDir = argv[1];
@@ -597,6 +683,9 @@ int main(int argc, char** argv)
                   << error.message() << "\n";
         return 1;
     }
+
+    if (largest)
+        return WriteLargest(outDir) ? 0 : 1;
 
     const std::vector<Colour> ground = MakeGround();
     const RgbPicture bright = GroundPicture(ground, 1.0);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -28,6 +30,26 @@ std::string Quoted(std::string_view text)
     quoted += text;
     quoted += '\'';
     return quoted;
+}
+
+// Whether two output names lead to one file: the same existing file (through a link, say), or the
+// same name in the same folder however the folder is spelt ("x", "./x", "sub/../x").
+bool SameOutputFile(const std::string& a, const std::string& b)
+{
+    namespace fs = std::filesystem;
+    const fs::path first(a), second(b);
+    std::error_code error;
+    if (fs::equivalent(first, second, error))
+        return true;
+    if (first.filename() != second.filename())
+        return false;
+    const auto folder = [](const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); };
+    if (fs::equivalent(folder(first), folder(second), error))
+        return true;
+    // A folder that is not there yet: compare the spelling, made absolute and tidied.
+    const fs::path absoluteFirst = fs::absolute(first, error).lexically_normal();
+    const fs::path absoluteSecond = fs::absolute(second, error).lexically_normal();
+    return !error && absoluteFirst == absoluteSecond;
 }
 
 } // namespace
@@ -107,6 +129,20 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
             file = *value;
         }
     }
+    // Two outputs into one file would leave only the last one written, and not whole.
+    const std::array<std::pair<std::string_view, const std::string*>, 5> outputs{{
+        {"--dump", &options.DumpFile},
+        {"--landmarks", &options.LandmarksFile},
+        {"--spawn-mask", &options.SpawnMaskFile},
+        {"--frame", &options.FrameFile},
+        {"--save-state", &options.SaveStateFile}}};
+    for (size_t i = 0; i < outputs.size(); ++i)
+        for (size_t j = i + 1; j < outputs.size(); ++j)
+            if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
+                SameOutputFile(*outputs[i].second, *outputs[j].second))
+                return fail("options " + Quoted(outputs[i].first) + " and " + Quoted(outputs[j].first) +
+                            " name the same file (" + Quoted(*outputs[i].second) + ", " +
+                            Quoted(*outputs[j].second) + ")");
     // Without a saved state the run starts at frame 0 and its frames are known now; from a saved
     // state they are checked once it is read (CheckActionFrames).
     if (options.LoadStateFile.empty())
@@ -166,6 +202,7 @@ Runs the ant simulation without a window, exactly as the window runs it, and wri
                       deliveries (during this run), random_seed
   -h, --help          this text
 
-Exit status: 0 on success, 1 when start-up fails or a file cannot be written, 2 for bad arguments.
+Each output needs a file of its own. Exit status: 0 on success, 1 when start-up fails or a file
+cannot be written, 2 for bad arguments (two outputs into one file among them).
 )";
 }

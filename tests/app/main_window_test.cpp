@@ -22,12 +22,21 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <thread>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h> // mkfifo
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +75,12 @@ const QString kTitle = QStringLiteral("شبيه سازي مورچه - antsim");
 // ---- helpers ----
 
 std::string DataDir() { return GeneratedDataDir().string(); }
+
+std::string ReadFileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // Types `text` into `edit` key by key, each key carrying its character, as a keyboard with a
 // Persian layout would; QTest::keyClicks cannot send characters outside Latin-1.
@@ -416,6 +431,95 @@ TEST_F(Form1Test, MissingBannerLeavesThePanelEmptyButTheWindowRuns)
     const auto form = MakeForm(dir.path().string());
     EXPECT_TRUE(form->Image1->pixmap().isNull());
     EXPECT_EQ(form->world.Ants.size(), 2000u);
+}
+
+// Collects Qt's warnings while it lives.
+class TWarningLog {
+public:
+    TWarningLog()
+    {
+        text_.clear();
+        previous_ = qInstallMessageHandler(Record);
+    }
+    ~TWarningLog() { qInstallMessageHandler(previous_); }
+    TWarningLog(const TWarningLog&) = delete;
+    TWarningLog& operator=(const TWarningLog&) = delete;
+    std::string Text() const { return text_; }
+
+private:
+    static void Record(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtWarningMsg)
+            text_ += message.toStdString() + "\n";
+    }
+    static inline std::string text_;
+    QtMessageHandler previous_ = nullptr;
+};
+
+// A banner that cannot serve is passed over with a warning naming it and why; the window still
+// runs. A named pipe must not hold the start: should the window wait on it, a helper opens the
+// pipe's other end after a while to let it go, and the test fails.
+TEST_F(Form1Test, BannerThatCannotServeIsPassedOverWithAWarning)
+{
+    const std::string banner = ReadFileBytes(GeneratedDataDir() / "banner.bmp");
+    // 1025 dots wide: over the banner's limit of 1024 on a side (the header is enough to tell).
+    std::string wide = banner.substr(0, 54);
+    wide[18] = char(0x01);
+    wide[19] = char(0x04);
+    const struct {
+        const char* name;
+        std::function<void(const TTempDir&, const std::filesystem::path&)> make;
+        const char* reason;
+    } cases[] = {
+        {"named pipe", [](const TTempDir&, const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         "not a plain file"},
+        {"folder", [](const TTempDir&, const std::filesystem::path& file) { std::filesystem::create_directory(file); },
+         "folder"},
+        {"too large", [&](const TTempDir& dir, const std::filesystem::path&) { dir.Write("banner.bmp", wide); },
+         "too large (1025 × "},
+        {"cut short", [&](const TTempDir& dir, const std::filesystem::path&) { dir.Write("banner.bmp", banner.substr(0, 100)); },
+         "truncated"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempDir dir;
+        dir.CopyGenerated("nbackground.jpg");
+        CopyStonesAndShadow(dir);
+        const std::filesystem::path file = dir.path() / "banner.bmp";
+        c.make(dir, file);
+
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false, released = false;
+        std::thread watchdog([&] {
+            std::unique_lock lock(mutex);
+            if (done.wait_for(lock, std::chrono::seconds(10), [&] { return finished; }))
+                return;
+            const int end = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+            released = end >= 0;
+            if (end >= 0)
+                ::close(end);
+        });
+        std::string warnings;
+        std::unique_ptr<TForm1> form;
+        {
+            const TWarningLog log;
+            form = MakeForm(dir.path().string());
+            warnings = log.Text();
+        }
+        {
+            const std::lock_guard lock(mutex);
+            finished = true;
+        }
+        done.notify_one();
+        watchdog.join();
+
+        EXPECT_FALSE(released) << "the window waited on the banner";
+        EXPECT_TRUE(form->Image1->pixmap().isNull());
+        EXPECT_EQ(form->world.Ants.size(), 2000u);
+        EXPECT_NE(warnings.find("\"" + file.string() + "\""), std::string::npos) << warnings;
+        EXPECT_NE(warnings.find(c.reason), std::string::npos) << warnings;
+    }
 }
 
 // ---- help ----

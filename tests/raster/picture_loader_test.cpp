@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -43,7 +44,7 @@ bool AllTopBytesZero(const QImage& image)
 QImage LoadGenerated(const std::string& name)
 {
     QImage image;
-    const TStatus status = LoadPicture((GeneratedDataDir() / name).string(), image);
+    const TStatus status = LoadPicture((GeneratedDataDir() / name).string(), kPlayfieldPictureLimits, image);
     EXPECT_TRUE(status.IsOk()) << status.Message();
     return image;
 }
@@ -112,6 +113,44 @@ std::string NoiseBytes(std::size_t count)
         state = state * 1664525u + 1013904223u;
         bytes.push_back(static_cast<char>(state >> 24));
     }
+    return bytes;
+}
+
+// The same JPEG claiming another size in its frame header (the data no longer fits it).
+std::string WithJpegSize(std::string jpeg, int width, int height)
+{
+    const std::size_t at = JpegFrameSizeOffset(jpeg);
+    jpeg[at] = static_cast<char>(height >> 8);
+    jpeg[at + 1] = static_cast<char>(height);
+    jpeg[at + 2] = static_cast<char>(width >> 8);
+    jpeg[at + 3] = static_cast<char>(width);
+    return jpeg;
+}
+
+// The file and information headers of an uncompressed BMP, with a grey palette when indexed, and
+// no dots: enough for the loader to judge the size.
+std::string BmpHeaderOnly(std::uint32_t width, std::uint32_t height, std::uint32_t depth)
+{
+    const std::uint32_t palette = depth <= 8 ? 4u << depth : 0;
+    const std::uint32_t offset = 14 + 40 + palette;
+    const std::uint32_t rowBytes = (width * depth + 31) / 32 * 4;
+    std::string bytes = "BM";
+    const auto put = [&](std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            bytes.push_back(static_cast<char>(value >> (8 * i)));
+    };
+    put(offset + rowBytes * height, 4);
+    put(0, 4);
+    put(offset, 4);
+    put(40, 4);
+    put(width, 4);
+    put(height, 4);
+    put(1, 2);
+    put(depth, 2);
+    for (std::uint32_t value : {0u, rowBytes * height, 2835u, 2835u, 0u, 0u})
+        put(value, 4);
+    for (std::uint32_t i = 0; i < palette / 4; ++i)
+        put(i * 0x010101u, 4);
     return bytes;
 }
 
@@ -237,7 +276,7 @@ TEST(PictureLoader, ExtensionIsMatchedWithoutRegardToCase)
     dir.CopyGenerated("piedra01.bmp", "STONE.BMP");
     for (const char* name : {"GROUND.JPG", "ground.Jpeg", "STONE.BMP"}) {
         QImage image;
-        const TStatus status = LoadPicture((dir.path() / name).string(), image);
+        const TStatus status = LoadPicture((dir.path() / name).string(), kPlayfieldPictureLimits, image);
         EXPECT_TRUE(status.IsOk()) << status.Message();
     }
 }
@@ -247,7 +286,7 @@ TEST(PictureLoader, TopDownBmpLoadsUpright)
     const TTempDir dir;
     dir.Write("top-down.bmp", TopDownCopy(ReadBytes(GeneratedDataDir() / "banner.bmp")));
     QImage topDown;
-    const TStatus status = LoadPicture((dir.path() / "top-down.bmp").string(), topDown);
+    const TStatus status = LoadPicture((dir.path() / "top-down.bmp").string(), kPlayfieldPictureLimits, topDown);
     ASSERT_TRUE(status.IsOk()) << status.Message();
     EXPECT_EQ(topDown, LoadGenerated("banner.bmp"));
 }
@@ -277,7 +316,7 @@ TEST(PictureLoader, JpegVariantsKeepTheirColours)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QImage image;
-        const TStatus status = LoadPicture((dir.path() / c.name).string(), image);
+        const TStatus status = LoadPicture((dir.path() / c.name).string(), kPlayfieldPictureLimits, image);
         ASSERT_TRUE(status.IsOk()) << status.Message();
         ASSERT_EQ(image.format(), QImage::Format_RGB32);
         EXPECT_TRUE(AllTopBytesZero(image));
@@ -340,7 +379,7 @@ TEST(PictureLoader, BadFilesAreRefusedByNameAndReasonLeavingTheOutputAlone)
             std::fill_n(reinterpret_cast<std::uint32_t*>(out.scanLine(y)), 2, 0x00123456u);
         const qint64 before = out.cacheKey();
 
-        const TStatus status = LoadPicture(fileName, out);
+        const TStatus status = LoadPicture(fileName, kPlayfieldPictureLimits, out);
 
         EXPECT_FALSE(status.IsOk());
         EXPECT_EQ(status.Message().rfind("Cannot load picture \"" + fileName + "\": ", 0), 0u)
@@ -349,4 +388,72 @@ TEST(PictureLoader, BadFilesAreRefusedByNameAndReasonLeavingTheOutputAlone)
         EXPECT_EQ(out.cacheKey(), before);
         EXPECT_EQ(Dot(out, 1, 1), 0x00123456u);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Limits by role
+
+// The playfield pictures may be up to 8192 dots on a side and 4 Mi dots, the stones and the banner
+// up to 1024 on a side: a picture just inside loads, one just outside is refused by the header
+// alone, with the limit in the message.
+TEST(PictureLimits, JustInsideLoadsAndJustOutsideIsRefusedNamingTheLimit)
+{
+    const TTempDir dir;
+    const auto write = [&](const char* name, const QImage& picture) {
+        EXPECT_TRUE(QImageWriter((dir.path() / name).c_str(), name[std::strlen(name) - 1] == 'g' ? "jpg" : "bmp")
+                        .write(picture));
+    };
+    const auto plain = [](int width, int height) {
+        QImage picture(width, height, QImage::Format_RGB32);
+        picture.fill(QColor(120, 90, 60));
+        return picture;
+    };
+    write("long.jpg", plain(8192, 8));
+    write("most.jpg", plain(8192, 512));
+    write("wide.bmp", plain(1024, 8));
+    dir.Write("longer.jpg", WithJpegSize(ReadBytes(dir.path() / "long.jpg"), 8193, 8));
+    dir.Write("more.jpg", WithJpegSize(ReadBytes(dir.path() / "most.jpg"), 8192, 513));
+    dir.Write("wider.bmp", BmpHeaderOnly(1025, 8, 24));
+    dir.Write("big-stone.bmp", BmpHeaderOnly(8192, 4097, 8));
+
+    const struct {
+        const char* name;
+        TPictureLimits limits;
+        const char* refusal; // empty: the picture loads
+    } cases[] = {
+        {"long.jpg", kPlayfieldPictureLimits, ""},
+        {"most.jpg", kPlayfieldPictureLimits, ""},
+        {"wide.bmp", kSmallPictureLimits, ""},
+        {"longer.jpg", kPlayfieldPictureLimits, "picture too large (8193 × 8 dots; at most 8192 on a side"},
+        {"more.jpg", kPlayfieldPictureLimits, "picture too large (8192 × 513 dots; at most 8192 on a side and 4194304 dots)"},
+        {"wider.bmp", kSmallPictureLimits, "picture too large (1025 × 8 dots; at most 1024 on a side"},
+        {"big-stone.bmp", kSmallPictureLimits, "picture too large (8192 × 4097 dots; at most 1024 on a side"},
+        {"wide.bmp", {1023, 1023 * 1023}, "picture too large (1024 × 8 dots; at most 1023 on a side"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image;
+        const TStatus status = LoadPicture((dir.path() / c.name).string(), c.limits, image);
+        if (*c.refusal == 0) {
+            EXPECT_TRUE(status.IsOk()) << status.Message();
+            continue;
+        }
+        EXPECT_FALSE(status.IsOk());
+        EXPECT_NE(status.Message().find(c.refusal), std::string::npos) << status.Message();
+    }
+}
+
+// Within limits wider than Qt's own allocation limit (128 MB), a BMP beyond it is refused for that
+// reason, not called truncated or corrupt.
+TEST(PictureLimits, QtsAllocationLimitIsNamedAsTheReason)
+{
+    const TTempDir dir;
+    dir.Write("big.bmp", BmpHeaderOnly(8192, 4097, 8));
+    QImage image;
+    const TStatus status = LoadPicture((dir.path() / "big.bmp").string(), {16384, 64LL * 1024 * 1024}, image);
+    EXPECT_FALSE(status.IsOk());
+    EXPECT_NE(status.Message().find("picture too large for Qt's image reader (8192 × 4097 dots need 129 MB; it "
+                                    "allows at most 128 MB)"),
+              std::string::npos)
+        << status.Message();
 }

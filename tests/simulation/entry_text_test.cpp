@@ -72,3 +72,41 @@ TEST(EntryText, DecimalPointIgnoresTheRegionalSettings)
     EXPECT_EQ(ParseReal("0,25"), std::nullopt);
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
+
+// Only well-formed UTF-8 is read: no byte sequence may pass for a character it does not encode in
+// its one shortest form, whichever field it is typed into.
+TEST(EntryText, MalformedUtf8IsRefusedEvenWhereItWouldSpellANumber)
+{
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"overlong \"12\" in two bytes each", "\xC0\xB1\xC0\xB2"},
+        {"overlong \"2\" with lead C1", "\xC1\xB2"},
+        {"overlong \"2\" in three bytes", "\xE0\x80\xB2"},
+        {"overlong \"2\" in four bytes", "\xF0\x80\x80\xB2"},
+        {"overlong point in \"0.5\"", "0\xC0\xAE" "5"},
+        {"overlong space before \"12\"", "\xC0\xA0" "12"},
+        {"overlong Persian five in three bytes", "\xE0\x9B\xB5"},
+        {"overlong Persian five in four bytes", "\xF0\x80\x9B\xB5"},
+        {"surrogate after \"1\"", "1\xED\xA0\x80"},
+        {"last surrogate after \"1\"", "1\xED\xBF\xBF"},
+        {"above U+10FFFF after \"1\"", "1\xF4\x90\x80\x80"},
+        {"lead F5 after \"1\"", "1\xF5\x80\x80\x80"},
+        {"lead FF after \"1\"", "1\xFF"},
+        {"stray continuation byte", "1\xB2"},
+        {"Persian five cut short", "1\xDB"},
+        {"four-byte sequence cut short", "1\xF0\x9F\x98"},
+        {"cut short before a digit", "\xDB" "5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ParseWholeNumber(c.text), std::nullopt);
+        EXPECT_EQ(ParseAntCount(c.text), std::nullopt);
+        EXPECT_EQ(ParseCraziness(c.text), std::nullopt);
+        EXPECT_EQ(ParseSpeed(c.text), std::nullopt);
+    }
+    // The shortest forms next to the refused ones still read.
+    EXPECT_EQ(ParseAntCount("1\xDB\xB5"), 15);
+    EXPECT_EQ(ParseAntCount("\xDF\xBF"), std::nullopt); // U+07FF: well formed, but no digit
+}

@@ -5,6 +5,10 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h> // mkfifo
+
 namespace {
 
 void WriteStone(const TTempDir& dir, const std::string& name, QColor fill, int opaqueX = 10, int opaqueY = 10)
@@ -136,5 +140,44 @@ TEST_F(InitTest, StoneReachingBeyondItsMarginIsRefused)
         if (!c.ok) {
             EXPECT_NE(status.Message().find("piedra01.bmp"), std::string::npos);
         }
+    }
+}
+
+// A stone name with something behind it that cannot be read fails the start naming the stone and
+// the reason, however it fails; the later stones would otherwise be skipped without a word. Only a
+// name with nothing at all behind it ends the list (above).
+TEST_F(InitTest, StoneThatIsThereButCannotBeReadFailsTheStart)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make; // makes piedra02.bmp
+        const char* reason;
+    } cases[] = {
+        {"dangling link", [](const fs::path& file) { fs::create_symlink("gone.bmp", file); },
+         "symbolic link to a file that is not there"},
+        {"link to itself", [](const fs::path& file) { fs::create_symlink(file.filename(), file); },
+         "loop of symbolic links"},
+        {"loop of two links",
+         [](const fs::path& file) {
+             fs::create_symlink("other.bmp", file);
+             fs::create_symlink(file.filename(), file.parent_path() / "other.bmp");
+         },
+         "loop of symbolic links"},
+        {"folder", [](const fs::path& file) { fs::create_directory(file); }, "folder"},
+        {"named pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "not a plain file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempDir dir;
+        AddPlayfield(dir);
+        dir.CopyGenerated("piedra01.bmp");
+        dir.CopyGenerated("piedra01.bmp", "piedra03.bmp");
+        c.make(dir.path() / "piedra02.bmp");
+        const TStatus status = Load(dir);
+        EXPECT_FALSE(status.IsOk());
+        EXPECT_NE(status.Message().find("piedra02.bmp\": "), std::string::npos) << status.Message();
+        EXPECT_NE(status.Message().find(c.reason), std::string::npos) << status.Message();
+        EXPECT_FALSE(pictures);
     }
 }

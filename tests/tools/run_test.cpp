@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -39,9 +40,10 @@ struct RunResult {
     std::string Err;
 };
 
-RunResult RunTool(const QStringList& args)
+RunResult RunTool(const QStringList& args, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QString::fromUtf8(ANTSIM_RUN_PATH), args);
     RunResult result;
     if (!process.waitForStarted() || !process.waitForFinished(300000))
@@ -222,6 +224,46 @@ TEST_F(RunTest, DumpBeforeTheFirstFrameIsTheInitialPopulationOnTheSpawnText)
         EXPECT_EQ(ant.Tracked, 0);
     }
     EXPECT_TRUE(Start().Marks.empty());
+}
+
+// The spawn text is the same dots whatever the desktop says about scaling, dpi or font rendering.
+TEST(RunStartTest, SpawnMaskIsTheSameInEveryEnvironment)
+{
+    TTempDir dir;
+    const auto fontconfig = [&](const std::string& name, const std::string& edit) {
+        dir.Write(name, "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                        "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+                        "  <match target=\"font\">" + edit + "</match>\n</fontconfig>\n");
+        return QString::fromStdString((dir.path() / name).string());
+    };
+    const auto spawnMask = [&](const QString& variable, const QString& value) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_SCALE_FACTOR", "QT_FONT_DPI", "FONTCONFIG_FILE", "FREETYPE_PROPERTIES"})
+            environment.remove(QString::fromLatin1(name));
+        if (!variable.isEmpty())
+            environment.insert(variable, value);
+        const std::string file = (dir.path() / "mask.pgm").string();
+        const RunResult run = RunTool({"--data", DataDir(), "--ticks", "0", "--spawn-mask", QString::fromStdString(file)},
+                                      environment);
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
+        return ReadFile(file);
+    };
+
+    const std::string plain = spawnMask({}, {});
+    ASSERT_FALSE(plain.empty());
+    const struct {
+        QString Variable, Value;
+    } cases[] = {
+        {"QT_SCALE_FACTOR", "2"},
+        {"QT_FONT_DPI", "144"},
+        {"FONTCONFIG_FILE", fontconfig("hintnone.conf", "<edit name=\"hintstyle\" mode=\"assign\"><const>hintnone</const></edit>")},
+        {"FONTCONFIG_FILE", fontconfig("autohint.conf", "<edit name=\"autohint\" mode=\"assign\"><bool>true</bool></edit>")},
+        {"FREETYPE_PROPERTIES", "truetype:interpreter-version=35"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.Variable + "=" + c.Value).toStdString());
+        EXPECT_EQ(spawnMask(c.Variable, c.Value), plain);
+    }
 }
 
 TEST_F(RunTest, IdenticalRunsWriteIdenticalFiles)
@@ -528,6 +570,44 @@ TEST(RunErrorsTest, BadArgumentsExitWith2NamingTheArgument)
         EXPECT_NE(run.Err.find("Usage"), std::string::npos) << run.Err;
         EXPECT_TRUE(run.Out.empty());
     }
+}
+
+// Two outputs into one file, however the name is spelt, are a bad command line: nothing runs and
+// nothing is written.
+TEST(RunErrorsTest, TwoOutputsNamingOneFileExitWith2)
+{
+    TTempDir dir;
+    std::filesystem::create_directory(dir.path() / "sub");
+    dir.Write("kept.csv", "kept");
+    std::filesystem::create_hard_link(dir.path() / "kept.csv", dir.path() / "also-kept.csv");
+    const auto at = [&](const std::string& name) { return QString::fromStdString((dir.path() / name).string()); };
+    const QString folder = QString::fromStdString(dir.path().string());
+    const struct {
+        QStringList Outputs;
+        std::string Named;
+    } cases[] = {
+        {{"--dump", at("x.csv"), "--frame", at("x.csv")}, "'--dump' and '--frame'"},
+        {{"--landmarks", at("x.csv"), "--spawn-mask", folder + "/./x.csv"}, "'--landmarks' and '--spawn-mask'"},
+        {{"--dump", at("x.csv"), "--frame", folder + "//x.csv"}, "'--dump' and '--frame'"},
+        {{"--dump", at("x.csv"), "--landmarks", folder + "/sub/../x.csv"}, "'--dump' and '--landmarks'"},
+        {{"--spawn-mask", at("no-such-folder/x"), "--frame", folder + "/no-such-folder/./x"},
+         "'--spawn-mask' and '--frame'"},
+        {{"--dump", at("kept.csv"), "--frame", at("also-kept.csv")}, "'--dump' and '--frame'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Outputs.join(' ').toStdString());
+        const RunResult run = RunTool(QStringList{"--data", DataDir(), "--ticks", "0"} + c.Outputs);
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_NE(run.Err.find(c.Named + " name the same file"), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("Usage"), std::string::npos) << run.Err;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "x.csv"));
+        EXPECT_EQ(ReadFile(dir.path() / "kept.csv"), "kept");
+    }
+
+    // Alike names of different files are fine.
+    const RunResult run = RunTool({"--data", DataDir(), "--ticks", "0", "--dump", at("x.csv"), "--frame",
+                                   at("sub/x.csv")});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
 }
 
 TEST(RunErrorsTest, HelpPrintsTheUsageAndSucceeds)
