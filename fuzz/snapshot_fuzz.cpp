@@ -4,7 +4,6 @@
 #include "snapshot.h"
 #include "world.h"
 
-#include <QGuiApplication>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,13 +42,9 @@ void Try(std::string_view bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // The pictures come from ANTSIM_FUZZ_DATA (fuzz/run.sh makes them with the generator).
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept for the whole run and never destroyed: Qt's fonts must outlive every exit handler.
-    static auto* app = new QGuiApplication(*argc, *argv);
-    (void)app;
     const char* dir = std::getenv("ANTSIM_FUZZ_DATA");
     const TStatus status = LoadWorldPictures(dir ? dir : ".", g_pictures);
     if (!status) {
