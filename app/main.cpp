@@ -1,7 +1,7 @@
 // antsim: the ant colony simulation. Reads its pictures from the working directory.
 
 #include "texts.h"
-#include "main_window.h"
+#include "main_window_frame.h"
 
 #include <QApplication>
 #include <iostream>
@@ -18,10 +18,10 @@ int StartupFailed(const TStatus& status)
 
 int Run()
 {
-    TForm1 form;
-    if (TStatus status = form.FormCreate("."); !status)
+    TMainWindow window;
+    if (TStatus status = window.Create("."); !status)
         return StartupFailed(status);
-    form.show();
+    window.show();
     return QApplication::exec();
 }
 

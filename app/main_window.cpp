@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -21,20 +23,26 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <vector>
 
 namespace {
 
-// The window as designed: its client area before fitting, and where it opens.
+// The form as designed: its client area before fitting.
 constexpr int kDesignClientWidth = 701;
 constexpr int kDesignClientHeight = 510;
-constexpr int kFormLeft = 274;
-constexpr int kFormTop = 144;
 // Gap between the playfield and the side panel, added to the width when fitting.
 constexpr int kPanelGap = 10;
 constexpr int kFontPixelSize = 11;
+constexpr int kSmallestFontPixelSize = 8;
+// Room between the explanation box's edge and its text.
+constexpr int kMemoMargin = 2;
+// The window's font, shipped inside the program: Persian and Latin letters at about the widths
+// of the 11-dot font the form was laid out with, in lines close enough for its boxes.
+constexpr const char* kFontResource = ":/fonts/Vazirmatn-UI-Regular.ttf";
 
 // Controls, in dots relative to their parents.
 constexpr QRect kGroupBox1Rect(455, 0, 246, 510);
@@ -62,15 +70,28 @@ constexpr const char* kDefaultCount = "2000";
 constexpr const char* kDefaultCraziness = "0.2";
 constexpr const char* kDefaultSpeed = "1";
 constexpr char16_t kEnterKey = 13;
+// The dynamic property that marks a field holding a refused entry, and the field's colour then.
+constexpr const char* kRefusedProperty = "antsimRefused";
+constexpr QRgb kRefusedBase = 0xFFD8D8;
 
 QString FromUtf8(const char* text) { return QString::fromUtf8(text); }
 
-// "Arial" where the machine has it, else DejaVu Sans, which also covers Persian.
-QFont WindowFont()
+
+// `base` at the largest pixel size, up to its own, at which every line of `lines` fits `room`
+// unwrapped, one below the other: the Persian letters of a font that has them are wider than
+// those the explanation box was laid out with.
+QFont FittingFont(const QFont& base, const QStringList& lines, QSize room)
 {
-    const bool hasArial = QFontDatabase::families().contains(QStringLiteral("Arial"), Qt::CaseInsensitive);
-    QFont font(hasArial ? QStringLiteral("Arial") : QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(kFontPixelSize);
+    QFont font = base;
+    for (int size = base.pixelSize(); size >= kSmallestFontPixelSize; --size) {
+        font.setPixelSize(size);
+        const QFontMetricsF metrics(font);
+        double widest = 0;
+        for (const QString& line : lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        if (widest <= room.width() && std::ceil(metrics.lineSpacing()) * double(lines.size()) <= room.height())
+            break;
+    }
     return font;
 }
 
@@ -123,6 +144,15 @@ QChar TypedKey(const QKeyEvent* event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         return QChar(kEnterKey);
     return event->text().isEmpty() ? QChar() : event->text().front();
+}
+
+// The shortest text that reads back as exactly `value`, so that entering a shown value again
+// changes nothing.
+QString FloatText(float value)
+{
+    char text[32];
+    const auto result = std::to_chars(std::begin(text), std::end(text), value);
+    return QString::fromLatin1(text, int(result.ptr - text));
 }
 
 // A step whose failure is ignored: the entry keeps its text and the value stays as it was.
@@ -193,6 +223,25 @@ void TRadioGroup::SetItemIndex(int index)
     items_->setExclusive(true);
 }
 
+// ---- font ----
+
+QFont WindowFont()
+{
+    // Loaded once from the program itself, so that every machine lays the form out alike.
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontResource));
+        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        if (families.isEmpty()) {
+            qWarning("antsim: cannot load the font \"%s\"; the window uses DejaVu Sans", kFontResource);
+            return QStringLiteral("DejaVu Sans");
+        }
+        return families.front();
+    }();
+    QFont font(family);
+    font.setPixelSize(kFontPixelSize);
+    return font;
+}
+
 // ---- error report ----
 
 void ShowErrorReport(QWidget* parent, const QString& text)
@@ -205,8 +254,7 @@ void ShowErrorReport(QWidget* parent, const QString& text)
 // ---- TForm1 ----
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent, parent ? Qt::WindowFlags(Qt::Widget) : kFormWindowFlags)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(FormCaption());
@@ -218,12 +266,18 @@ TForm1::TForm1(QWidget* parent)
     setAutoFillBackground(true);
     BuildControls();
     setFixedSize(kDesignClientWidth, kDesignClientHeight);
-    move(kFormLeft, kFormTop);
+    if (!parent)
+        move(kFormDesignedPos);
+    // A click on the playfield takes the keyboard from the fields, so that keys reach the
+    // shortcuts and a stray Enter enters nothing.
+    setFocusPolicy(Qt::ClickFocus);
 
     ApplicationEvents1 = new QTimer(this);
     ApplicationEvents1->setObjectName(QStringLiteral("ApplicationEvents1"));
+    ApplicationEvents1->setTimerType(Qt::PreciseTimer);
     ApplicationEvents1->setInterval(0);
-    connect(ApplicationEvents1, &QTimer::timeout, this, [this] { ApplicationEvents1Idle(); });
+    connect(ApplicationEvents1, &QTimer::timeout, this, [this] { RunDueFrames(); });
+    pacer_.Start(TFramePacer::TClock::now(), kDefaultRunRate);
 }
 
 TForm1::~TForm1() { FormDestroy(); }
@@ -270,6 +324,10 @@ void TForm1::BuildControls()
     QStringList lines;
     for (const char* line : kMemo1Lines)
         lines << FromUtf8(line);
+    Memo1->document()->setDocumentMargin(kMemoMargin);
+    // Lines wrap rather than scroll sideways; the font below fits them unwrapped.
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setFont(FittingFont(WindowFont(), lines, kMemo1Rect.size() - QSize(2 * kMemoMargin, 2 * kMemoMargin)));
     Memo1->setPlainText(lines.join(QLatin1Char('\n')));
     // Persian paragraphs would otherwise start at the left edge.
     QTextOption paragraphs = Memo1->document()->defaultTextOption();
@@ -287,8 +345,10 @@ void TForm1::BuildControls()
     for (size_t i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
 
-    for (QLineEdit* edit : {Edit1, Edit3, Edit4})
+    for (QLineEdit* edit : {Edit1, Edit3, Edit4}) {
         edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] { MarkRefused(edit, false); });
+    }
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 
@@ -302,7 +362,10 @@ TStatus TForm1::FormCreate(const std::string& dataDir)
 {
     if (TStatus status = world.Create(dataDir); !status)
         return status;
+    Timeline.Restart();
     created_ = true;
+    for (QLineEdit* edit : {Edit1, Edit3, Edit4})
+        ShowValueInForce(edit);
     FitToPicture();
     LoadBanner(dataDir);
     StartFrames();
@@ -351,8 +414,10 @@ void TForm1::LoadBanner(const std::string& dataDir)
 
 void TForm1::StartFrames()
 {
-    if (created_)
-        ApplicationEvents1->start();
+    if (!created_ || paused_)
+        return;
+    pacer_.Start(TFramePacer::TClock::now(), pacer_.Rate());
+    ApplicationEvents1->start(0);
 }
 
 void TForm1::StopFrames() { ApplicationEvents1->stop(); }
@@ -365,13 +430,25 @@ void TForm1::ResumeFramesOnNextInput()
     qApp->installEventFilter(this);
 }
 
-void TForm1::Tick() { world.Step(); }
+QPixmap TForm1::BannerAnt() const
+{
+    const QPixmap banner = Image1->pixmap();
+    if (banner.isNull())
+        return {};
+    // The ant fills the square at the banner's left end.
+    return banner.copy(0, 0, banner.height(), banner.height());
+}
+
+void TForm1::Tick() { Timeline.StepForward(); }
 
 void TForm1::ShowState()
 {
     world.Compose();
     world.Present(this);
+    SyncValuesInForce();
 }
+
+bool TForm1::PicturesWanted() const { return isVisible() && !window()->isMinimized(); }
 
 void TForm1::PresentFrame(const QImage& frame)
 {
@@ -383,14 +460,112 @@ void TForm1::ApplicationEvents1Idle()
 {
     try {
         Tick();
-        ShowState();
         ++frameCount_;
+        ShowState();
     } catch (...) {
         // The frame ends here: nothing is presented, and the next frame waits for the user.
         StopFrames();
         ShowErrorReport(this, DescribeCurrentException());
         ResumeFramesOnNextInput();
     }
+}
+
+void TForm1::RunDueFrames()
+{
+    using TClock = TFramePacer::TClock;
+    const bool fast = pacer_.Rate() == kAsFastAsPossible;
+    try {
+        TClock::time_point now = TClock::now();
+        int64_t stepped = 0;
+        if (fast) {
+            // Back to back until the next picture is due; then the loop turns for input.
+            do {
+                Tick();
+                ++frameCount_;
+                ++stepped;
+                now = TClock::now();
+            } while (!pacer_.PictureDue(now));
+            pacer_.PictureShown(now);
+        } else {
+            for (int64_t due = pacer_.TakeDueFrames(now); stepped < due; ++stepped) {
+                Tick();
+                ++frameCount_;
+            }
+        }
+        // Only the frames that are shown are composed, and none while nobody can see them.
+        if (stepped > 0 && PicturesWanted())
+            ShowState();
+        if (ApplicationEvents1->isActive()) {
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(pacer_.UntilNextFrame(TClock::now()));
+            ApplicationEvents1->start(fast ? 0 : int(wait.count()));
+        }
+    } catch (...) {
+        StopFrames();
+        ShowErrorReport(this, DescribeCurrentException());
+        ResumeFramesOnNextInput();
+    }
+}
+
+void TForm1::SetPaused(bool paused)
+{
+    paused_ = paused;
+    if (paused) {
+        StopFrames();
+        // The run may stop on a frame that was stepped but not shown.
+        if (created_)
+            ShowState();
+    } else {
+        StartFrames();
+    }
+}
+
+void TForm1::SetRunRate(int rate)
+{
+    pacer_.Start(TFramePacer::TClock::now(), rate);
+    if (FramesRunning())
+        ApplicationEvents1->start(0);
+}
+
+void TForm1::StepForwardOnce()
+{
+    if (created_ && paused_)
+        MoveInTime([this] {
+            Tick();
+            ++frameCount_;
+        });
+}
+
+void TForm1::StepBackOnce()
+{
+    if (created_ && paused_)
+        MoveInTime([this] { Timeline.GoTo(world.Frame - 1); });
+}
+
+void TForm1::ResetRun()
+{
+    if (created_)
+        MoveInTime([this] { Timeline.Reset(); });
+}
+
+void TForm1::GoToFrame(int64_t frame)
+{
+    if (created_)
+        MoveInTime([this, frame] { Timeline.GoTo(frame); });
+}
+
+void TForm1::MoveInTime(const std::function<void()>& move)
+{
+    try {
+        move();
+    } catch (...) {
+        const bool running = FramesRunning();
+        StopFrames();
+        ShowErrorReport(this, DescribeCurrentException());
+        if (running)
+            StartFrames();
+    }
+    // A jump may have replaced the map, and with it the picture shown.
+    ShowState();
 }
 
 void TForm1::paintEvent(QPaintEvent*)
@@ -403,6 +578,7 @@ void TForm1::paintEvent(QPaintEvent*)
 
 void TForm1::mousePressEvent(QMouseEvent* event)
 {
+    setFocus(Qt::MouseFocusReason);
     const QPoint at = event->position().toPoint();
     FormMouseDown(at.x(), at.y());
 }
@@ -414,8 +590,20 @@ void TForm1::FormMouseDown(int32_t x, int32_t y)
 {
     if (!created_)
         return;
+    // A press that can do nothing (no tool, or off the playfield) is not recorded: recorded
+    // behind the end of the run, it would cut the run short.
+    const int tool = RadioGroup1->ItemIndex();
+    if (tool < 0 || tool >= kToolCount || !world.Map->InPlayfield(float(x), float(y)))
+        return;
+    TAction press;
+    press.Kind = TAction::TKind::Press;
+    press.Tool = tool;
+    press.X = x;
+    press.Y = y;
     try {
-        world.MouseDown(RadioGroup1->ItemIndex(), x, y);
+        Timeline.Record(press);
+        if (paused_)
+            ShowState();
     } catch (...) {
         const bool running = FramesRunning();
         StopFrames();
@@ -432,7 +620,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         resumeOnInput_ = false;
         StartFrames();
     }
-    if (event->type() == QEvent::KeyPress && (watched == Edit1 || watched == Edit3 || watched == Edit4)) {
+    const bool field = watched == Edit1 || watched == Edit3 || watched == Edit4;
+    if (field && event->type() == QEvent::FocusOut && created_) {
+        // Leaving a field shows what is in force; switching to another window leaves it as it is.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            ShowValueInForce(static_cast<QLineEdit*>(watched));
+    }
+    if (field && event->type() == QEvent::KeyPress) {
         const QChar typed = TypedKey(static_cast<QKeyEvent*>(event));
         QChar key = typed;
         if (watched == Edit1)
@@ -452,9 +647,8 @@ void TForm1::Edit1KeyPress(QChar& key)
     if (key != QChar(kEnterKey))
         return;
     key = QChar();
-    if (!created_)
-        return;
-    Guarded([this] { world.EnterCount(Edit1->text().toStdString()); });
+    if (created_)
+        Notice(Enter(Edit1, TAction::TKind::Count));
 }
 
 void TForm1::Edit3KeyPress(QChar& key)
@@ -462,7 +656,8 @@ void TForm1::Edit3KeyPress(QChar& key)
     if (key != QChar(kEnterKey))
         return;
     key = QChar();
-    Guarded([this] { world.EnterCraziness(Edit3->text().toStdString()); });
+    if (created_)
+        Notice(Enter(Edit3, TAction::TKind::Craziness));
 }
 
 void TForm1::Edit4KeyPress(QChar& key)
@@ -470,16 +665,91 @@ void TForm1::Edit4KeyPress(QChar& key)
     if (key != QChar(kEnterKey))
         return;
     key = QChar();
-    Guarded([this] { world.EnterSpeed(Edit4->text().toStdString()); });
+    if (created_)
+        Notice(Enter(Edit4, TAction::TKind::Speed));
 }
 
 void TForm1::Button1Click()
 {
     if (!created_)
         return;
-    Guarded([this] { world.EnterCount(Edit1->text().toStdString()); });
-    Guarded([this] { world.EnterCraziness(Edit3->text().toStdString()); });
-    Guarded([this] { world.EnterSpeed(Edit4->text().toStdString()); });
+    QStringList reasons;
+    const std::pair<QLineEdit*, TAction::TKind> fields[] = {
+        {Edit1, TAction::TKind::Count}, {Edit3, TAction::TKind::Craziness}, {Edit4, TAction::TKind::Speed}};
+    for (const auto& [edit, kind] : fields)
+        if (const QString reason = Enter(edit, kind); !reason.isEmpty())
+            reasons << reason;
+    Notice(reasons.join(FromUtf8(kNoticeSeparator)));
+}
+
+QString TForm1::Enter(QLineEdit* edit, TAction::TKind kind)
+{
+    TAction entry;
+    entry.Kind = kind;
+    entry.Text = edit->text().toStdString();
+    bool taken = false;
+    Guarded([&] { taken = Timeline.Record(entry); });
+    MarkRefused(edit, !taken);
+    if (!taken)
+        return FromUtf8(kind == TAction::TKind::Count       ? kCountRefused
+                        : kind == TAction::TKind::Craziness ? kCrazinessRefused
+                                                            : kSpeedRefused);
+    // The field keeps the text as typed; what it stands for is now in force.
+    InForceShown(edit) = ValueInForce(edit);
+    if (paused_)
+        ShowState();
+    return {};
+}
+
+bool TForm1::MarkedRefused(const QLineEdit* edit) { return edit->property(kRefusedProperty).toBool(); }
+
+void TForm1::MarkRefused(QLineEdit* edit, bool refused)
+{
+    if (MarkedRefused(edit) == refused)
+        return;
+    edit->setProperty(kRefusedProperty, refused);
+    if (refused) {
+        QPalette marked = edit->palette();
+        marked.setColor(QPalette::Base, QColor(kRefusedBase));
+        edit->setPalette(marked);
+    } else {
+        edit->setPalette(QPalette()); // back to the form's colours
+    }
+}
+
+QString TForm1::ValueInForce(const QLineEdit* edit) const
+{
+    if (edit == Edit1)
+        return QString::number(world.Ants.size());
+    return FloatText(edit == Edit3 ? world.Settings.Craziness : world.Settings.Speed);
+}
+
+QString& TForm1::InForceShown(const QLineEdit* edit)
+{
+    return edit == Edit1 ? countInForce_ : edit == Edit3 ? crazinessInForce_ : speedInForce_;
+}
+
+void TForm1::ShowValueInForce(QLineEdit* edit)
+{
+    const QString value = ValueInForce(edit);
+    InForceShown(edit) = value;
+    if (edit->text() != value)
+        edit->setText(value);
+    MarkRefused(edit, false);
+}
+
+void TForm1::SyncValuesInForce()
+{
+    for (QLineEdit* edit : {Edit1, Edit3, Edit4}) {
+        if (!edit->hasFocus() && ValueInForce(edit) != InForceShown(edit))
+            ShowValueInForce(edit);
+    }
+}
+
+void TForm1::Notice(const QString& text)
+{
+    if (!text.isEmpty() && ShowNotice)
+        ShowNotice(text);
 }
 
 void TForm1::SaveStateClick()
@@ -520,7 +790,8 @@ bool TForm1::OpenStateFrom(const std::string& path)
         ShowErrorReport(this, QString::fromStdString(status.Message()));
         return false;
     }
-    // The old frame went with the old state.
+    // The loaded state is where the run now begins; the old frame went with the old state.
+    Timeline.Restart();
     ShowState();
     return true;
 }

@@ -1,14 +1,20 @@
 #pragma once
-// TForm1: the main window. A thin shell over a TWorld: it builds the Persian, right-to-left side
-// panel, runs one frame per idle moment, shows the frames, hands mouse presses and parameter
-// entries to the world, and saves and restores its state.
+// TForm1: the designed form. A thin shell over a TWorld and its timeline: it builds the Persian,
+// right-to-left side panel, runs the frames at the chosen rate, shows them, turns mouse presses
+// and parameter entries into actions recorded on the timeline, moves about in time, and saves and
+// restores the state.
 
-#include "world.h"
+#include "frame_pacer.h"
 #include "status.h"
+#include "timeline.h"
+#include "world.h"
 
 #include <QGroupBox>
+#include <QPixmap>
+#include <QPoint>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QAbstractButton;
@@ -37,24 +43,34 @@ private:
     QButtonGroup* items_ = nullptr;
 };
 
+/// The window as designed: where it opens, and its frame (a title, a system menu, minimise and
+/// close; no maximise).
+inline constexpr QPoint kFormDesignedPos(274, 144);
+inline constexpr Qt::WindowFlags kFormWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                                    Qt::WindowCloseButtonHint;
+
+/// The window's font: the Persian UI font shipped with the program, 11 dots high.
+QFont WindowFont();
+
 /// Shows `text` in a modal error box captioned with the application title (one "OK" button).
 void ShowErrorReport(QWidget* parent, const QString& text);
 
 class TForm1 : public QWidget, public TPresentTarget {
 public:
-    /// The window with its controls as designed (701 × 510 client area at 274, 144); no
-    /// simulation yet, no frames.
+    /// The form with its controls as designed (701 × 510 client area); no simulation yet, no
+    /// frames. Without a parent it is a window of its own at 274, 144.
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    /// Builds the world over the pictures in `dataDir` (and the banner when it is there), fits
-    /// the window to the playfield and starts the frame loop. On failure nothing runs and the
-    /// window must not be shown.
+    /// Builds the world over the pictures in `dataDir` (and the banner when it is there), starts
+    /// its timeline, fits the window to the playfield and starts the frame loop. On failure
+    /// nothing runs and the window must not be shown.
     TStatus FormCreate(const std::string& dataDir = ".");
     /// Stops the frame loop and lets go of the last frame; the world is released with the window.
     void FormDestroy();
 
-    /// One frame of the simulation.
+    /// One frame of the simulation, stepped on the timeline.
     virtual void Tick();
     /// Composes the world's current state and shows it.
     void ShowState();
@@ -69,12 +85,36 @@ public:
     void Edit4KeyPress(QChar& key);
     /// Applies the count, the craziness and the speed, each on its own.
     void Button1Click();
+    /// Whether `edit` is marked as holding a refused entry.
+    static bool MarkedRefused(const QLineEdit* edit);
     /// The help message in a modal box; the frames keep running behind it.
     void Button2Click();
     /// Applies the selected tool at client point (x, y).
     void FormMouseDown(int32_t x, int32_t y);
     /// One frame, shown at once; an error stops the frames until the next input.
     void ApplicationEvents1Idle();
+
+    // ---- time ----
+    /// Stops or resumes the frames. A stopped run keeps showing its frame.
+    void SetPaused(bool paused);
+    bool Paused() const { return paused_; }
+    /// One frame forward, or back (never before the timeline's first frame), shown at once;
+    /// nothing while the frames run.
+    void StepForwardOnce();
+    void StepBackOnce();
+    /// Back to the state right after start-up, exactly as a fresh start, shown; the run goes on
+    /// or stays paused as before.
+    void ResetRun();
+    /// Goes to `frame` of the run so far (beyond its end: runs on to it), shown.
+    void GoToFrame(int64_t frame);
+    /// Frames per second, or kAsFastAsPossible: every frame stepped back to back and at most
+    /// kMaxPicturesPerSecond of them composed and shown.
+    void SetRunRate(int rate);
+    int RunRate() const { return pacer_.Rate(); }
+    /// Whether the frames are shown: not while the window is hidden or minimised.
+    bool PicturesWanted() const;
+    /// The green ant at the banner's left end, for the window's icon; null without a banner.
+    QPixmap BannerAnt() const;
     /// Ctrl+S: the state into a file chosen in a dialog (".antstate" added when missing).
     void SaveStateClick();
     /// Ctrl+O: the state from a file chosen in a dialog.
@@ -83,11 +123,15 @@ public:
     bool SaveStateTo(const std::string& path);
     bool OpenStateFrom(const std::string& path);
 
-    /// Frames completed since the loop started.
+    /// Frames stepped forward since the window was created.
     uint64_t FrameCount() const { return frameCount_; }
     bool FramesRunning() const;
 
+    /// Called with a short Persian message for the user: why an entry was refused.
+    std::function<void(const QString&)> ShowNotice;
+
     TWorld world;
+    TTimeline Timeline{world};
 
     QGroupBox* GroupBox1 = nullptr;
     QLabel* Image1 = nullptr;
@@ -117,9 +161,31 @@ private:
     void StartFrames();
     void StopFrames();
     void ResumeFramesOnNextInput();
+    /// The frame loop's turn: the frames due at the chosen rate, then the picture when one is
+    /// due and wanted.
+    void RunDueFrames();
+    /// Runs `move` (a step or a jump in time) and shows where it lands; a failure is reported.
+    void MoveInTime(const std::function<void()>& move);
+    /// Records an entry of `edit`'s text; a refused one marks the field. Returns the reason for
+    /// a refusal, empty when the entry was taken.
+    QString Enter(QLineEdit* edit, TAction::TKind kind);
+    void MarkRefused(QLineEdit* edit, bool refused);
+    /// The value in force of the field's setting, as the field shows it.
+    QString ValueInForce(const QLineEdit* edit) const;
+    /// The value in force `edit` last showed or took.
+    QString& InForceShown(const QLineEdit* edit);
+    /// `edit` shows the value in force, unmarked.
+    void ShowValueInForce(QLineEdit* edit);
+    /// Fields whose value in force changed otherwise than by their own entry (a move in time,
+    /// a replayed action) show it, unless they are being edited.
+    void SyncValuesInForce();
+    void Notice(const QString& text);
 
     const QImage* frame_ = nullptr;
+    QString countInForce_, crazinessInForce_, speedInForce_; // as last shown or entered
+    TFramePacer pacer_;
     uint64_t frameCount_ = 0;
     bool created_ = false;
     bool resumeOnInput_ = false;
+    bool paused_ = false;
 };

@@ -1,5 +1,7 @@
 #include "texts.h"
 
+#include <QStringList>
+
 // Every text is UTF-8, copied character for character from the Persian originals: they spell yeh
 // as U+064A and kaf as U+06A9, so they must not be retyped with Persian keyboard letters.
 
@@ -23,7 +25,54 @@ constexpr const char* kHelpItems[] = {
     " 4 - لطفا مقدار منفي وارد نکنيد ... خب ؟",
 };
 
+// The keyboard shortcuts, as the help message lists them.
+constexpr const char* kHelpShortcuts[] = {
+    " کلیدهای میانبر:",
+    "فاصله: توقف / ادامه",
+    "پیکان راست / چپ: یک فریم به جلو / عقب (هنگام توقف)",
+    "Ctrl+R: از نو، درست مانند اجرای تازه",
+    "+ / −: اجرای تندتر / کندتر",
+    "1 تا 6: انتخاب ابزار",
+    "Ctrl+S / Ctrl+O: ذخیره / بازکردن وضعیت",
+};
+
 } // namespace
+
+const char* const kCountRefused = "تعداد پذیرفته نشد: عددی درست از 0 تا 100000 بنویسید"; // count refused: a whole number 0 … 100000
+const char* const kCrazinessRefused = "دیوانگی پذیرفته نشد: یک عدد بنویسید"; // craziness refused: a number
+const char* const kSpeedRefused = "سرعت پذیرفته نشد: عددی به جز صفر بنویسید"; // speed refused: a number other than 0
+const char* const kNoticeSeparator = "؛ ";
+
+const char* const kTimeBarCaption = "زمان"; // time
+const char* const kPauseCaption = "توقف"; // pause
+const char* const kResumeCaption = "ادامه"; // resume
+const char* const kPauseTip = "توقف یا ادامهٔ اجرا (فاصله)"; // pause or resume (Space)
+const char* const kStepBackCaption = "فریم قبل"; // previous frame
+const char* const kStepBackTip = "یک فریم به عقب، هنگام توقف (پیکان چپ)"; // one frame back, while paused (Left)
+const char* const kStepForwardCaption = "فریم بعد"; // next frame
+const char* const kStepForwardTip = "یک فریم به جلو، هنگام توقف (پیکان راست)"; // one frame forward, while paused (Right)
+const char* const kResetCaption = "از نو"; // anew
+const char* const kResetTip = "بازگشت به وضعیت آغاز، درست مانند اجرای تازه (Ctrl+R)"; // back to the start (Ctrl+R)
+const char* const kRateCaption = "فریم در ثانیه"; // frames per second
+const char* const kRateTip = "سرعت اجرا: چند فریم در ثانیه (+ / −)"; // run rate (+ / −)
+const char* const kAsFastAsPossibleCaption = "حداکثر"; // as fast as possible
+const char* const kTimelineTip = "خط زمان: بکشید تا به هر فریمِ اجراشده بروید"; // drag to any frame run
+const char* const kFrameBoxTip = "شمارهٔ فریم: بنویسید و Enter بزنید تا به آن فریم بروید"; // type a frame, Enter
+const char* const kToolShortcutTip = "ابزار %1"; // tool %1
+
+const char* const kStatusFrame = "فریم %1"; // frame
+const char* const kStatusFrameTip = "شمارهٔ فریمِ نمایش‌داده‌شده"; // the frame shown
+const char* const kStatusRate = "%1 فریم در ثانیه"; // frames per second
+const char* const kStatusRateTip = "فریم‌های اجراشده در ثانیهٔ گذشته"; // frames run in the last second
+const char* const kStatusAnts = "مورچه‌ها %1: در راه %2، در استراحت %3، با غذا %4"; // ants: walking, resting, with food
+const char* const kStatusAntsTip = "شمار مورچه‌ها: در راه، در استراحت و در حال بردن غذا"; // ants walking, resting, carrying food
+const char* const kStatusFood = "برداشت غذا %1، رسیده به لانه %2"; // food picked up, delivered
+const char* const kStatusFoodTip = "بارهای غذای برداشته‌شده و به لانه رسیده از آغاز"; // loads picked up and delivered since the start
+const char* const kStatusSeed = "بذر %1"; // seed
+const char* const kStatusSeedTip = "بذر تصادفیِ این اجرا"; // the run's random seed
+const char* const kStatusRunning = "در حال اجرا"; // running
+const char* const kStatusPaused = "متوقف"; // paused
+const char* const kStatusRunTip = "اجرا یا توقف"; // running or paused
 
 const char* const kSaveStateCaption = "ذخیره وضعیت شبیه‌سازی"; // save the simulation's state
 const char* const kOpenStateCaption = "بازکردن وضعیت شبیه‌سازی"; // open a simulation's state
@@ -72,6 +121,10 @@ QString HelpText()
     QString text;
     for (const char* item : kHelpItems)
         text += QString::fromUtf8(item) + kHelpSeparator;
+    QStringList shortcuts;
+    for (const char* line : kHelpShortcuts)
+        shortcuts << QString::fromUtf8(line);
+    text += shortcuts.join(QLatin1Char('\n')) + kHelpSeparator;
     text += QString::fromUtf8(kContactWeb) + kHelpSeparator;
     text += QString::fromUtf8(kContactMail) + kHelpSeparator;
     return text + ' ';

@@ -18,6 +18,45 @@ extern const char* const kButton2Caption;
 extern const char* const kSaveStateCaption;
 extern const char* const kOpenStateCaption;
 extern const char* const kStateFileFilter;
+/// Why an entry was refused, for the status bar; several are joined with the separator.
+extern const char* const kCountRefused;
+extern const char* const kCrazinessRefused;
+extern const char* const kSpeedRefused;
+extern const char* const kNoticeSeparator;
+
+/// The time tool bar: captions and tooltips.
+extern const char* const kTimeBarCaption;
+extern const char* const kPauseCaption;
+extern const char* const kResumeCaption;
+extern const char* const kPauseTip;
+extern const char* const kStepBackCaption;
+extern const char* const kStepBackTip;
+extern const char* const kStepForwardCaption;
+extern const char* const kStepForwardTip;
+extern const char* const kResetCaption;
+extern const char* const kResetTip;
+extern const char* const kRateCaption;
+extern const char* const kRateTip;
+extern const char* const kAsFastAsPossibleCaption;
+extern const char* const kTimelineTip;
+extern const char* const kFrameBoxTip;
+extern const char* const kToolShortcutTip; // %1: the tool's caption
+
+/// The status bar: each text with its %1 … placeholders, and its tooltip.
+extern const char* const kStatusFrame;        // %1 frame
+extern const char* const kStatusFrameTip;
+extern const char* const kStatusRate;         // %1 frames per second
+extern const char* const kStatusRateTip;
+extern const char* const kStatusAnts;         // %1 ants, %2 walking, %3 resting, %4 carrying food
+extern const char* const kStatusAntsTip;
+extern const char* const kStatusFood;         // %1 pickups, %2 deliveries
+extern const char* const kStatusFoodTip;
+extern const char* const kStatusSeed;         // %1 seed
+extern const char* const kStatusSeedTip;
+extern const char* const kStatusRunning;
+extern const char* const kStatusPaused;
+extern const char* const kStatusRunTip;
+
 /// The items of the tool selector, in the order of the tools (obstacle first).
 extern const char* const kToolCaptions[kToolCaptionCount];
 /// The explanation box, one entry per line; lines 1, 3 and 9 end with a space.
@@ -27,6 +66,6 @@ extern const char* const kMemo1Lines[kMemo1LineCount];
 QString FormCaption();
 /// The application's title: the Persian name and a credit segment. It captions every message box.
 QString ApplicationTitle();
-/// The help message: four numbered items and two contact lines, each followed by "\n\r\n\r",
-/// then a single space.
+/// The help message: four numbered items, the keyboard shortcuts (a heading and one line each,
+/// joined by "\n") and two contact lines, each followed by "\n\r\n\r", then a single space.
 QString HelpText();

@@ -74,15 +74,16 @@ void TWorld::Step()
 
 void TWorld::Compose() { Map->Render(); }
 
-void TWorld::Apply(const TAction& action)
+bool TWorld::Apply(const TAction& action)
 {
     // A refused entry changes nothing, as in the window.
     switch (action.Kind) {
-    case TAction::TKind::Press: MouseDown(action.Tool, action.X, action.Y); break;
-    case TAction::TKind::Count: EnterCount(action.Text); break;
-    case TAction::TKind::Craziness: EnterCraziness(action.Text); break;
-    case TAction::TKind::Speed: EnterSpeed(action.Text); break;
+    case TAction::TKind::Press: MouseDown(action.Tool, action.X, action.Y); return true;
+    case TAction::TKind::Count: return EnterCount(action.Text);
+    case TAction::TKind::Craziness: return EnterCraziness(action.Text);
+    case TAction::TKind::Speed: return EnterSpeed(action.Text);
     }
+    return false;
 }
 
 void TWorld::ResizePopulation(int32_t n)

@@ -50,8 +50,9 @@ public:
     /// Copies the last composed picture to `target`.
     void Present(TPresentTarget* target) { Map->Present(target); }
 
-    /// Applies `action` now, whatever its frame says.
-    void Apply(const TAction& action);
+    /// Applies `action` now, whatever its frame says. Returns whether the world took it: false
+    /// for an entry whose text is refused (which changes nothing); true for every press.
+    bool Apply(const TAction& action);
     /// Makes Ants exactly n long: removes the last ants, or spawns new ones at the end.
     void ResizePopulation(int32_t n);
     /// Enter in the count, craziness or speed field holding `text`. Text that does not convert,

@@ -19,7 +19,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -307,6 +311,24 @@ TEST_F(Form1Test, ExplanationBoxHoldsTheTenLinesReadOnlyAndRightAligned)
               Qt::AlignRight);
 }
 
+// Every line of the explanation shows whole, on a line of its own, with nothing to scroll.
+TEST_F(Form1Test, ExplanationFitsItsBoxWithoutACutLine)
+{
+    TForm1 form;
+    Show(form);
+    QPlainTextEdit& memo = *form.Memo1;
+    EXPECT_EQ(memo.verticalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(memo.verticalScrollBar()->isVisible());
+    EXPECT_GE(memo.font().pixelSize(), 9) << "still readable";
+    const auto* layout = memo.document()->documentLayout();
+    double height = 2 * memo.document()->documentMargin();
+    for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
+        EXPECT_EQ(block.layout()->lineCount(), 1) << "line " << block.blockNumber() << " wraps";
+        height += layout->blockBoundingRect(block).height();
+    }
+    EXPECT_LE(height, memo.viewport()->height());
+}
+
 TEST_F(Form1Test, WindowReadsRightToLeftWithItsCaptionFontAndFixedFrame)
 {
     TForm1 form;
@@ -320,15 +342,17 @@ TEST_F(Form1Test, WindowReadsRightToLeftWithItsCaptionFontAndFixedFrame)
     EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(form.windowFlags() & Qt::WindowSystemMenuHint);
 
+    // The font shipped with the program, so that every machine lays the form out alike.
     EXPECT_EQ(form.font().pixelSize(), 11);
-    EXPECT_TRUE(form.font().family() == QLatin1String("Arial") ||
-                form.font().family() == QLatin1String("DejaVu Sans"))
-        << form.font().family().toStdString();
+    EXPECT_EQ(form.font().family(), QStringLiteral("Vazirmatn UI"));
 
     for (QWidget* w : std::initializer_list<QWidget*>{&form, form.GroupBox1, form.RadioGroup1, form.Edit1, form.Memo1,
                                                       form.Button2}) {
         EXPECT_EQ(w->layoutDirection(), Qt::RightToLeft) << w->objectName().toStdString();
-        EXPECT_EQ(w->font().pixelSize(), 11) << w->objectName().toStdString();
+        // The explanation box takes the size at which its lines fit (ExplanationFitsItsBox...).
+        if (w != form.Memo1) {
+            EXPECT_EQ(w->font().pixelSize(), 11) << w->objectName().toStdString();
+        }
     }
     // Digits would align left by their own direction: the fields align right explicitly.
     for (QLineEdit* edit : {form.Edit1, form.Edit3, form.Edit4})
@@ -530,6 +554,14 @@ TEST_F(Form1Test, HelpTextIsExact)
     QString expected;
     for (const QString& item : kHelpItems)
         expected += item + separator;
+    expected += QStringLiteral(" کلیدهای میانبر:\n"
+                               "فاصله: توقف / ادامه\n"
+                               "پیکان راست / چپ: یک فریم به جلو / عقب (هنگام توقف)\n"
+                               "Ctrl+R: از نو، درست مانند اجرای تازه\n"
+                               "+ / −: اجرای تندتر / کندتر\n"
+                               "1 تا 6: انتخاب ابزار\n"
+                               "Ctrl+S / Ctrl+O: ذخیره / بازکردن وضعیت") +
+                separator;
     expected += QStringLiteral("https://antsim.example.org") + separator;
     expected += QStringLiteral("antsim@example.org") + separator + QLatin1Char(' ');
     EXPECT_EQ(HelpText(), expected);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -240,6 +241,29 @@ int ChannelDistance(QRgb a, QRgb b)
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
 
+// Where the form's top edge lies in a screenshot of the whole window: the row from which the
+// playfield picture matches best (ants cover little of it); the tool bar is above it.
+int FormTop(const QImage& window, const QImage& picture)
+{
+    constexpr int kStride = 4;
+    int best = 0;
+    long bestScore = std::numeric_limits<long>::max();
+    for (int top = 0; top + kPlayHeight <= window.height(); ++top) {
+        long score = 0;
+        for (int y = 0; y < kPlayHeight; y += kStride)
+            for (int x = 0; x < kPlayWidth; x += kStride)
+                score += std::abs(Luma(window.pixel(x, top + y)) - Luma(picture.pixel(x, y)));
+        if (score < bestScore) {
+            bestScore = score;
+            best = top;
+        }
+    }
+    return best;
+}
+
+// The part of the window at `g` below `top`: the form.
+Geometry Below(const Geometry& g, int top) { return {g.x, g.y + top, g.width, g.height - top}; }
+
 // Dots within `radius` (a square) of (cx, cy) for which `test` holds.
 template <class Test>
 int CountAround(const QImage& shot, int cx, int cy, int radius, Test test)
@@ -284,19 +308,20 @@ TEST_F(WindowE2ETest, AntsRunLandmarksAreDrawnWhereClickedAndTheWindowClosesClea
     ASSERT_FALSE(wid.empty()) << "the main window did not appear\n" << ReadFile(scratch.path() / "antsim.log");
     EXPECT_EQ(XDo("getwindowname " + wid), kCaption);
 
-    // It opens at its designed place, fitted to the picture; then we bring it fully on screen.
-    Geometry g = WindowGeometry(wid);
-    EXPECT_EQ(g.x, 274);
-    EXPECT_EQ(g.y, 144);
-    EXPECT_EQ(g.width, 1056);
-    EXPECT_EQ(g.height, 600);
-    XDo("windowmove --sync " + wid + " 0 0");
-    g = WindowGeometry(wid);
-    ASSERT_EQ(g.x, 0);
-    ASSERT_EQ(g.y, 0);
+    // It opens wholly on the screen, fitted to the picture: at its designed top, moved left from
+    // its designed left (274), which would put the side panel's edge off the screen.
+    const Geometry window = WindowGeometry(wid);
+    EXPECT_EQ(window.width, 1056);
+    EXPECT_GT(window.height, 600) << "the form, the tool bar and the status bar";
+    EXPECT_EQ(window.y, 144);
+    EXPECT_GE(window.x, 0);
+    EXPECT_LE(window.x + window.width, 1280);
+    EXPECT_LE(window.y + window.height, 1024);
 
     // Ants are on the playfield, and they walk.
     std::this_thread::sleep_for(1s);
+    const int top = FormTop(Screenshot(scratch.path() / "window.png", window), picture);
+    const Geometry g = Below(window, top);
     const QImage first = Screenshot(scratch.path() / "first.png", g);
     std::this_thread::sleep_for(1s);
     const QImage second = Screenshot(scratch.path() / "second.png", g);
@@ -318,8 +343,8 @@ TEST_F(WindowE2ETest, AntsRunLandmarksAreDrawnWhereClickedAndTheWindowClosesClea
     };
     const Placement stone{0, 200, 150}, heap{1, 400, 300}, nest{2, 600, 450};
     for (const Placement& p : {stone, heap, nest}) {
-        Click(wid, ToolItemX(), ToolItemY(p.tool));
-        Click(wid, p.x, p.y);
+        Click(wid, ToolItemX(), top + ToolItemY(p.tool));
+        Click(wid, p.x, top + p.y);
     }
     std::this_thread::sleep_for(500ms);
     const QImage placed = Screenshot(scratch.path() / "placed.png", g);
@@ -337,7 +362,7 @@ TEST_F(WindowE2ETest, AntsRunLandmarksAreDrawnWhereClickedAndTheWindowClosesClea
     EXPECT_GE(nestGrey, 20) << "no grey nest rim at the click";
 
     // No ants: only the picture and the landmarks remain.
-    Click(wid, kCountFieldX, kCountFieldY);
+    Click(wid, kCountFieldX, top + kCountFieldY);
     XDo("key --clearmodifiers ctrl+a");
     XDo("type --delay 20 0");
     XDo("key Return");
@@ -361,6 +386,60 @@ TEST_F(WindowE2ETest, AntsRunLandmarksAreDrawnWhereClickedAndTheWindowClosesClea
     ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
     const std::optional<int> status = program.WaitExit(20s);
     ASSERT_TRUE(status.has_value()) << "the program did not end after its window was closed";
+    EXPECT_EQ(*status, 0) << ReadFile(scratch.path() / "antsim.log");
+}
+
+// Time in the user's hands: Space stops the frames and starts them again; while stopped, Right
+// shows exactly one frame more and Left the frame before it again.
+TEST_F(WindowE2ETest, SpacePausesArrowsStepOneFrameAndSpaceResumes)
+{
+    Scratch scratch;
+    const QImage picture =
+        QImage(QString::fromStdString((BinDir() / "nbackground.jpg").string())).convertToFormat(QImage::Format_RGB32);
+    Program program(BinDir(), scratch.path() / "antsim.log");
+    const std::string wid = FindWindow(kMainWindowName);
+    ASSERT_FALSE(wid.empty()) << "the main window did not appear\n" << ReadFile(scratch.path() / "antsim.log");
+    const Geometry window = WindowGeometry(wid);
+    std::this_thread::sleep_for(500ms);
+    const int top = FormTop(Screenshot(scratch.path() / "window.png", window), picture);
+    const Geometry g = Below(window, top);
+    const auto playfield = [&](const char* name) {
+        return Screenshot(scratch.path() / name, g).copy(0, 0, kPlayWidth, kPlayHeight);
+    };
+    const auto differing = [](const QImage& a, const QImage& b) {
+        long n = 0;
+        for (int y = 0; y < kPlayHeight; ++y)
+            for (int x = 0; x < kPlayWidth; ++x)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    };
+
+    // A click beside the banner gives the keyboard to the form, away from any control.
+    Click(wid, kPanelLeft + 120, top + 500);
+    XDo("key space");
+    std::this_thread::sleep_for(300ms);
+    const QImage paused = playfield("paused.png");
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(differing(playfield("still-paused.png"), paused), 0) << "frames ran while paused";
+
+    XDo("key Right");
+    std::this_thread::sleep_for(300ms);
+    const QImage stepped = playfield("stepped.png");
+    EXPECT_GT(differing(stepped, paused), 100) << "Right showed no new frame";
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(differing(playfield("still-stepped.png"), stepped), 0) << "Right ran more than one frame";
+
+    XDo("key Left");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(differing(playfield("back.png"), paused), 0) << "Left did not show the frame before again";
+
+    XDo("key space");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_GT(differing(playfield("resumed.png"), paused), 500) << "the frames did not resume";
+
+    ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
+    const std::optional<int> status = program.WaitExit(20s);
+    ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 0) << ReadFile(scratch.path() / "antsim.log");
 }
 

@@ -5,6 +5,7 @@
 #include "random.h"
 #include "run_output.h"
 #include "settings.h"
+#include "timeline.h"
 #include "test_support.h"
 
 #include <QByteArray>
@@ -732,17 +733,27 @@ TEST(RunProgressTest, ALongRunShowsProgressOnATerminalAndClearsIt)
 //     --at 1100:stone:500,320 --at 1100:nest:200,250 --at 1500:track:400,300
 //     --at 1500:scare:300,300 --at 1800:remove:360,250
 // then `cat d.csv l.csv | sha256sum`, and say in the commit message why the value moved.
+const std::vector<std::string> kPinnedScript{
+    "0:food:300,300",     "0:nest:420,300",    "0:stone:360,250",     "0:food:60,60",
+    "150:track:400,300",  "150:scare:360,300", "300:count:2600",      "300:craziness:0.3",
+    "500:food:250,350",   "500:speed:1.5",     "700:remove:60,60",    "700:count:1800",
+    "900:speed:abc",      "900:count:xyz",     "900:craziness:0.2",   "900:speed:1",
+    "1100:stone:500,320", "1100:nest:200,250", "1500:track:400,300",  "1500:scare:300,300",
+    "1800:remove:360,250",
+};
+constexpr int64_t kPinnedFrames = 2000;
+const std::string kPinnedHash = "be1710a9e8c9e96b3a19429c77fb21bb633dc923961d7ed625f1d95868efc4b7";
+
+std::string Sha256(const std::string& bytes)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArray::fromStdString(bytes));
+    return hash.result().toHex().toStdString();
+}
+
 TEST(RunScenarioTest, TwoThousandScriptedFramesEndAsRecorded)
 {
-    const std::vector<std::string> script{
-        "0:food:300,300",     "0:nest:420,300",    "0:stone:360,250",     "0:food:60,60",
-        "150:track:400,300",  "150:scare:360,300", "300:count:2600",      "300:craziness:0.3",
-        "500:food:250,350",   "500:speed:1.5",     "700:remove:60,60",    "700:count:1800",
-        "900:speed:abc",      "900:count:xyz",     "900:craziness:0.2",   "900:speed:1",
-        "1100:stone:500,320", "1100:nest:200,250", "1500:track:400,300",  "1500:scare:300,300",
-        "1800:remove:360,250",
-    };
-    const Outcome run = RunAndRead(2000, script, {"--stats"});
+    const Outcome run = RunAndRead(int(kPinnedFrames), kPinnedScript, {"--stats"});
     EXPECT_TRUE(run.Run.Err.empty()) << "no progress line on a pipe: " << run.Run.Err;
     const QJsonObject stats = QJsonDocument::fromJson(QByteArray::fromStdString(run.Run.Out)).object();
     EXPECT_EQ(stats["ants"].toInt(), 1800);
@@ -751,11 +762,47 @@ TEST(RunScenarioTest, TwoThousandScriptedFramesEndAsRecorded)
     for (const AntRow& ant : run.Ants)
         tracked += int(ant.Tracked);
     EXPECT_GT(tracked, 0) << "the track presses should find ants";
+    EXPECT_EQ(Sha256(run.Dump + run.Landmarks), kPinnedHash) << run.Run.Out;
+}
 
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QByteArray::fromStdString(run.Dump + run.Landmarks));
-    EXPECT_EQ(hash.result().toHex().toStdString(),
-              "be1710a9e8c9e96b3a19429c77fb21bb633dc923961d7ed625f1d95868efc4b7") << run.Run.Out;
+// The same scenario recorded on a timeline as the window records it, with detours: a jump back
+// and a replay through recorded actions, and single frames back and forth, after which the run
+// goes on. It must end exactly where the straight run ends.
+TEST(RunScenarioTest, TheScenarioWithDetoursOnTheTimelineEndsAsRecorded)
+{
+    TWorldPicturesPtr pictures;
+    ASSERT_TRUE(LoadWorldPictures(GeneratedDataDir().string(), pictures).IsOk());
+    TWorld world;
+    world.Create(pictures);
+    TTimeline timeline(world);
+    timeline.Restart();
+    std::vector<TAction> script;
+    for (const std::string& text : kPinnedScript) {
+        std::string error;
+        script.push_back(*ParseAction(text, error));
+    }
+    bool jumped = false, stepped = false;
+    for (;;) {
+        for (const TAction& action : script)
+            if (action.Frame == world.Frame)
+                timeline.Record(action);
+        if (world.Frame == kPinnedFrames)
+            break;
+        if (world.Frame == 1250 && !jumped) {
+            jumped = true;
+            timeline.GoTo(1080); // behind the actions at 1100, which are replayed on the way back
+            timeline.GoTo(1250);
+        }
+        if (world.Frame == 1800 && !stepped) {
+            stepped = true;
+            timeline.GoTo(1799);
+            timeline.GoTo(1798);
+            timeline.StepForward();
+            timeline.StepForward();
+        }
+        timeline.StepForward();
+    }
+    EXPECT_EQ(Sha256(AntsCsv(world) + LandmarksCsv(world)), kPinnedHash);
 }
 
 } // namespace

@@ -1,0 +1,308 @@
+#include "main_window_frame.h"
+
+#include "hormiguita.h"
+#include "texts.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int kRefreshMilliseconds = 100;
+constexpr int kRateSampleMilliseconds = 500;
+constexpr int kNoticeMilliseconds = 8000;
+// The timeline takes what the tool bar leaves; the frame field holds eight digits.
+constexpr int kTimelineMinWidth = 200;
+constexpr int kFrameBoxWidth = 80;
+constexpr int kStatusSpacing = 12;
+
+QString FromUtf8(const char* text) { return QString::fromUtf8(text); }
+
+QAction* MakeAction(QWidget* parent, const char* name, const char* caption, const char* tip,
+                    QStyle::StandardPixmap icon, const QList<QKeySequence>& keys)
+{
+    auto* action = new QAction(parent->style()->standardIcon(icon), FromUtf8(caption), parent);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setToolTip(FromUtf8(tip));
+    action->setShortcuts(keys);
+    // The shortcuts work wherever the keyboard is in the window, unless a field takes the key.
+    action->setShortcutContext(Qt::WindowShortcut);
+    parent->addAction(action);
+    return action;
+}
+
+// A status bar label wide enough for `widest`, so that the bar does not shift as numbers change.
+QLabel* MakeStatusLabel(const char* name, const char* tip, const QString& widest)
+{
+    auto* label = new QLabel;
+    label->setObjectName(QString::fromLatin1(name));
+    label->setToolTip(FromUtf8(tip));
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widest) + kStatusSpacing);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+int ToInt(int64_t frame) { return int(std::min<int64_t>(frame, std::numeric_limits<int>::max())); }
+
+} // namespace
+
+TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent, kFormWindowFlags)
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(FormCaption());
+    setLayoutDirection(Qt::RightToLeft);
+    setFont(WindowFont());
+    Form = new TForm1(this);
+    setCentralWidget(Form);
+    BuildTimeBar();
+    BuildStatusBar();
+    BuildToolShortcuts();
+    Form->ShowNotice = [this](const QString& text) { statusBar()->showMessage(text, kNoticeMilliseconds); };
+    // The form's size decides the window's: it cannot be resized.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    refresh_ = new QTimer(this);
+    connect(refresh_, &QTimer::timeout, this, [this] { RefreshStatus(); });
+}
+
+void TMainWindow::BuildTimeBar()
+{
+    TimeBar = addToolBar(FromUtf8(kTimeBarCaption));
+    TimeBar->setObjectName(QStringLiteral("TimeBar"));
+    TimeBar->setMovable(false);
+    TimeBar->setFloatable(false);
+    TimeBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    TimeBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+
+    PauseAction = MakeAction(this, "PauseAction", kPauseCaption, kPauseTip, QStyle::SP_MediaPause, {Qt::Key_Space});
+    PauseAction->setCheckable(true);
+    connect(PauseAction, &QAction::toggled, this, [this](bool paused) { SetPaused(paused); });
+    StepBackAction = MakeAction(this, "StepBackAction", kStepBackCaption, kStepBackTip, QStyle::SP_MediaSeekBackward,
+                                {Qt::Key_Left});
+    connect(StepBackAction, &QAction::triggered, this, [this] {
+        Form->StepBackOnce();
+        ShowMoved();
+    });
+    StepForwardAction = MakeAction(this, "StepForwardAction", kStepForwardCaption, kStepForwardTip,
+                                   QStyle::SP_MediaSeekForward, {Qt::Key_Right});
+    connect(StepForwardAction, &QAction::triggered, this, [this] {
+        Form->StepForwardOnce();
+        ShowMoved();
+    });
+    ResetAction = MakeAction(this, "ResetAction", kResetCaption, kResetTip, QStyle::SP_MediaSkipBackward,
+                             {QKeySequence(Qt::CTRL | Qt::Key_R)});
+    connect(ResetAction, &QAction::triggered, this, [this] {
+        Form->ResetRun();
+        ShowMoved();
+    });
+    for (QAction* action : {PauseAction, StepBackAction, StepForwardAction, ResetAction})
+        TimeBar->addAction(action);
+    TimeBar->addSeparator();
+
+    auto* rateCaption = new QLabel(FromUtf8(kRateCaption));
+    rateCaption->setToolTip(FromUtf8(kRateTip));
+    rateCaption->setContentsMargins(4, 0, 4, 0);
+    TimeBar->addWidget(rateCaption);
+    RateBox = new QComboBox;
+    RateBox->setObjectName(QStringLiteral("RateBox"));
+    RateBox->setToolTip(FromUtf8(kRateTip));
+    // The keyboard changes the rate with + and −; arrows stay free for stepping.
+    RateBox->setFocusPolicy(Qt::NoFocus);
+    for (const int rate : kRunRates)
+        RateBox->addItem(rate == kAsFastAsPossible ? FromUtf8(kAsFastAsPossibleCaption) : QString::number(rate));
+    RateBox->setCurrentIndex(int(std::find(std::begin(kRunRates), std::end(kRunRates), kDefaultRunRate) -
+                                 std::begin(kRunRates)));
+    connect(RateBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            Form->SetRunRate(kRunRates[index]);
+    });
+    TimeBar->addWidget(RateBox);
+    FasterAction = MakeAction(this, "FasterAction", kRateCaption, kRateTip, QStyle::SP_ArrowUp,
+                              {Qt::Key_Plus, QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)});
+    connect(FasterAction, &QAction::triggered, this, [this] { SetRateIndex(RateBox->currentIndex() + 1); });
+    SlowerAction = MakeAction(this, "SlowerAction", kRateCaption, kRateTip, QStyle::SP_ArrowDown,
+                              {Qt::Key_Minus, QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)});
+    connect(SlowerAction, &QAction::triggered, this, [this] { SetRateIndex(RateBox->currentIndex() - 1); });
+    TimeBar->addSeparator();
+
+    TimelineSlider = new QSlider(Qt::Horizontal);
+    TimelineSlider->setObjectName(QStringLiteral("TimelineSlider"));
+    TimelineSlider->setToolTip(FromUtf8(kTimelineTip));
+    TimelineSlider->setFocusPolicy(Qt::NoFocus);
+    TimelineSlider->setMinimumWidth(kTimelineMinWidth);
+    TimelineSlider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // A jump can take a moment: it is made when the handle is let go, not at every move.
+    TimelineSlider->setTracking(false);
+    connect(TimelineSlider, &QSlider::sliderMoved, this, [this](int frame) {
+        const QSignalBlocker quiet(FrameBox);
+        FrameBox->setValue(frame);
+    });
+    connect(TimelineSlider, &QSlider::valueChanged, this, [this](int frame) { GoTo(frame); });
+    TimeBar->addWidget(TimelineSlider);
+
+    FrameBox = new QSpinBox;
+    FrameBox->setObjectName(QStringLiteral("FrameBox"));
+    FrameBox->setToolTip(FromUtf8(kFrameBoxTip));
+    FrameBox->setFixedWidth(kFrameBoxWidth);
+    FrameBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    FrameBox->setKeyboardTracking(false);
+    FrameBox->setRange(0, 0);
+    connect(FrameBox, &QSpinBox::valueChanged, this, [this](int frame) { GoTo(frame); });
+    TimeBar->addWidget(FrameBox);
+}
+
+void TMainWindow::BuildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(false);
+    const QString many = QStringLiteral("100000");
+    FrameLabel = MakeStatusLabel("FrameLabel", kStatusFrameTip, FromUtf8(kStatusFrame).arg(QStringLiteral("10000000")));
+    RateLabel = MakeStatusLabel("RateLabel", kStatusRateTip, FromUtf8(kStatusRate).arg(QStringLiteral("10000")));
+    AntsLabel = MakeStatusLabel("AntsLabel", kStatusAntsTip, FromUtf8(kStatusAnts).arg(many, many, many, many));
+    FoodLabel = MakeStatusLabel("FoodLabel", kStatusFoodTip, FromUtf8(kStatusFood).arg(many, many));
+    SeedLabel = MakeStatusLabel("SeedLabel", kStatusSeedTip, FromUtf8(kStatusSeed).arg(QStringLiteral("0")));
+    RunLabel = MakeStatusLabel("RunLabel", kStatusRunTip, FromUtf8(kStatusRunning));
+    for (QLabel* label : {RunLabel, FrameLabel, RateLabel, AntsLabel, FoodLabel, SeedLabel})
+        bar->addPermanentWidget(label);
+    // A notice takes the room of the food counters and the seed while it shows.
+    connect(bar, &QStatusBar::messageChanged, this, [this](const QString& message) {
+        FoodLabel->setVisible(message.isEmpty());
+        SeedLabel->setVisible(message.isEmpty());
+    });
+}
+
+void TMainWindow::BuildToolShortcuts()
+{
+    for (int tool = 0; tool < kToolCount; ++tool) {
+        auto* action = new QAction(this);
+        action->setObjectName(QStringLiteral("ToolAction%1").arg(tool));
+        action->setText(FromUtf8(kToolShortcutTip).arg(FromUtf8(kToolCaptions[tool])));
+        action->setShortcuts({QKeySequence(Qt::Key_1 + tool), QKeySequence(Qt::KeypadModifier | (Qt::Key_1 + tool))});
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, tool] { Form->RadioGroup1->SetItemIndex(tool); });
+        addAction(action);
+    }
+}
+
+TStatus TMainWindow::Create(const std::string& dataDir)
+{
+    if (TStatus status = Form->FormCreate(dataDir); !status)
+        return status;
+    if (const QPixmap ant = Form->BannerAnt(); !ant.isNull())
+        setWindowIcon(QIcon(ant));
+    adjustSize();
+    const QRect available = screen() ? screen()->availableGeometry() : QRect();
+    const QRect designed(kFormDesignedPos, size());
+    move(available.isEmpty() ? designed.topLeft() : PlaceOnScreen(designed, available));
+    rateClock_.start();
+    rateFrames_ = Form->FrameCount();
+    RefreshStatus();
+    refresh_->start(kRefreshMilliseconds);
+    return TStatus::Ok();
+}
+
+QPoint TMainWindow::PlaceOnScreen(const QRect& frame, const QRect& available)
+{
+    const auto fit = [](int at, int length, int first, int room) {
+        return length >= room ? first : std::clamp(at, first, first + room - length);
+    };
+    return {fit(frame.left(), frame.width(), available.left(), available.width()),
+            fit(frame.top(), frame.height(), available.top(), available.height())};
+}
+
+void TMainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        // The window manager's frame is known only once the window is up.
+        QTimer::singleShot(0, this, [this] { KeepOnScreen(); });
+    }
+}
+
+void TMainWindow::KeepOnScreen()
+{
+    if (!screen())
+        return;
+    const QRect frame = frameGeometry();
+    const QPoint to = PlaceOnScreen(frame, screen()->availableGeometry());
+    if (to != frame.topLeft())
+        move(to);
+}
+
+void TMainWindow::SetPaused(bool paused)
+{
+    Form->SetPaused(paused);
+    PauseAction->setText(FromUtf8(paused ? kResumeCaption : kPauseCaption));
+    PauseAction->setIcon(style()->standardIcon(paused ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
+    RefreshStatus();
+}
+
+void TMainWindow::SetRateIndex(int index)
+{
+    RateBox->setCurrentIndex(std::clamp(index, 0, RateBox->count() - 1));
+}
+
+void TMainWindow::GoTo(int64_t frame)
+{
+    Form->GoToFrame(frame);
+    ShowMoved();
+}
+
+void TMainWindow::ShowMoved()
+{
+    RefreshStatus();
+    // The frame field shows where the run is now, even while it has the keyboard.
+    const QSignalBlocker quiet(FrameBox);
+    FrameBox->setValue(ToInt(Form->world.Frame));
+}
+
+void TMainWindow::RefreshStatus()
+{
+    const TWorld& world = Form->world;
+    const TTimeline& timeline = Form->Timeline;
+    const bool paused = Form->Paused();
+
+    if (rateClock_.isValid() && rateClock_.elapsed() >= kRateSampleMilliseconds) {
+        framesPerSecond_ = double(Form->FrameCount() - rateFrames_) * 1000.0 / double(rateClock_.restart());
+        rateFrames_ = Form->FrameCount();
+    }
+    size_t walking = 0, resting = 0, carrying = 0;
+    for (const auto& ant : world.Ants) {
+        walking += ant->State == kWalking;
+        resting += ant->State == kResting;
+        carrying += ant->Goal == kGoalNest && ant->State != kLoading;
+    }
+    FrameLabel->setText(FromUtf8(kStatusFrame).arg(world.Frame));
+    RateLabel->setText(FromUtf8(kStatusRate).arg(paused ? 0 : qRound(framesPerSecond_)));
+    AntsLabel->setText(FromUtf8(kStatusAnts).arg(world.Ants.size()).arg(walking).arg(resting).arg(carrying));
+    FoodLabel->setText(FromUtf8(kStatusFood).arg(world.Stats.FoodPickups).arg(world.Stats.FoodDeliveries));
+    SeedLabel->setText(FromUtf8(kStatusSeed).arg(world.StartSeed));
+    RunLabel->setText(FromUtf8(paused ? kStatusPaused : kStatusRunning));
+
+    StepBackAction->setEnabled(paused && world.Frame > timeline.FirstFrame());
+    StepForwardAction->setEnabled(paused);
+    if (!TimelineSlider->isSliderDown()) {
+        const QSignalBlocker quiet(TimelineSlider);
+        TimelineSlider->setRange(ToInt(timeline.FirstFrame()), ToInt(timeline.LastFrame()));
+        TimelineSlider->setValue(ToInt(world.Frame));
+    }
+    {
+        const QSignalBlocker quiet(FrameBox);
+        FrameBox->setRange(ToInt(timeline.FirstFrame()), ToInt(timeline.LastFrame()));
+        if (!FrameBox->hasFocus())
+            FrameBox->setValue(ToInt(world.Frame));
+    }
+}

@@ -1,0 +1,81 @@
+#pragma once
+// TMainWindow: the program's window. The designed form sits in it untouched, as its central
+// widget; around it a tool bar above puts time in the user's hands (pause, one frame forward or
+// back, reset, run rate, a timeline over the frames run so far) and a status bar below tells what
+// the run is doing. All of it is Persian and reads right to left.
+
+#include "main_window.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <cstdint>
+#include <string>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QSlider;
+class QSpinBox;
+class QTimer;
+class QToolBar;
+
+class TMainWindow : public QMainWindow {
+public:
+    /// The window with the form, the tool bar and the status bar; no simulation yet.
+    explicit TMainWindow(QWidget* parent = nullptr);
+
+    /// The form's FormCreate; then the window takes the form's size, its icon and a place
+    /// entirely on the screen. On failure the window must not be shown.
+    TStatus Create(const std::string& dataDir = ".");
+
+    /// Where a window whose frame is `frame` (placed as designed) goes: where it is when it
+    /// fits in `available`, otherwise moved the least that brings it inside; a window larger
+    /// than `available` goes to its top left corner.
+    static QPoint PlaceOnScreen(const QRect& frame, const QRect& available);
+
+    /// The status bar and the timeline from the run as it is now; done on a timer, and at once
+    /// after every control.
+    void RefreshStatus();
+
+    TForm1* Form = nullptr;
+
+    QToolBar* TimeBar = nullptr;
+    QAction* PauseAction = nullptr;
+    QAction* StepBackAction = nullptr;
+    QAction* StepForwardAction = nullptr;
+    QAction* ResetAction = nullptr;
+    QAction* FasterAction = nullptr;
+    QAction* SlowerAction = nullptr;
+    QComboBox* RateBox = nullptr;
+    QSlider* TimelineSlider = nullptr;
+    QSpinBox* FrameBox = nullptr;
+
+    QLabel* FrameLabel = nullptr;
+    QLabel* RateLabel = nullptr;
+    QLabel* AntsLabel = nullptr;
+    QLabel* FoodLabel = nullptr;
+    QLabel* SeedLabel = nullptr;
+    QLabel* RunLabel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildTimeBar();
+    void BuildStatusBar();
+    void BuildToolShortcuts();
+    void SetPaused(bool paused);
+    void SetRateIndex(int index);
+    /// Goes to `frame` and refreshes what shows the run.
+    void GoTo(int64_t frame);
+    /// After a move in time: the status bar, the timeline and the frame field show where it went.
+    void ShowMoved();
+    /// Moves the window entirely onto its screen, now that its frame is known.
+    void KeepOnScreen();
+
+    QTimer* refresh_ = nullptr;
+    QElapsedTimer rateClock_;
+    uint64_t rateFrames_ = 0; // the form's frame count when rateClock_ started
+    double framesPerSecond_ = 0;
+    bool placed_ = false;
+};

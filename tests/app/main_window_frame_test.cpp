@@ -1,0 +1,345 @@
+// The program's window around the designed form: the form unchanged between the tool bar and the
+// status bar, time in the user's hands (pause, one frame forward and back, reset, the timeline,
+// the run rate) with keys and controls, refused entries shown as such, and a window that opens on
+// the screen.
+
+#include "main_window_frame.h"
+
+#include "test_support.h"
+#include "texts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QWidgetAction>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string DataDir() { return GeneratedDataDir().string(); }
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    // A created window, shown and active so that its shortcuts answer, its frames running.
+    static std::unique_ptr<TMainWindow> MakeWindow()
+    {
+        auto window = std::make_unique<TMainWindow>();
+        const TStatus status = window->Create(DataDir());
+        EXPECT_TRUE(status.IsOk()) << status.Message();
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return window;
+    }
+
+    // A created window, paused and reset to frame 0 (frames may have run before the pause), with
+    // `frames` frames stepped one by one.
+    static std::unique_ptr<TMainWindow> MakePausedWindow(int frames = 0)
+    {
+        auto window = MakeWindow();
+        Key(*window, Qt::Key_Space);
+        EXPECT_TRUE(window->Form->Paused());
+        window->Form->ResetRun();
+        for (int i = 0; i < frames; ++i)
+            window->Form->StepForwardOnce();
+        return window;
+    }
+
+    static void Key(TMainWindow& window, int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+    }
+
+    // A click on the playfield, as the user makes it.
+    static void ClickPlayfield(TMainWindow& window, QPoint at)
+    {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, window.Form->mapTo(&window, at));
+    }
+
+    static std::string FreshState(int frames = 0)
+    {
+        TWorld fresh;
+        EXPECT_TRUE(fresh.Create(DataDir()).IsOk());
+        for (int i = 0; i < frames; ++i)
+            fresh.Step();
+        return fresh.SaveState();
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, FormSitsUnchangedBetweenTheToolBarAndTheStatusBar)
+{
+    const auto window = MakeWindow();
+    TForm1& form = *window->Form;
+    EXPECT_EQ(window->centralWidget(), &form);
+    EXPECT_FALSE(form.isWindow());
+    EXPECT_EQ(form.size(), QSize(1056, 600));
+    EXPECT_EQ(form.GroupBox1->geometry(), QRect(810, 0, 246, 600));
+    EXPECT_EQ(form.Edit1->geometry(), QRect(118, 14, 41, 22));
+    EXPECT_EQ(form.x(), 0);
+    EXPECT_GT(form.y(), window->TimeBar->geometry().bottom()) << "the tool bar is above the form";
+    EXPECT_GT(window->statusBar()->y(), form.geometry().bottom()) << "the status bar is below it";
+    EXPECT_EQ(window->width(), form.width());
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the window cannot be resized";
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+
+    EXPECT_EQ(window->windowTitle(), FormCaption());
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_EQ(window->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(window->font().family(), QStringLiteral("Vazirmatn UI"));
+    EXPECT_EQ(window->font().pixelSize(), 11);
+    for (QAction* action : window->TimeBar->actions()) {
+        if (!action->isSeparator() && !qobject_cast<QWidgetAction*>(action)) {
+            EXPECT_FALSE(action->toolTip().isEmpty()) << action->objectName().toStdString();
+        }
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{window->RateBox, window->TimelineSlider, window->FrameBox})
+        EXPECT_FALSE(control->toolTip().isEmpty()) << control->objectName().toStdString();
+}
+
+TEST_F(MainWindowTest, DefaultRateIsSixtyAndFramesRun)
+{
+    const auto window = MakeWindow();
+    EXPECT_EQ(window->Form->RunRate(), 60);
+    EXPECT_EQ(window->RateBox->currentText(), QStringLiteral("60"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->Form->world.Frame >= 5; }, 5000));
+}
+
+TEST_F(MainWindowTest, SpacePausesAndResumesTheFrames)
+{
+    const auto window = MakeWindow();
+    TForm1& form = *window->Form;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.world.Frame >= 3; }, 5000));
+    Key(*window, Qt::Key_Space);
+    EXPECT_TRUE(form.Paused());
+    EXPECT_TRUE(window->PauseAction->isChecked());
+    EXPECT_EQ(window->RunLabel->text(), QString::fromUtf8(kStatusPaused));
+    const int64_t frame = form.world.Frame;
+    QTest::qWait(150);
+    EXPECT_EQ(form.world.Frame, frame) << "no frame runs while paused";
+    Key(*window, Qt::Key_Space);
+    EXPECT_FALSE(form.Paused());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.world.Frame > frame + 2; }, 5000));
+}
+
+// Right and Left move exactly one frame, to the state the run had there; the status bar says which.
+TEST_F(MainWindowTest, ArrowsStepOneFrameForwardAndBackWhilePaused)
+{
+    const auto window = MakePausedWindow(3);
+    TForm1& form = *window->Form;
+    std::vector<std::string> states{form.world.SaveState()};
+    for (int i = 1; i <= 3; ++i) {
+        Key(*window, Qt::Key_Right);
+        ASSERT_EQ(form.world.Frame, 3 + i);
+        EXPECT_EQ(window->FrameLabel->text(), QString::fromUtf8(kStatusFrame).arg(3 + i));
+        states.push_back(form.world.SaveState());
+    }
+    for (int i = 2; i >= 0; --i) {
+        Key(*window, Qt::Key_Left);
+        ASSERT_EQ(form.world.Frame, 3 + i);
+        EXPECT_EQ(window->FrameLabel->text(), QString::fromUtf8(kStatusFrame).arg(3 + i));
+        EXPECT_TRUE(form.world.SaveState() == states[size_t(i)]) << "frame " << 3 + i;
+    }
+    // Never before the first frame.
+    for (int i = 0; i < 5; ++i)
+        Key(*window, Qt::Key_Left);
+    EXPECT_EQ(form.world.Frame, 0);
+    EXPECT_TRUE(form.world.SaveState() == FreshState());
+    // While the frames run, the arrows do not step.
+    Key(*window, Qt::Key_Space);
+    ASSERT_FALSE(form.Paused());
+    for (const int key : {Qt::Key_Right, Qt::Key_Left}) {
+        const std::string before = form.world.SaveState();
+        Key(*window, key);
+        EXPECT_TRUE(form.world.SaveState() == before);
+    }
+}
+
+TEST_F(MainWindowTest, ResetIsAFreshStartBitForBit)
+{
+    const auto window = MakePausedWindow(20);
+    TForm1& form = *window->Form;
+    form.RadioGroup1->SetItemIndex(kToolFood);
+    ClickPlayfield(*window, {300, 300});
+    form.Edit1->setText(QStringLiteral("1500"));
+    form.Button1Click();
+    ASSERT_EQ(form.world.Ants.size(), 1500u);
+
+    Key(*window, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(form.world.Frame, 0);
+    EXPECT_TRUE(form.world.SaveState() == FreshState());
+    EXPECT_EQ(form.Edit1->text(), QStringLiteral("2000")) << "the fields show the values in force";
+    EXPECT_EQ(window->TimelineSlider->maximum(), 0);
+    for (int i = 0; i < 5; ++i)
+        Key(*window, Qt::Key_Right);
+    EXPECT_TRUE(form.world.SaveState() == FreshState(5));
+}
+
+// A frame typed into the frame field is reached exactly; acting there drops the frames after it.
+TEST_F(MainWindowTest, TimelineJumpLandsExactlyAndAnActionThereDropsTheLaterFrames)
+{
+    const auto window = MakePausedWindow();
+    TForm1& form = *window->Form;
+    std::string at12;
+    for (int i = 0; i < 30; ++i) {
+        if (form.world.Frame == 12)
+            at12 = form.world.SaveState();
+        Key(*window, Qt::Key_Right);
+    }
+    EXPECT_EQ(window->TimelineSlider->maximum(), 30);
+    EXPECT_EQ(window->FrameBox->maximum(), 30);
+
+    window->FrameBox->setFocus();
+    window->FrameBox->selectAll();
+    QTest::keyClicks(window->FrameBox, QStringLiteral("12"));
+    QTest::keyClick(window->FrameBox, Qt::Key_Return);
+    ASSERT_EQ(form.world.Frame, 12);
+    EXPECT_TRUE(form.world.SaveState() == at12);
+    EXPECT_EQ(window->TimelineSlider->value(), 12);
+    EXPECT_EQ(form.Timeline.LastFrame(), 30) << "looking back drops nothing";
+
+    window->TimelineSlider->setValue(25);
+    EXPECT_EQ(form.world.Frame, 25);
+
+    window->FrameBox->setValue(12);
+    ASSERT_EQ(form.world.Frame, 12);
+    ClickPlayfield(*window, {200, 200});
+    EXPECT_EQ(form.Timeline.LastFrame(), 12);
+    ASSERT_EQ(form.Timeline.Actions().size(), 1u);
+    EXPECT_EQ(FormatAction(form.Timeline.Actions()[0]), "12:stone:200,200");
+    window->RefreshStatus();
+    EXPECT_EQ(window->TimelineSlider->maximum(), 12);
+}
+
+TEST_F(MainWindowTest, NumberKeysPickToolsAndPlusMinusChangeTheRate)
+{
+    const auto window = MakeWindow();
+    for (int tool = kToolCount - 1; tool >= 0; --tool) {
+        Key(*window, Qt::Key_1 + tool);
+        EXPECT_EQ(window->Form->RadioGroup1->ItemIndex(), tool);
+    }
+    struct Step {
+        int key;
+        int rate;
+    };
+    for (const Step& step : {Step{Qt::Key_Plus, kAsFastAsPossible}, Step{Qt::Key_Plus, kAsFastAsPossible},
+                             Step{Qt::Key_Minus, 60}, Step{Qt::Key_Minus, 30}, Step{Qt::Key_Minus, 15},
+                             Step{Qt::Key_Minus, 5}, Step{Qt::Key_Minus, 1}, Step{Qt::Key_Minus, 1}}) {
+        Key(*window, step.key);
+        EXPECT_EQ(window->Form->RunRate(), step.rate);
+    }
+    window->RateBox->setCurrentIndex(kRunRateCount - 1);
+    EXPECT_EQ(window->Form->RunRate(), kAsFastAsPossible);
+    const int64_t frame = window->Form->world.Frame;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->Form->world.Frame > frame + 10; }, 5000));
+}
+
+// A refused entry marks its field and says why; leaving the field shows the value in force again.
+TEST_F(MainWindowTest, RefusedEntryIsMarkedExplainedAndUndoneOnLeavingTheField)
+{
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* reason;
+        const char* inForce;
+    };
+    const auto window = MakePausedWindow();
+    TForm1& form = *window->Form;
+    for (const Case& c : {Case{"Edit1", "abc", kCountRefused, "2000"}, Case{"Edit3", "x", kCrazinessRefused, "0.2"},
+                          Case{"Edit4", "0", kSpeedRefused, "1"}}) {
+        SCOPED_TRACE(c.field);
+        auto* edit = form.findChild<QLineEdit*>(QString::fromLatin1(c.field));
+        const std::string before = form.world.SaveState();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(TForm1::MarkedRefused(edit));
+        EXPECT_NE(edit->palette().color(QPalette::Base), form.palette().color(QPalette::Base)) << "marked";
+        EXPECT_EQ(window->statusBar()->currentMessage(), QString::fromUtf8(c.reason));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
+        EXPECT_TRUE(form.world.SaveState() == before) << "a refused entry changes nothing";
+
+        ClickPlayfield(*window, {20, 20}); // off the playfield's margins: places nothing
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.inForce));
+        EXPECT_FALSE(TForm1::MarkedRefused(edit));
+        EXPECT_EQ(edit->palette().color(QPalette::Base), form.palette().color(QPalette::Base));
+    }
+    // A taken entry keeps its text as typed and leaves the field unmarked.
+    form.Edit1->setFocus();
+    form.Edit1->selectAll();
+    QTest::keyClicks(form.Edit1, QStringLiteral("+1500"));
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    EXPECT_EQ(form.world.Ants.size(), 1500u);
+    EXPECT_FALSE(TForm1::MarkedRefused(form.Edit1));
+    EXPECT_EQ(form.Edit1->text(), QStringLiteral("+1500"));
+}
+
+TEST_F(MainWindowTest, ClickOnThePlayfieldTakesTheKeyboardFromTheFields)
+{
+    const auto window = MakePausedWindow();
+    TForm1& form = *window->Form;
+    form.Edit1->setFocus();
+    form.Edit1->end(false);
+    QTest::keyClicks(form.Edit1, QStringLiteral("5"));
+    ClickPlayfield(*window, {400, 300});
+    EXPECT_EQ(QApplication::focusWidget(), &form);
+    EXPECT_EQ(form.Edit1->text(), QStringLiteral("2000"));
+    // Keys now reach the shortcuts, and a stray Enter enters nothing.
+    Key(*window, Qt::Key_Return);
+    Key(*window, Qt::Key_Right);
+    EXPECT_EQ(form.world.Ants.size(), 2000u);
+    EXPECT_EQ(form.world.Frame, 1);
+}
+
+TEST_F(MainWindowTest, NothingIsComposedWhileTheWindowIsMinimised)
+{
+    const auto window = MakeWindow();
+    TForm1& form = *window->Form;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.world.Frame >= 2; }, 5000));
+    window->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMinimized(); }, 5000));
+    EXPECT_FALSE(form.PicturesWanted());
+    const QImage before = form.world.Map->BackBuffer->Bitmap.copy();
+    const int64_t frame = form.world.Frame;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.world.Frame > frame + 5; }, 5000)) << "the run goes on";
+    EXPECT_TRUE(form.world.Map->BackBuffer->Bitmap == before) << "but nothing is composed";
+    window->showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.world.Map->BackBuffer->Bitmap != before; }, 5000));
+}
+
+TEST(PlaceOnScreenTest, DesignedPlaceWhenItFitsElseMovedTheLeastIntoTheScreen)
+{
+    struct Case {
+        QRect frame;
+        QRect available;
+        QPoint expected;
+    };
+    const std::vector<Case> cases = {
+        {{274, 144, 701, 560}, {0, 0, 1280, 1024}, {274, 144}},   // fits as designed
+        {{274, 144, 1056, 670}, {0, 0, 1280, 1024}, {224, 144}},  // 50 dots too far right
+        {{274, 144, 1056, 670}, {0, 0, 1280, 768}, {224, 98}},    // and too low
+        {{274, 144, 1056, 670}, {0, 30, 1280, 994}, {224, 144}},  // a panel at the top
+        {{274, 144, 1500, 700}, {0, 0, 1280, 1024}, {0, 144}},    // wider than the screen
+        {{-40, -10, 800, 600}, {0, 0, 1280, 1024}, {0, 0}},       // partly above and left
+        {{1400, 144, 800, 600}, {1280, 0, 1920, 1080}, {1400, 144}}, // on a second screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frame.x() << "," << c.frame.y() << " " << c.frame.width() << "x"
+                                        << c.frame.height());
+        EXPECT_EQ(TMainWindow::PlaceOnScreen(c.frame, c.available), c.expected);
+    }
+}
