@@ -480,8 +480,15 @@ std::vector<std::string> HeadLines(const TSession& session)
         lines.push_back(std::string(kKeyPictures) + " " + hex);
     }
     lines.push_back(std::string(kKeySeed) + " " + std::to_string(session.Seed));
-    if (!session.Start.empty())
-        lines.push_back(std::string(kKeyStart) + " " + EscapeSessionText(session.Start));
+    if (!session.Start.empty()) {
+        // The reader trims the blanks around a value: those that belong to the name are escaped.
+        std::string start = EscapeSessionText(session.Start);
+        if (start.front() == ' ')
+            start.replace(0, 1, "\\x20");
+        if (start.back() == ' ')
+            start.replace(start.size() - 1, 1, "\\x20");
+        lines.push_back(std::string(kKeyStart) + " " + start);
+    }
     return lines;
 }
 
