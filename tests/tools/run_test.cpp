@@ -808,6 +808,8 @@ TEST(RunErrorsTest, TwoOutputsNamingOneFileExitWith2)
         {{"--spawn-mask", at("no-such-folder/x"), "--frame", folder + "/no-such-folder/./x"},
          "'--spawn-mask' and '--frame'"},
         {{"--dump", at("kept.csv"), "--frame", at("also-kept.csv")}, "'--dump' and '--frame'"},
+        {{"--save-state", at("x.csv"), "--record", folder + "/./x.csv"}, "'--save-state' and '--record'"},
+        {{"--video", at("x.gif"), "--dump", at("x.gif")}, "'--dump' and '--video'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Outputs.join(' ').toStdString());
