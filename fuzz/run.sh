@@ -18,6 +18,7 @@ targets=(
   "picture_bmp_fuzz:bmp:picture_bmp.dict"
   "entry_text_fuzz:entry:entry_text.dict"
   "snapshot_fuzz:snapshot:"
+  "session_fuzz:session:session.dict"
 )
 names=(antsim_genpictures antsim-run)
 for entry in "${targets[@]}"; do names+=("${entry%%:*}"); done
@@ -43,6 +44,14 @@ for script in "--ticks 0 --at 0:count:3" \
   # shellcheck disable=SC2086
   "$build/bin/antsim-run" --data "$ANTSIM_FUZZ_DATA" $script --save-state "$build/seeds/snapshot/seed$((i++))"
 done
+
+# Seeds for sessions: one recorded by the runner, one written by hand with every kind of line.
+mkdir -p "$build/seeds/session"
+"$build/bin/antsim-run" --data "$ANTSIM_FUZZ_DATA" --ticks 20 --at 0:food:300,300 --at 0:nest:420,300 \
+  --at 5:count:abc --at 9:speed:1.5 --record "$build/seeds/session/seed0" >/dev/null
+printf '%s\n' 'antsim-session 1' '# by hand' 'seed 7' 'start begin.antstate' '0:stone:360,250' \
+  '10:craziness:\x09۰٫۳\x5c' '12:cut' '12:track:400,300' '0:reset' '3:scare:1,2' 'end 40' \
+  >"$build/seeds/session/seed1"
 
 for entry in "${targets[@]}"; do
   IFS=: read -r target seeds dict <<<"$entry"

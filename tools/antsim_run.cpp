@@ -4,11 +4,16 @@
 
 #include "run_options.h"
 #include "run_output.h"
+#include "session.h"
+#include "session_start.h"
+#include "video_encoder.h"
 #include "world.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <unistd.h>
 
@@ -29,7 +34,8 @@ class TProgress {
 public:
     explicit TProgress(int64_t total) : total_(total), start_(TClock::now()), enabled_(::isatty(STDERR_FILENO) == 1) {}
 
-    void Update(int64_t done)
+    /// `pictures`: how many frames were written as pictures so far, shown when not negative.
+    void Update(int64_t done, int64_t pictures = -1)
     {
         if (!enabled_)
             return;
@@ -38,8 +44,9 @@ public:
             return;
         lastShown_ = now;
         const double seconds = std::chrono::duration<double>(now - start_).count();
-        std::fprintf(stderr, "\r\033[K%s: frame %lld of %lld (%s frames/s)", kProgram, static_cast<long long>(done),
-                     static_cast<long long>(total_), FormatFixed(double(done) / seconds, 0).c_str());
+        const std::string written = pictures < 0 ? std::string() : ", " + std::to_string(pictures) + " pictures";
+        std::fprintf(stderr, "\r\033[K%s: frame %lld of %lld (%s frames/s%s)", kProgram, static_cast<long long>(done),
+                     static_cast<long long>(total_), FormatFixed(double(done) / seconds, 0).c_str(), written.c_str());
         std::fflush(stderr);
         shown_ = true;
     }
@@ -78,6 +85,30 @@ bool OpenOutputs(const TRunOptions& options, TOutputs& outputs, std::string& err
     return true;
 }
 
+/// The folder for --frames, made when missing; on failure `error` says why.
+bool MakeFramesDir(const std::string& dir, std::string& error)
+{
+    std::error_code code;
+    std::filesystem::create_directories(dir, code);
+    if (!std::filesystem::is_directory(dir)) {
+        error = "cannot write pictures into '" + dir + "': " +
+                (code ? code.message() : std::string("it is not a folder"));
+        return false;
+    }
+    return true;
+}
+
+/// `path` as a session recorded into `sessionFile` names it: relative to the session's folder
+/// when it can be.
+std::string RelativeToSession(const std::string& path, const std::string& sessionFile)
+{
+    namespace fs = std::filesystem;
+    std::error_code code;
+    const fs::path absolute = fs::absolute(path, code);
+    const fs::path relative = fs::relative(absolute, fs::absolute(sessionFile, code).parent_path(), code);
+    return (code || relative.empty() ? absolute : relative).string();
+}
+
 // Qt's own notices go to standard error as usual, except the one about a missing runtime folder,
 // which every headless run without a login session would print and which concerns nothing here.
 QtMessageHandler g_qtHandler = nullptr;
@@ -98,7 +129,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %s\n\n%s", kProgram, parse.Error.c_str(), RunUsage().c_str());
         return 2;
     }
-    const TRunOptions& options = *parse.Options;
+    // A copy: without --ticks a session's end decides the number of frames.
+    TRunOptions options = *parse.Options;
     if (options.Help) {
         std::fputs(RunUsage().c_str(), stdout);
         return 0;
@@ -117,43 +149,125 @@ int main(int argc, char** argv)
     if (TStatus status = LoadWorldPictures(options.DataDir, pictures); !status)
         return Fail(1, status.Message());
     TWorld world;
-    if (options.LoadStateFile.empty()) {
-        world.Create(pictures);
-    } else {
-        world.Pictures = pictures;
-        if (TStatus status = world.Load(options.LoadStateFile); !status)
+    world.Pictures = pictures;
+    TSession session;
+    std::string startFile = options.LoadStateFile;
+    if (!options.SessionFile.empty()) {
+        // The whole file is read and checked, its start too, before anything runs.
+        if (TStatus status = ReadSession(options.SessionFile, session); !status)
             return Fail(1, status.Message());
+        if (TStatus status = StartSession(session, world); !status)
+            return Fail(1, status.Message());
+        if (!options.TicksGiven)
+            options.Ticks = session.EndFrame(world.Frame) - world.Frame;
+        startFile = session.StartPath();
+    } else if (options.LoadStateFile.empty()) {
+        world.Create(pictures);
+    } else if (TStatus status = world.Load(options.LoadStateFile); !status) {
+        return Fail(1, status.Message());
+    }
+    if (!options.SessionFile.empty() || !options.LoadStateFile.empty())
         if (std::string error = CheckActionFrames(options, world.Frame); !error.empty()) {
             std::fprintf(stderr, "%s: %s\n\n%s", kProgram, error.c_str(), RunUsage().c_str());
             return 2;
         }
-    }
     const double startupSeconds = std::chrono::duration<double>(TClock::now() - startupBegin).count();
+    const int64_t firstFrame = world.Frame;
+    const int64_t lastFrame = firstFrame + options.Ticks;
+
+    // The session's actions up to the last frame, then the --at ones; at the same frame the
+    // session's come first.
+    std::vector<TRunAction> actions;
+    {
+        const std::vector<TAction> recorded = session.Actions();
+        const std::vector<int64_t> lines = session.ActionLines();
+        for (size_t i = 0; i < recorded.size(); ++i)
+            if (recorded[i].Frame <= lastFrame)
+                actions.push_back({recorded[i], options.SessionFile + ":" + std::to_string(lines[i])});
+        actions.insert(actions.end(), options.Actions.begin(), options.Actions.end());
+        std::stable_sort(actions.begin(), actions.end(),
+                         [](const TRunAction& a, const TRunAction& b) { return a.Action.Frame < b.Action.Frame; });
+    }
 
     TOutputs outputs;
     std::string error;
     if (!OpenOutputs(options, outputs, error))
         return Fail(1, error);
+    if (!options.FramesDir.empty() && !MakeFramesDir(options.FramesDir, error))
+        return Fail(1, error);
+    if (!options.VideoFile.empty()) {
+        // Named up front, so that a video that cannot be written stops the run before it starts.
+        TOutputFile video;
+        if (!video.Open(options.VideoFile, error) || !video.WriteAndClose({}, error))
+            return Fail(1, error);
+    }
+    TSessionWriter recorder;
+    if (!options.RecordFile.empty()) {
+        TSession head;
+        head.Fingerprint = pictures->Fingerprint;
+        head.Seed = world.StartSeed;
+        if (!startFile.empty())
+            head.Start = RelativeToSession(startFile, options.RecordFile);
+        if (TStatus status = recorder.Open(options.RecordFile, head); !status)
+            return Fail(1, status.Message());
+    }
+    TVideoEncoder video;
+    if (!options.VideoFile.empty())
+        if (TStatus status = video.Start(options.VideoFile, options.VideoFormat, world.Width(), world.Height(),
+                                         options.Fps);
+            !status)
+            return Fail(1, status.Message());
+    const bool exporting = !options.FramesDir.empty() || !options.VideoFile.empty();
+    int64_t pictureCount = 0;
 
     const TSimulationStats statsBefore = world.Stats;
     TClock::duration frameTime{};
     TProgress progress(options.Ticks);
-    const int64_t firstFrame = world.Frame;
-    const int64_t lastFrame = firstFrame + options.Ticks;
-    auto next = options.Actions.begin();
+    auto next = actions.begin();
     for (;;) {
-        for (; next != options.Actions.end() && next->Action.Frame == world.Frame; ++next)
+        for (; next != actions.end() && next->Action.Frame == world.Frame; ++next) {
             world.Apply(next->Action);
+            if (TStatus status = recorder.Add(TSessionEvent::Applied(next->Action)); !status) {
+                progress.Finish();
+                return Fail(1, status.Message());
+            }
+        }
+        if (exporting && (world.Frame - firstFrame) % options.Every == 0) {
+            world.Compose();
+            const QImage& frame = world.Map->BackBuffer->Bitmap;
+            if (!options.FramesDir.empty()) {
+                const std::string path = FramePicturePath(options.FramesDir, world.Frame);
+                const std::string png = FramePng(frame);
+                TOutputFile file;
+                if (png.empty())
+                    error = "cannot encode the frame as PNG for '" + path + "'";
+                if (png.empty() || !file.Open(path, error) || !file.WriteAndClose(png, error)) {
+                    progress.Finish();
+                    return Fail(1, error);
+                }
+            }
+            if (!options.VideoFile.empty())
+                if (TStatus status = video.Add(frame); !status) {
+                    progress.Finish();
+                    return Fail(1, status.Message());
+                }
+            ++pictureCount;
+        }
         if (world.Frame == lastFrame)
             break;
         const TClock::time_point begin = TClock::now();
         world.Step();
         frameTime += TClock::now() - begin;
-        progress.Update(world.Frame - firstFrame);
+        progress.Update(world.Frame - firstFrame, exporting ? pictureCount : -1);
     }
     progress.Finish();
 
     int exitCode = 0;
+    if (TStatus status = recorder.Finish(world.Frame); !status)
+        exitCode = Fail(1, status.Message());
+    if (!options.VideoFile.empty())
+        if (TStatus status = video.Finish(); !status)
+            exitCode = Fail(1, status.Message());
     if (outputs.Dump.IsOpen() && !outputs.Dump.WriteAndClose(AntsCsv(world), error))
         exitCode = Fail(1, error);
     if (outputs.Landmarks.IsOpen() && !outputs.Landmarks.WriteAndClose(LandmarksCsv(world), error))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <string_view>
@@ -20,6 +21,16 @@ std::optional<Int> ParseInteger(std::string_view text)
     if (text.empty() || ec != std::errc() || ptr != end)
         return std::nullopt;
     return value;
+}
+
+TVideoFormat VideoFormatOf(std::string_view path)
+{
+    const auto endsWith = [&](std::string_view ending) {
+        return path.size() > ending.size() &&
+               std::equal(ending.rbegin(), ending.rend(), path.rbegin(),
+                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    return endsWith(".mp4") ? TVideoFormat::Mp4 : endsWith(".gif") ? TVideoFormat::Gif : TVideoFormat::None;
 }
 
 std::string Quoted(std::string_view text)
@@ -82,9 +93,10 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        static constexpr std::array<std::string_view, 9> kValued{
-            "--data", "--ticks", "--at", "--dump", "--landmarks", "--spawn-mask", "--frame",
-            "--load-state", "--save-state"};
+        static constexpr std::array<std::string_view, 15> kValued{
+            "--data",       "--ticks",      "--at",      "--dump",   "--landmarks", "--spawn-mask",
+            "--frame",      "--load-state", "--save-state", "--session", "--record", "--frames",
+            "--every",      "--video",      "--fps"};
         if (std::find(kValued.begin(), kValued.end(), name) == kValued.end()) {
             if (arg.rfind("-", 0) == 0 && arg.size() > 1)
                 return fail("unknown option " + Quoted(arg));
@@ -111,6 +123,18 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
                 return fail("bad argument " + Quoted("--ticks " + *value) +
                             ": expected a whole number of 0 or more");
             options.Ticks = *ticks;
+            options.TicksGiven = true;
+        } else if (name == "--every") {
+            const std::optional<int64_t> every = ParseInteger<int64_t>(*value);
+            if (!every || *every < 1)
+                return fail("bad argument " + Quoted("--every " + *value) + ": expected a whole number of 1 or more");
+            options.Every = *every;
+        } else if (name == "--fps") {
+            const std::optional<int> fps = ParseInteger<int>(*value);
+            if (!fps || *fps < 1 || *fps > kMaxVideoFps)
+                return fail("bad argument " + Quoted("--fps " + *value) + ": expected a whole number from 1 to " +
+                            std::to_string(kMaxVideoFps));
+            options.Fps = *fps;
         } else if (name == "--at") {
             std::string why;
             std::optional<TAction> action = ParseAction(*value, why);
@@ -125,17 +149,23 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
                                 : name == "--spawn-mask" ? options.SpawnMaskFile
                                 : name == "--load-state" ? options.LoadStateFile
                                 : name == "--save-state" ? options.SaveStateFile
+                                : name == "--session"    ? options.SessionFile
+                                : name == "--record"     ? options.RecordFile
+                                : name == "--frames"     ? options.FramesDir
+                                : name == "--video"      ? options.VideoFile
                                                          : options.FrameFile;
             file = *value;
         }
     }
     // Two outputs into one file would leave only the last one written, and not whole.
-    const std::array<std::pair<std::string_view, const std::string*>, 5> outputs{{
+    const std::array<std::pair<std::string_view, const std::string*>, 7> outputs{{
         {"--dump", &options.DumpFile},
         {"--landmarks", &options.LandmarksFile},
         {"--spawn-mask", &options.SpawnMaskFile},
         {"--frame", &options.FrameFile},
-        {"--save-state", &options.SaveStateFile}}};
+        {"--save-state", &options.SaveStateFile},
+        {"--record", &options.RecordFile},
+        {"--video", &options.VideoFile}}};
     for (size_t i = 0; i < outputs.size(); ++i)
         for (size_t j = i + 1; j < outputs.size(); ++j)
             if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
@@ -143,9 +173,22 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
                 return fail("options " + Quoted(outputs[i].first) + " and " + Quoted(outputs[j].first) +
                             " name the same file (" + Quoted(*outputs[i].second) + ", " +
                             Quoted(*outputs[j].second) + ")");
-    // Without a saved state the run starts at frame 0 and its frames are known now; from a saved
-    // state they are checked once it is read (CheckActionFrames).
-    if (options.LoadStateFile.empty())
+    const auto given = [&](std::string_view name) { return std::find(seen.begin(), seen.end(), name) != seen.end(); };
+    if (given("--session") && given("--load-state"))
+        return fail("options '--session' and '--load-state' cannot be combined: a session names its own start");
+    if (given("--every") && !given("--frames") && !given("--video"))
+        return fail("option '--every' needs '--frames' or '--video'");
+    if (given("--fps") && !given("--video"))
+        return fail("option '--fps' needs '--video'");
+    if (given("--video")) {
+        options.VideoFormat = VideoFormatOf(options.VideoFile);
+        if (options.VideoFormat == TVideoFormat::None)
+            return fail("bad argument " + Quoted("--video " + options.VideoFile) +
+                        ": the file name must end in .mp4 or .gif");
+    }
+    // Without a saved state or a session the run starts at frame 0 and its frames are known now;
+    // otherwise they are checked once the start is read (CheckActionFrames).
+    if (options.LoadStateFile.empty() && options.SessionFile.empty())
         if (std::string error = CheckActionFrames(options, 0); !error.empty())
             return fail(error);
     // Several actions before the same frame keep their command-line order.
@@ -166,8 +209,10 @@ std::string CheckActionFrames(const TRunOptions& options, int64_t firstFrame)
                    std::to_string(firstFrame) + ")";
         if (frame > lastFrame)
             return "bad argument " + Quoted(action.Source) + ": frame " + std::to_string(frame) +
-                   " is past the last frame (" + std::to_string(lastFrame) + ", with --ticks " +
-                   std::to_string(options.Ticks) + ")";
+                   " is past the last frame (" + std::to_string(lastFrame) +
+                   (options.TicksGiven || options.SessionFile.empty()
+                        ? ", with --ticks " + std::to_string(options.Ticks) + ")"
+                        : ", the session's end)");
     }
     return {};
 }
@@ -178,10 +223,14 @@ std::string RunUsage()
 Runs the ant simulation without a window, exactly as the window runs it, and writes what it ends with.
 
   --data DIR          folder with the pictures (default: the current folder)
-  --ticks N           number of frames to run (default: 1000)
+  --ticks N           number of frames to run (default: 1000, or to the end of the session)
   --load-state FILE   start from a state saved by --save-state or the window (Ctrl+S) instead of
                       the start-up; the pictures must be the ones it was saved over
   --save-state FILE   write the state after the last frame (see --load-state)
+  --session FILE      replay a session recorded by the window or by --record: its start, its
+                      actions, up to its end frame; --at adds to it (after the session's actions
+                      at the same frame). The whole file is checked before the first frame
+  --record FILE       write the actions applied, as a session the window can open
   --at T:ACTION       apply ACTION before the world's frame T (frames count from the start-up,
                       also after --load-state; 0: before the first frame, the last frame: after
                       it); several at the same T apply in command-line order. ACTION is one of
@@ -197,12 +246,20 @@ Runs the ant simulation without a window, exactly as the window runs it, and wri
   --spawn-mask FILE   the spawn mask as a plain PGM: 0 on spawn dots, 255 elsewhere
   --frame FILE        the picture of the state at the end (after the actions at the last frame)
                       as PNG
+  --frames DIR        the picture of every K-th frame (see --every) as DIR/frame-000000.png …,
+                      numbered by the world's frame, each after the actions before that frame;
+                      DIR is made when missing
+  --video FILE        the same pictures as a video, FILE ending in .mp4 or .gif; needs the
+                      program ffmpeg
+  --every K           with --frames or --video: every K-th frame from the first (default: 1)
+  --fps F             with --video: frames a second (default: 60)
   --stats             one JSON line on standard output: ticks, frame (the world's frame at the
                       end), ants, seconds and ms_per_tick (the frames alone), landmarks, pickups,
                       deliveries (during this run), random_seed
   -h, --help          this text
 
-Each output needs a file of its own. Exit status: 0 on success, 1 when start-up fails or a file
-cannot be written, 2 for bad arguments (two outputs into one file among them).
+Each output needs a file of its own. Exit status: 0 on success, 1 when start-up fails, a session or
+saved state cannot be read or a file cannot be written, 2 for bad arguments (two outputs into one
+file among them).
 )";
 }

@@ -15,20 +15,35 @@ struct TRunAction {
     std::string Source;
 };
 
+/// The video formats --video writes, by the file name's ending.
+enum class TVideoFormat { None, Mp4, Gif };
+
 struct TRunOptions {
     std::string DataDir = ".";
     int64_t Ticks = 1000;
-    /// In the order they must be applied: by frame, then in command-line order.
+    /// Whether --ticks was given; without it a session runs to its end.
+    bool TicksGiven = false;
+    /// The --at actions, in the order they must be applied: by frame, then in command-line order.
     std::vector<TRunAction> Actions;
     std::string LoadStateFile;
     std::string SaveStateFile;
+    std::string SessionFile;
+    std::string RecordFile;
     std::string DumpFile;
     std::string LandmarksFile;
     std::string SpawnMaskFile;
     std::string FrameFile;
+    /// Pictures of every Every-th frame into FramesDir and/or into the video VideoFile.
+    std::string FramesDir;
+    std::string VideoFile;
+    TVideoFormat VideoFormat = TVideoFormat::None;
+    int64_t Every = 1;
+    int Fps = 60;
     bool Stats = false;
     bool Help = false;
 };
+
+inline constexpr int kMaxVideoFps = 1000;
 
 /// The outcome of reading the command line: options, or a message naming the bad argument.
 struct TRunParse {
@@ -39,8 +54,8 @@ struct TRunParse {
 /// Reads the arguments after the program name. "--name value" and "--name=value" both work.
 TRunParse ParseRunArguments(const std::vector<std::string>& args);
 
-/// Empty when every action's frame lies in firstFrame … firstFrame + Ticks, else a message naming
-/// the first one that does not.
+/// Empty when every --at action's frame lies in firstFrame … firstFrame + Ticks, else a message
+/// naming the first one that does not.
 std::string CheckActionFrames(const TRunOptions& options, int64_t firstFrame);
 
 /// The usage text, ending in a newline.

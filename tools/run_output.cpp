@@ -8,7 +8,9 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -155,4 +157,11 @@ std::string FramePng(const QImage& frame)
     if (!opaque.save(&buffer, "PNG"))
         return {};
     return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+std::string FramePicturePath(const std::string& dir, int64_t frame)
+{
+    std::array<char, 40> name{};
+    std::snprintf(name.data(), name.size(), "frame-%06lld.png", static_cast<long long>(frame));
+    return (std::filesystem::path(dir) / name.data()).string();
 }

@@ -44,3 +44,6 @@ std::string LandmarksCsv(const TWorld& world);
 std::string SpawnMaskPgm(const TDrawing& mask);
 /// `frame` (32 bits per dot, top byte ignored) as PNG bytes; empty if encoding fails.
 std::string FramePng(const QImage& frame);
+/// Where --frames puts the picture of world frame `frame`: DIR/frame-000000.png, with at least six
+/// digits so that the names sort by frame.
+std::string FramePicturePath(const std::string& dir, int64_t frame);

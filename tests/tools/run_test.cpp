@@ -19,10 +19,13 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <pty.h>
@@ -145,12 +148,15 @@ struct Outcome {
     std::vector<LandmarkRow> Marks;
 };
 
+/// `ticks` below 0: no --ticks (a session then runs to its end).
 Outcome RunAndRead(int ticks, const std::vector<std::string>& actions = {}, const QStringList& extra = {})
 {
     TTempDir dir;
     const QString dump = QString::fromStdString((dir.path() / "ants.csv").string());
     const QString marks = QString::fromStdString((dir.path() / "landmarks.csv").string());
-    QStringList args{"--data", DataDir(), "--ticks", QString::number(ticks), "--dump", dump, "--landmarks", marks};
+    QStringList args{"--data", DataDir(), "--dump", dump, "--landmarks", marks};
+    if (ticks >= 0)
+        args << "--ticks" << QString::number(ticks);
     for (const std::string& action : actions)
         args << "--at" << QString::fromStdString(action);
     args << extra;
@@ -165,6 +171,18 @@ Outcome RunAndRead(int ticks, const std::vector<std::string>& actions = {}, cons
 }
 
 std::string At(int frame, const std::string& action) { return std::to_string(frame) + ":" + action; }
+
+QString PathIn(const TTempDir& dir, const std::string& name) { return QString::fromStdString((dir.path() / name).string()); }
+
+/// Two pictures with the same size and the same colour on every dot (the top byte aside).
+void ExpectSameDots(const QImage& a, const QImage& b)
+{
+    ASSERT_FALSE(a.isNull());
+    ASSERT_EQ(a.size(), b.size());
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            ASSERT_EQ(a.pixel(x, y) & 0xFFFFFFu, b.pixel(x, y) & 0xFFFFFFu) << "at " << x << "," << y;
+}
 
 /// Runs shared by several tests: the start, and 30 frames without any action.
 class RunTest : public ::testing::Test {
@@ -341,6 +359,194 @@ TEST_F(RunTest, RunCutBySavedStateEndsAsTheRunInOnePiece)
                                    QString::fromStdString((dir.path() / "bad.antstate").string()), "--ticks", "1"});
     EXPECT_EQ(bad.ExitCode, 1);
     EXPECT_NE(bad.Err.find("bad.antstate"), std::string::npos) << bad.Err;
+}
+
+// --- Sessions -----------------------------------------------------------------------------------
+
+// A recorded run replays to the same state and, without --ticks, to the same end frame; --at adds
+// to a session after its own actions at the same frame; --ticks ends it early.
+TEST_F(RunTest, RecordedRunReplaysToTheSameState)
+{
+    TTempDir dir;
+    const QString session = PathIn(dir, "run.antsession");
+    const std::vector<std::string> script{At(0, "food:300,300"), At(0, "nest:420,300"), At(12, "count:1900"),
+                                          At(12, "speed:abc"), At(30, "scare:400,300")};
+    const Outcome recorded = RunAndRead(45, script, {"--record", session});
+    const std::string text = ReadFile(session.toStdString());
+    EXPECT_EQ(text.rfind("antsim-session 1\npictures ", 0), 0u) << text;
+    EXPECT_NE(text.find("\nseed 0\n0:food:300,300\n0:nest:420,300\n12:count:1900\n12:speed:abc\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.substr(text.size() - 7), "end 45\n") << text;
+
+    const Outcome replayed = RunAndRead(-1, {}, {"--session", session, "--stats"});
+    EXPECT_EQ(replayed.Dump, recorded.Dump);
+    EXPECT_EQ(replayed.Landmarks, recorded.Landmarks);
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(replayed.Run.Out)).object()["frame"].toInt(), 45);
+
+    // The remove at frame 0 finds the session's heap there: it applies after the session's actions.
+    const std::vector<std::string> added{At(0, "remove:300,300"), At(45, "stone:200,200")};
+    std::vector<std::string> all = script;
+    all.insert(all.end(), added.begin(), added.end());
+    const Outcome withAdded = RunAndRead(-1, added, {"--session", session});
+    const Outcome direct = RunAndRead(45, all);
+    EXPECT_EQ(withAdded.Dump, direct.Dump);
+    EXPECT_EQ(withAdded.Landmarks, direct.Landmarks);
+
+    const Outcome early = RunAndRead(10, {}, {"--session", session});
+    EXPECT_EQ(early.Dump, RunAndRead(10, {At(0, "food:300,300"), At(0, "nest:420,300")}).Dump);
+}
+
+// What a user went back on is gone, escaped texts read as typed, and the run is the one made of
+// the actions that stand at the end.
+TEST_F(RunTest, HandWrittenSessionRunsTheActionsThatStand)
+{
+    TTempDir dir;
+    dir.Write("hand.antsession", "antsim-session 1\n"
+                                 "# first try\n"
+                                 "0:stone:360,250\n"
+                                 "5:count:1500\n"
+                                 "0:reset\n"
+                                 "0:food:300,300\n"
+                                 "3:count:\\x201700\n"
+                                 "18:speed:2\n"
+                                 "15:cut\n"
+                                 "15:nest:420,300\n"
+                                 "end 25\n");
+    const Outcome replayed = RunAndRead(-1, {}, {"--session", PathIn(dir, "hand.antsession")});
+    const Outcome direct = RunAndRead(25, {At(0, "food:300,300"), At(3, "count: 1700"), At(15, "nest:420,300")});
+    EXPECT_EQ(replayed.Ants.size(), 1700u);
+    EXPECT_EQ(replayed.Dump, direct.Dump);
+    EXPECT_EQ(replayed.Landmarks, direct.Landmarks);
+}
+
+// A run from a saved state records that start, relative to the session's folder, and its session
+// replays from there.
+TEST_F(RunTest, SessionStartsFromTheSavedStateItNames)
+{
+    TTempDir dir;
+    std::filesystem::create_directories(dir.path() / "states");
+    std::filesystem::create_directories(dir.path() / "sessions");
+    const QString state = PathIn(dir, "states/begin.antstate");
+    const QString session = PathIn(dir, "sessions/from.antsession");
+    RunAndRead(20, {At(0, "food:300,300")}, {"--save-state", state});
+    const Outcome recorded = RunAndRead(15, {At(25, "nest:420,300")}, {"--load-state", state, "--record", session});
+    EXPECT_NE(ReadFile(session.toStdString()).find("\nstart ../states/begin.antstate\n"), std::string::npos)
+        << ReadFile(session.toStdString());
+
+    const Outcome replayed = RunAndRead(-1, {}, {"--session", session, "--stats"});
+    EXPECT_EQ(replayed.Dump, recorded.Dump);
+    EXPECT_EQ(replayed.Landmarks, recorded.Landmarks);
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(replayed.Run.Out)).object()["frame"].toInt(), 35);
+}
+
+TEST(RunSessionErrorsTest, ABadSessionStopsTheRunBeforeItStartsNamingFileAndLine)
+{
+    TTempDir dir;
+    struct Case {
+        std::string Text;
+        std::string Words;
+    };
+    const Case cases[] = {
+        {"antsim-session 1\n5:food:1,1\n3:nest:1,1\n", "line 3: frames out of order"},
+        {"antsim-session 1\nend 10\n12:nest:1,1\n", "line 3: frame 12 is past the end"},
+        {"antsim-session 1\npictures " + std::string(64, '0') + "\n", "other pictures"},
+        {"antsim-session 1\nstart nowhere.antstate\n", "nowhere.antstate"},
+    };
+    const QString session = PathIn(dir, "bad.antsession");
+    const QString record = PathIn(dir, "record.antsession");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        dir.Write("bad.antsession", c.Text);
+        const RunResult run = RunTool({"--data", DataDir(), "--session", session, "--record", record});
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_NE(run.Err.find(session.toStdString()), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find(c.Words), std::string::npos) << run.Err;
+        EXPECT_FALSE(std::filesystem::exists(record.toStdString())) << "nothing ran";
+    }
+    dir.Write("ok.antsession", "antsim-session 1\nend 10\n");
+    const RunResult late = RunTool({"--data", DataDir(), "--session", PathIn(dir, "ok.antsession"), "--at", "11:count:5"});
+    EXPECT_EQ(late.ExitCode, 2) << late.Err;
+    EXPECT_NE(late.Err.find("'--at 11:count:5'"), std::string::npos) << late.Err;
+    EXPECT_NE(late.Err.find("the session's end"), std::string::npos) << late.Err;
+}
+
+// --- Pictures and videos of the frames ----------------------------------------------------------
+
+// Every K-th frame, named by the world's frame, each the picture --frame gives at that frame; and
+// writing them changes nothing in the run.
+TEST_F(RunTest, FramesArePicturesOfTheFramesTheyAreNamedAfter)
+{
+    TTempDir dir;
+    const std::vector<std::string> script{At(0, "food:60,60"), At(6, "nest:500,300")};
+    const Outcome exported = RunAndRead(10, script, {"--frames", PathIn(dir, "frames"), "--every", "4"});
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "frames"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"frame-000000.png", "frame-000004.png", "frame-000008.png"}));
+    EXPECT_EQ(exported.Dump, RunAndRead(10, script).Dump);
+
+    for (const int frame : {0, 8}) {
+        SCOPED_TRACE(frame);
+        const QString single = PathIn(dir, "single.png");
+        const std::vector<std::string> upTo = frame == 0 ? std::vector<std::string>{script[0]} : script;
+        ASSERT_EQ(RunAndRead(frame, upTo, {"--frame", single}).Run.ExitCode, 0);
+        char name[32];
+        std::snprintf(name, sizeof name, "frames/frame-%06d.png", frame);
+        ExpectSameDots(QImage(PathIn(dir, name)), QImage(single));
+    }
+}
+
+// The frame count of a video as ffprobe counts it, decoding every frame, and its rate.
+std::string ProbeVideo(const QString& file)
+{
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                            "stream=nb_read_frames,r_frame_rate", "-of", "csv=p=0", file});
+    if (!probe.waitForStarted() || !probe.waitForFinished(120000))
+        return "ffprobe did not run (it comes with the Debian package ffmpeg)";
+    return probe.readAllStandardOutput().trimmed().toStdString();
+}
+
+TEST(RunVideoTest, AVideoHoldsTheFramesAskedFor)
+{
+    TTempDir dir;
+    struct Case {
+        std::string File;
+        QStringList Options;
+        std::string Probed; // frame rate, frame count
+    };
+    const Case cases[] = {
+        {"run.mp4", {"--ticks", "12", "--every", "3"}, "60/1,5"},
+        {"run.gif", {"--ticks", "4", "--at", "2:food:300,300"}, "5"},
+        {"slow.mp4", {"--ticks", "2", "--fps", "25"}, "25/1,3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File);
+        const QString file = PathIn(dir, c.File);
+        const RunResult run = RunTool(QStringList{"--data", DataDir(), "--video", file} + c.Options);
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        std::string probed = ProbeVideo(file);
+        if (c.File.ends_with(".gif"))
+            probed = probed.substr(probed.find(',') + 1); // a GIF's rate is in hundredths of a second
+        EXPECT_EQ(probed, c.Probed);
+    }
+}
+
+TEST(RunVideoTest, WithoutFfmpegTheRunStopsNamingIt)
+{
+    TTempDir dir;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PATH", QString::fromStdString(dir.path().string()));
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromUtf8(ANTSIM_RUN_PATH),
+                  {"--data", DataDir(), "--ticks", "100000000", "--video", PathIn(dir, "run.mp4")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const std::string err = process.readAllStandardError().toStdString();
+    EXPECT_NE(err.find("needs the program 'ffmpeg', which is not installed"), std::string::npos) << err;
+    EXPECT_NE(err.find("run.mp4"), std::string::npos) << err;
 }
 
 // --- Actions ------------------------------------------------------------------------------------
@@ -562,6 +768,15 @@ TEST(RunErrorsTest, BadArgumentsExitWith2NamingTheArgument)
         {{"--at", "0:nest:1.5,2"}, "0:nest:1.5,2"},
         {{"--ticks", "10", "--at", "11:scare:300,300"}, "11:scare:300,300"},
         {{"--at", "1001:count:5"}, "1001:count:5"}, // past the default of 1000 frames
+        {{"--session", "a.antsession", "--load-state", "b.antstate"}, "cannot be combined"},
+        {{"--session", "a", "--session", "b"}, "--session"},
+        {{"--record"}, "--record"},
+        {{"--every", "2"}, "'--every' needs '--frames' or '--video'"},
+        {{"--frames", "out", "--every", "0"}, "--every 0"},
+        {{"--fps", "30"}, "'--fps' needs '--video'"},
+        {{"--video", "a.gif", "--fps", "0"}, "--fps 0"},
+        {{"--video", "a.gif", "--fps", "1001"}, "--fps 1001"},
+        {{"--video", "run.avi"}, ".mp4 or .gif"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Args.join(' ').toStdString());
@@ -594,6 +809,8 @@ TEST(RunErrorsTest, TwoOutputsNamingOneFileExitWith2)
         {{"--spawn-mask", at("no-such-folder/x"), "--frame", folder + "/no-such-folder/./x"},
          "'--spawn-mask' and '--frame'"},
         {{"--dump", at("kept.csv"), "--frame", at("also-kept.csv")}, "'--dump' and '--frame'"},
+        {{"--save-state", at("x.csv"), "--record", folder + "/./x.csv"}, "'--save-state' and '--record'"},
+        {{"--video", at("x.gif"), "--dump", at("x.gif")}, "'--dump' and '--video'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Outputs.join(' ').toStdString());
@@ -763,6 +980,18 @@ TEST(RunScenarioTest, TwoThousandScriptedFramesEndAsRecorded)
         tracked += int(ant.Tracked);
     EXPECT_GT(tracked, 0) << "the track presses should find ants";
     EXPECT_EQ(Sha256(run.Dump + run.Landmarks), kPinnedHash) << run.Run.Out;
+}
+
+// The pinned scenario reached another way: replayed from the session the runner recorded.
+TEST(RunScenarioTest, TheRecordedScenarioReplaysToThePinnedHash)
+{
+    TTempDir dir;
+    const QString session = PathIn(dir, "scenario.antsession");
+    const Outcome run = RunAndRead(int(kPinnedFrames), kPinnedScript, {"--record", session});
+    EXPECT_EQ(Sha256(run.Dump + run.Landmarks), kPinnedHash);
+    const Outcome replayed = RunAndRead(-1, {}, {"--session", session});
+    EXPECT_EQ(replayed.Dump, run.Dump);
+    EXPECT_EQ(replayed.Landmarks, run.Landmarks);
 }
 
 // The same scenario recorded on a timeline as the window records it, with detours: a jump back

@@ -1,0 +1,571 @@
+#include "session.h"
+
+#include "file_bytes.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kHexDigits = "0123456789abcdef";
+constexpr std::string_view kKeyPictures = "pictures";
+constexpr std::string_view kKeySeed = "seed";
+constexpr std::string_view kKeyStart = "start";
+constexpr std::string_view kKeyEnd = "end";
+constexpr std::string_view kEventCut = "cut";
+constexpr std::string_view kEventReset = "reset";
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::string HexByte(unsigned char byte)
+{
+    return {kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+/// The length of the well-formed UTF-8 sequence starting at `at` (1 for ASCII), or 0 when the
+/// bytes there are not one: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+size_t Utf8SequenceLength(std::string_view text, size_t at)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80)
+        return 1;
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i)
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
+            return 0;
+    return length;
+}
+
+template <class Int>
+std::optional<Int> ParseInteger(std::string_view text)
+{
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    Int value{};
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int64_t> ParseFrame(std::string_view text)
+{
+    const std::optional<int64_t> frame = ParseInteger<int64_t>(text);
+    if (!frame || *frame < 0)
+        return std::nullopt;
+    return frame;
+}
+
+/// `text` with its \xNN escapes replaced by their bytes; nothing when a backslash starts anything
+/// else.
+std::optional<std::string> Unescape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (i + 3 >= text.size() || text[i + 1] != 'x')
+            return std::nullopt;
+        const int high = HexValue(text[i + 2]), low = HexValue(text[i + 3]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        out += static_cast<char>(high * 16 + low);
+        i += 3;
+    }
+    return out;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+/// Reads one session's lines; every check that needs only the file lives here.
+class TSessionParser {
+public:
+    TSessionParser(std::string_view text, const std::string& name) : text_(text), name_(name) {}
+
+    TStatus Parse(TSession& out)
+    {
+        if (text_.empty())
+            return Fail("the file is empty");
+        if (const size_t nul = text_.find('\0'); nul != std::string_view::npos)
+            return Fail("line " + std::to_string(LineOf(nul)) + ": it holds binary data (a NUL byte), not text");
+        if (text_.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
+            text_.remove_prefix(kUtf8ByteOrderMark.size());
+
+        size_t at = 0;
+        for (line_ = 1; at <= text_.size(); ++line_) {
+            size_t end = text_.find('\n', at);
+            if (end == std::string_view::npos)
+                end = text_.size();
+            std::string_view line = text_.substr(at, end - at);
+            at = end + 1;
+            if (line.size() > kMaxSessionLineBytes)
+                return FailLine("the line is longer than " + std::to_string(kMaxSessionLineBytes) + " bytes");
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+            if (std::string why = CheckUtf8(line); !why.empty())
+                return FailLine(why);
+            if (line_ == 1) {
+                if (TStatus status = ReadHeader(line); !status)
+                    return status;
+                continue;
+            }
+            if (Trim(line).empty() || Trim(line).front() == '#')
+                continue;
+            const std::string_view head = line.substr(0, std::min(line.find(' '), line.find('\t')));
+            TStatus status = head.find(':') != std::string_view::npos ? ReadEvent(line) : ReadKey(line);
+            if (!status)
+                return status;
+        }
+        if (session_.End)
+            for (const TSessionEvent& event : session_.Events)
+                if (event.Frame() > *session_.End) {
+                    line_ = event.Line;
+                    return FailLine("frame " + std::to_string(event.Frame()) + " is past the end of the session (" +
+                                    std::to_string(*session_.End) + ", line " + std::to_string(endLine_) + ")");
+                }
+        session_.Path = out.Path;
+        out = std::move(session_);
+        return TStatus::Ok();
+    }
+
+private:
+    TStatus Fail(const std::string& why) const
+    {
+        return TStatus::Error("Cannot read the session \"" + name_ + "\": " + why);
+    }
+    TStatus FailLine(const std::string& why) const { return Fail("line " + std::to_string(line_) + ": " + why); }
+
+    int64_t LineOf(size_t offset) const
+    {
+        return 1 + std::count(text_.begin(), text_.begin() + std::ptrdiff_t(offset), '\n');
+    }
+
+    static std::string CheckUtf8(std::string_view line)
+    {
+        for (size_t i = 0; i < line.size();) {
+            const size_t length = Utf8SequenceLength(line, i);
+            if (length == 0)
+                return "not UTF-8 text (byte 0x" + HexByte(static_cast<unsigned char>(line[i])) + " at column " +
+                       std::to_string(i + 1) + ")";
+            i += length;
+        }
+        return {};
+    }
+
+    TStatus ReadHeader(std::string_view line)
+    {
+        const std::string expected = std::string(kSessionMagic) + " " + std::to_string(kSessionVersion);
+        std::string_view rest = Trim(line);
+        if (rest.substr(0, kSessionMagic.size()) != kSessionMagic || rest.size() == kSessionMagic.size() ||
+            !IsBlank(rest[kSessionMagic.size()]))
+            return FailLine("not a session of this program (the first line must be " + Quoted(expected) + ")");
+        rest = Trim(rest.substr(kSessionMagic.size()));
+        const std::optional<int> version = ParseInteger<int>(rest);
+        if (!version)
+            return FailLine("the format version " + Quoted(rest) + " is not a whole number");
+        if (*version != kSessionVersion)
+            return FailLine("it is of format version " + std::to_string(*version) + "; this program reads version " +
+                            std::to_string(kSessionVersion));
+        return TStatus::Ok();
+    }
+
+    TStatus ReadKey(std::string_view line)
+    {
+        const size_t split = std::min(line.find(' '), line.find('\t'));
+        const std::string_view key = line.substr(0, split);
+        const std::string_view value = split == std::string_view::npos ? std::string_view() : Trim(line.substr(split));
+        int64_t* seenOn = key == kKeyPictures ? &picturesLine_
+                          : key == kKeySeed   ? &seedLine_
+                          : key == kKeyStart  ? &startLine_
+                          : key == kKeyEnd    ? &endLine_
+                                              : nullptr;
+        if (!seenOn)
+            return FailLine("unknown key " + Quoted(key) + " (pictures, seed, start, end) and not an event (T:ACTION)");
+        if (*seenOn != 0)
+            return FailLine(Quoted(key) + " is given twice (first on line " + std::to_string(*seenOn) + ")");
+        *seenOn = line_;
+        if (key != kKeyEnd && !session_.Events.empty())
+            return FailLine(Quoted(key) + " must come before the first event");
+        if (value.empty())
+            return FailLine(Quoted(key) + " needs a value");
+        for (const char c : value)
+            if (IsControl(static_cast<unsigned char>(c)) && c != '\t')
+                return FailLine("a control character (0x" + HexByte(static_cast<unsigned char>(c)) +
+                                "); write it as \\x" + HexByte(static_cast<unsigned char>(c)));
+
+        if (key == kKeyPictures) {
+            if (value.size() != 2 * kSessionFingerprintBytes)
+                return FailLine("the fingerprint must be " + std::to_string(2 * kSessionFingerprintBytes) +
+                                " hexadecimal digits");
+            std::string bytes;
+            for (size_t i = 0; i < value.size(); i += 2) {
+                const int high = HexValue(value[i]), low = HexValue(value[i + 1]);
+                if (high < 0 || low < 0)
+                    return FailLine("the fingerprint must be " + std::to_string(2 * kSessionFingerprintBytes) +
+                                    " hexadecimal digits");
+                bytes += static_cast<char>(high * 16 + low);
+            }
+            session_.Fingerprint = std::move(bytes);
+        } else if (key == kKeySeed) {
+            const std::optional<uint32_t> seed = ParseInteger<uint32_t>(value);
+            if (!seed)
+                return FailLine("the seed " + Quoted(value) + " is not a whole number from 0 to 4294967295");
+            session_.Seed = *seed;
+        } else if (key == kKeyStart) {
+            std::optional<std::string> start = Unescape(value);
+            if (!start)
+                return FailBackslash();
+            session_.Start = std::move(*start);
+        } else {
+            const std::optional<int64_t> end = ParseFrame(value);
+            if (!end)
+                return FailLine("the end frame " + Quoted(value) + " is not a whole number of 0 or more");
+            session_.End = *end;
+        }
+        return TStatus::Ok();
+    }
+
+    TStatus FailBackslash() const
+    {
+        return FailLine("a backslash must start an escape \\xNN (a backslash itself is \\x5c)");
+    }
+
+    TStatus ReadEvent(std::string_view line)
+    {
+        for (const char c : line)
+            if (IsControl(static_cast<unsigned char>(c)))
+                return FailLine("a control character (0x" + HexByte(static_cast<unsigned char>(c)) +
+                                "); in an entry text write it as \\x" + HexByte(static_cast<unsigned char>(c)));
+        const size_t colon = line.find(':');
+        const std::string_view what = line.substr(colon + 1);
+        TSessionEvent event;
+        event.Line = line_;
+        if (what == kEventCut || what == kEventReset) {
+            const std::optional<int64_t> frame = ParseFrame(line.substr(0, colon));
+            if (!frame)
+                return FailLine("the frame " + Quoted(line.substr(0, colon)) + " is not a whole number of 0 or more");
+            if (what == kEventReset && *frame != 0)
+                return FailLine("a reset goes back to the start and is written '0:reset'");
+            event.Kind = what == kEventCut ? TSessionEvent::TKind::Cut : TSessionEvent::TKind::Reset;
+            event.Action.Frame = *frame;
+        } else {
+            std::string why;
+            std::optional<TAction> action = ParseAction(line, why);
+            if (!action)
+                return FailLine(why);
+            if (action->Kind != TAction::TKind::Press) {
+                std::optional<std::string> text = Unescape(action->Text);
+                if (!text)
+                    return FailBackslash();
+                action->Text = std::move(*text);
+            }
+            event.Action = std::move(*action);
+            if (event.Frame() < floor_)
+                return FailLine("frames out of order: frame " + std::to_string(event.Frame()) + " after " +
+                                (floorLine_ == 0 ? std::string("the start")
+                                                 : "frame " + std::to_string(floor_) + " on line " +
+                                                       std::to_string(floorLine_)) +
+                                "; only a cut or a reset goes back");
+        }
+        floor_ = event.Frame();
+        floorLine_ = line_;
+        session_.Events.push_back(std::move(event));
+        return TStatus::Ok();
+    }
+
+    std::string_view text_;
+    const std::string& name_;
+    TSession session_;
+    int64_t line_ = 0;
+    // The frame no later event may go before, and the line that set it.
+    int64_t floor_ = 0;
+    int64_t floorLine_ = 0;
+    // Where each key was given; 0: not given.
+    int64_t picturesLine_ = 0, seedLine_ = 0, startLine_ = 0, endLine_ = 0;
+};
+
+} // namespace
+
+TSessionEvent TSessionEvent::Cut(int64_t frame)
+{
+    TSessionEvent event{TKind::Cut, TAction{}, 0};
+    event.Action.Frame = frame;
+    return event;
+}
+
+int64_t TSession::EndFrame(int64_t startFrame) const
+{
+    if (End)
+        return std::max(*End, startFrame);
+    return std::max(Events.empty() ? 0 : Events.back().Frame(), startFrame);
+}
+
+namespace {
+
+/// The events that stand at the end, as indices into `events`.
+std::vector<size_t> StandingActions(const std::vector<TSessionEvent>& events)
+{
+    std::vector<size_t> standing;
+    for (size_t i = 0; i < events.size(); ++i) {
+        const TSessionEvent& event = events[i];
+        switch (event.Kind) {
+        case TSessionEvent::TKind::Action: standing.push_back(i); break;
+        case TSessionEvent::TKind::Reset: standing.clear(); break;
+        case TSessionEvent::TKind::Cut:
+            std::erase_if(standing, [&](size_t j) { return events[j].Frame() > event.Frame(); });
+            break;
+        }
+    }
+    // Already in the order they apply: after a cut at T the standing actions lie at or before T
+    // and the later events at or after it (the reader sees to that).
+    return standing;
+}
+
+} // namespace
+
+std::vector<TAction> TSession::Actions() const
+{
+    std::vector<TAction> actions;
+    for (const size_t i : StandingActions(Events))
+        actions.push_back(Events[i].Action);
+    return actions;
+}
+
+std::vector<int64_t> TSession::ActionLines() const
+{
+    std::vector<int64_t> lines;
+    for (const size_t i : StandingActions(Events))
+        lines.push_back(Events[i].Line);
+    return lines;
+}
+
+std::string TSession::StartPath() const
+{
+    if (Start.empty())
+        return {};
+    const std::filesystem::path folder = std::filesystem::path(Path).parent_path();
+    return (folder / Start).string();
+}
+
+TStatus ParseSession(std::string_view text, const std::string& name, TSession& out)
+{
+    return TSessionParser(text, name).Parse(out);
+}
+
+TStatus ReadSession(const std::string& path, TSession& out)
+{
+    std::string bytes;
+    if (std::optional<std::string> problem = ReadFileBytes(path, kMaxSessionBytes, bytes))
+        return TStatus::Error("Cannot read the session \"" + path + "\": " + *problem);
+    TSession session;
+    session.Path = path;
+    if (TStatus status = ParseSession(bytes, path, session); !status)
+        return status;
+    out = std::move(session);
+    return TStatus::Ok();
+}
+
+TStatus CheckSessionStart(const TSession& session, int64_t startFrame)
+{
+    const auto fail = [&](int64_t line, const std::string& why) {
+        return TStatus::Error("Cannot read the session \"" + session.Path + "\": line " + std::to_string(line) +
+                              ": " + why);
+    };
+    const std::string start = "the frame of the saved state it starts from (" + std::to_string(startFrame) + ")";
+    for (const TSessionEvent& event : session.Events)
+        if (event.Kind != TSessionEvent::TKind::Reset && event.Frame() < startFrame)
+            return fail(event.Line, "frame " + std::to_string(event.Frame()) + " is before " + start);
+    if (session.End && *session.End < startFrame)
+        return TStatus::Error("Cannot read the session \"" + session.Path + "\": the end frame " +
+                              std::to_string(*session.End) + " is before " + start);
+    return TStatus::Ok();
+}
+
+std::string EscapeSessionText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const size_t length = Utf8SequenceLength(text, i);
+        if (length == 0 || IsControl(byte) || byte == '\\') {
+            out += "\\x" + HexByte(byte);
+            ++i;
+        } else {
+            out.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    return out;
+}
+
+std::string FormatSessionEvent(const TSessionEvent& event)
+{
+    switch (event.Kind) {
+    case TSessionEvent::TKind::Cut: return std::to_string(event.Frame()) + ":" + std::string(kEventCut);
+    case TSessionEvent::TKind::Reset: return "0:" + std::string(kEventReset);
+    case TSessionEvent::TKind::Action: break;
+    }
+    if (event.Action.Kind == TAction::TKind::Press)
+        return FormatAction(event.Action);
+    TAction escaped = event.Action;
+    escaped.Text = EscapeSessionText(event.Action.Text);
+    return FormatAction(escaped);
+}
+
+namespace {
+
+/// The header and the keys but the end, one line each.
+std::vector<std::string> HeadLines(const TSession& session)
+{
+    std::vector<std::string> lines{std::string(kSessionMagic) + " " + std::to_string(kSessionVersion)};
+    if (!session.Fingerprint.empty()) {
+        std::string hex;
+        for (const char c : session.Fingerprint)
+            hex += HexByte(static_cast<unsigned char>(c));
+        lines.push_back(std::string(kKeyPictures) + " " + hex);
+    }
+    lines.push_back(std::string(kKeySeed) + " " + std::to_string(session.Seed));
+    if (!session.Start.empty()) {
+        // The reader trims the blanks around a value: those that belong to the name are escaped.
+        std::string start = EscapeSessionText(session.Start);
+        if (start.front() == ' ')
+            start.replace(0, 1, "\\x20");
+        if (start.back() == ' ')
+            start.replace(start.size() - 1, 1, "\\x20");
+        lines.push_back(std::string(kKeyStart) + " " + start);
+    }
+    return lines;
+}
+
+std::string EndLine(int64_t frame) { return std::string(kKeyEnd) + " " + std::to_string(frame); }
+
+} // namespace
+
+std::string FormatSession(const TSession& session)
+{
+    std::vector<std::string> lines = HeadLines(session);
+    if (session.End)
+        lines.push_back(EndLine(*session.End));
+    for (const TSessionEvent& event : session.Events)
+        lines.push_back(FormatSessionEvent(event));
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + '\n';
+    return text;
+}
+
+TSessionWriter::~TSessionWriter()
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
+
+TStatus TSessionWriter::Open(const std::string& path, const TSession& session)
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+    path_ = path;
+    descriptor_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor_ < 0)
+        return TStatus::Error("Cannot record the session to \"" + path + "\": " + std::strerror(errno));
+    for (const std::string& line : HeadLines(session))
+        if (TStatus status = WriteLine(line); !status)
+            return status;
+    for (const TSessionEvent& event : session.Events)
+        if (TStatus status = Add(event); !status)
+            return status;
+    return TStatus::Ok();
+}
+
+TStatus TSessionWriter::Add(const TSessionEvent& event)
+{
+    if (descriptor_ < 0)
+        return TStatus::Ok();
+    return WriteLine(FormatSessionEvent(event));
+}
+
+TStatus TSessionWriter::Finish(int64_t endFrame)
+{
+    if (descriptor_ < 0)
+        return TStatus::Ok();
+    TStatus status = WriteLine(EndLine(endFrame));
+    if (descriptor_ >= 0 && ::close(descriptor_) != 0 && status)
+        status = TStatus::Error("Cannot finish recording the session to \"" + path_ + "\": " + std::strerror(errno));
+    descriptor_ = -1;
+    return status;
+}
+
+TStatus TSessionWriter::WriteLine(const std::string& line)
+{
+    // One write per line, straight to the system: nothing waits in a buffer of this process.
+    const std::string bytes = line + '\n';
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(descriptor_);
+            descriptor_ = -1;
+            return TStatus::Error("Cannot record the session to \"" + path_ + "\": " + std::strerror(error));
+        }
+        done += size_t(n);
+    }
+    return TStatus::Ok();
+}

@@ -1,0 +1,129 @@
+#pragma once
+// A session: what a user did to a world, as plain UTF-8 text that people can read, write and
+// diff. The start (start-up with a seed, or a saved state), every action with the frame before
+// which it applied, the user going back in time, and the frame it all ends at:
+//
+//   antsim-session 1                 the header: the format and its version
+//   pictures 5e0c…(64 hex digits)    the pictures' fingerprint; when given, they must match
+//   seed 0                           the start-up's seed (default 0)
+//   start begin.antstate             optional: a saved state to start from instead of the
+//                                    start-up, relative to the session file's folder
+//   end 1200                         the frame the session ends at; may also come last; without
+//                                    it (a recording cut short) the last event's frame
+//   0:food:300,300                   then the events in order, one a line: an action in the
+//   0:nest:420,300                   runner's T:ACTION form (action.h) ...
+//   150:count:500
+//   400:cut                          ... T:cut, the user went back to frame T and acted: every
+//   400:stone:360,250                action so far after frame T is dropped ...
+//   0:reset                          ... 0:reset, back to the start: every action so far is
+//                                    dropped
+//
+// Between two cuts or resets the frames never decrease, and no frame lies beyond the end. Lines
+// starting with '#' and blank lines are ignored; a CR before the line feed is allowed. Keys come
+// before the first event, except `end`. In the texts of count, craziness and speed, control
+// characters, the backslash and bytes that are not UTF-8 are written as \xNN (two hexadecimal
+// digits) and read back exactly, and so in the start's file name; nothing else is escaped.
+//
+// A session file is read and checked whole before any of it is used.
+
+#include "action.h"
+#include "status.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr std::string_view kSessionMagic = "antsim-session";
+inline constexpr int kSessionVersion = 1;
+/// The file extension the window offers for sessions.
+inline constexpr const char* kSessionExtension = ".antsession";
+/// Larger files and longer lines are refused before they are read or parsed.
+inline constexpr int64_t kMaxSessionBytes = 64LL * 1024 * 1024;
+inline constexpr size_t kMaxSessionLineBytes = 256 * 1024;
+/// The pictures' fingerprint in bytes (it is written as twice as many hexadecimal digits).
+inline constexpr size_t kSessionFingerprintBytes = 32;
+
+/// One line of a session's history.
+struct TSessionEvent {
+    enum class TKind { Action, Cut, Reset };
+
+    TKind Kind = TKind::Action;
+    /// Action: the action. Cut: only Frame, the frame gone back to. Reset: Frame 0.
+    TAction Action;
+    /// Where it was read (1 for the first line); 0 for an event made in memory.
+    int64_t Line = 0;
+
+    static TSessionEvent Applied(TAction action) { return {TKind::Action, std::move(action), 0}; }
+    static TSessionEvent Cut(int64_t frame);
+    static TSessionEvent Reset() { return {TKind::Reset, TAction{}, 0}; }
+    int64_t Frame() const { return Action.Frame; }
+    /// Lines do not take part.
+    bool operator==(const TSessionEvent& other) const { return Kind == other.Kind && Action == other.Action; }
+};
+
+struct TSession {
+    /// The pictures' fingerprint (kSessionFingerprintBytes bytes); empty when not given.
+    std::string Fingerprint;
+    uint32_t Seed = 0;
+    /// The saved state it starts from, as written; empty: the start-up.
+    std::string Start;
+    /// The end frame as written; nothing when the file has none.
+    std::optional<int64_t> End;
+    std::vector<TSessionEvent> Events;
+    /// The file it was read from, for messages and for finding Start; empty when made in memory.
+    std::string Path;
+
+    /// End, or else the last event's frame (a recording cut short), and never before `startFrame`.
+    int64_t EndFrame(int64_t startFrame = 0) const;
+    /// The actions that stand at the end: every cut and reset carried out, in the order they apply.
+    std::vector<TAction> Actions() const;
+    /// The line of each of Actions(), in the same order.
+    std::vector<int64_t> ActionLines() const;
+    /// Start as a path: relative to the folder of Path; empty without a start.
+    std::string StartPath() const;
+};
+
+/// Reads session text; `name` starts every message. On failure the message names the line and
+/// the reason, and `out` is untouched. Frames before a saved start are checked later, by
+/// CheckSessionStart, once its frame is known.
+TStatus ParseSession(std::string_view text, const std::string& name, TSession& out);
+/// Reads and checks the whole file `path` (at most kMaxSessionBytes); `out.Path` is `path`.
+TStatus ReadSession(const std::string& path, TSession& out);
+/// Ok when every event and the end lie at or after `startFrame` (the frame of the saved state the
+/// session starts from; resets aside), else an error naming the first line that does not.
+TStatus CheckSessionStart(const TSession& session, int64_t startFrame);
+
+/// The whole session as text: header, keys (end among them), events; ParseSession gives it back.
+std::string FormatSession(const TSession& session);
+/// One event's line, without the line feed.
+std::string FormatSessionEvent(const TSessionEvent& event);
+/// `text` with control characters, backslashes and bytes that are not UTF-8 as \xNN.
+std::string EscapeSessionText(std::string_view text);
+
+/// A session written line by line as it happens: each line goes to the file the moment it is
+/// added, so a process that is killed loses nothing it had already added.
+class TSessionWriter {
+public:
+    TSessionWriter() = default;
+    ~TSessionWriter();
+    TSessionWriter(const TSessionWriter&) = delete;
+    TSessionWriter& operator=(const TSessionWriter&) = delete;
+
+    /// Creates (or empties) `path` and writes the header and the keys of `session` but its end,
+    /// then its events. On failure the message names the file and nothing is open.
+    TStatus Open(const std::string& path, const TSession& session);
+    bool IsOpen() const { return descriptor_ >= 0; }
+    const std::string& Path() const { return path_; }
+    /// Appends one event; nothing when not open.
+    TStatus Add(const TSessionEvent& event);
+    /// Appends the end frame and closes the file; nothing when not open.
+    TStatus Finish(int64_t endFrame);
+
+private:
+    TStatus WriteLine(const std::string& line);
+
+    std::string path_;
+    int descriptor_ = -1;
+};

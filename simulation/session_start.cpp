@@ -1,0 +1,35 @@
+#include "session_start.h"
+
+#include "file_bytes.h"
+#include "snapshot.h"
+#include "world.h"
+
+TStatus StartSession(const TSession& session, TWorld& world)
+{
+    const auto fail = [&](const std::string& why) {
+        return TStatus::Error("Cannot start the session \"" + session.Path + "\": " + why);
+    };
+    const TWorldPicturesPtr pictures = world.Pictures;
+    if (!pictures)
+        return fail("there are no pictures to run it over");
+    if (!session.Fingerprint.empty() && session.Fingerprint != pictures->Fingerprint)
+        return fail("it was recorded over other pictures than the ones loaded now (its 'pictures' line)");
+    if (session.Start.empty()) {
+        world.Create(pictures, session.Seed);
+        return TStatus::Ok();
+    }
+
+    // The saved state is restored into a second world first, so that the frames can be checked
+    // against it before this world changes.
+    const std::string path = session.StartPath();
+    std::string bytes;
+    if (std::optional<std::string> problem = ReadFileBytes(path, kMaxSnapshotBytes, bytes))
+        return fail("cannot restore the state it starts from, \"" + path + "\": " + *problem);
+    TWorld start;
+    start.Pictures = pictures;
+    if (TStatus status = start.LoadState(bytes, path); !status)
+        return fail(status.Message());
+    if (TStatus status = CheckSessionStart(session, start.Frame); !status)
+        return status;
+    return world.LoadState(bytes, path);
+}
