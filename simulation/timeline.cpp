@@ -3,11 +3,19 @@
 #include "world.h"
 
 #include <algorithm>
+#include <ctime>
 #include <stdexcept>
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
+// The processor time of the calling thread: what stepping costs, however busy the machine is with
+// other work.
+std::chrono::nanoseconds ThreadTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 // Drops every snapshot after `frame` and returns the bytes they held.
 size_t EraseAfter(std::map<int64_t, std::string>& snapshots, int64_t frame)
@@ -72,9 +80,9 @@ bool TTimeline::Record(TAction action)
 
 void TTimeline::StepForward()
 {
-    const TClock::time_point begin = TClock::now();
+    const std::chrono::nanoseconds begin = ThreadTime();
     world_.Step();
-    sinceSnapshot_ += TClock::now() - begin;
+    sinceSnapshot_ += ThreadTime() - begin;
     last_ = std::max(last_, world_.Frame);
     KeepSnapshots();
     ApplyRecordedAt(world_.Frame);

@@ -14,7 +14,7 @@
 //   one dropped, the interval doubled) whenever the budget is exceeded, so that going to any frame
 //   replays at most one interval;
 // - near snapshots around the current frame, taken whenever some milliseconds of stepping have
-//   passed since the last snapshot, so that one frame back replays only a few milliseconds.
+//   been spent since the last snapshot, so that one frame back replays only a few milliseconds.
 
 #include "action.h"
 
@@ -32,10 +32,10 @@ class TWorld;
 inline constexpr size_t kTimelineBudgetBytes = size_t(256) * 1024 * 1024;
 /// The starting interval between keyframes, in frames; it doubles at each thinning.
 inline constexpr int64_t kFirstKeyframeInterval = 16;
-/// Stepping time after which a near snapshot is taken.
+/// Processor time of stepping after which a near snapshot is taken.
 inline constexpr std::chrono::milliseconds kNearReplayTime{20};
 /// Near snapshots kept at most, and the share of the budget they may take.
-inline constexpr size_t kMaxNearSnapshots = 32;
+inline constexpr size_t kMaxNearSnapshots = 64;
 inline constexpr size_t kNearBudgetShare = 8; // one eighth
 
 /// What a timeline reports to its observer, in the order it happens.
@@ -123,5 +123,5 @@ private:
     TSnapshots near_;
     size_t keyframeBytes_ = 0;
     size_t nearBytes_ = 0;
-    std::chrono::steady_clock::duration sinceSnapshot_{}; // stepping time since the last snapshot
+    std::chrono::nanoseconds sinceSnapshot_{}; // processor time stepped since the last snapshot
 };
