@@ -1,0 +1,68 @@
+// The window's pace, measured rather than tested by a timer: the default rate of 60 frames a
+// second held over 5 s ("fps"), and "as fast as possible" against stepping the same frames
+// without a window: "share" of the headless rate by the clock, and "cpu_share" by the processor
+// time of the thread that steps (the fair measure on a machine that other work shares).
+
+#include "bench_world.h"
+#include "main_window.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+
+namespace {
+
+constexpr int kPaceMilliseconds = 5000;
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+void BM_WindowPace(benchmark::State& state)
+{
+    const int rate = int(state.range(0));
+    for (auto _ : state) {
+        TForm1 form;
+        if (TStatus status = form.FormCreate(BenchDataDir()); !status) {
+            state.SkipWithError(status.Message().c_str());
+            return;
+        }
+        form.show();
+        form.SetRunRate(rate);
+        QEventLoop loop;
+        QTimer::singleShot(kPaceMilliseconds, &loop, &QEventLoop::quit);
+        QElapsedTimer clock;
+        clock.start();
+        const double cpuStart = ThreadSeconds();
+        const int64_t first = form.world.Frame;
+        loop.exec();
+        const int64_t frames = form.world.Frame - first;
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        const double cpuSeconds = ThreadSeconds() - cpuStart;
+        state.counters["frames"] = double(frames);
+        state.counters["fps"] = double(frames) / seconds;
+
+        // The same frames from the same start, stepped alone.
+        std::unique_ptr<TWorld> alone = MakeWorld(kInitialAntCount);
+        while (alone->Frame < first)
+            alone->Step();
+        const auto begin = std::chrono::steady_clock::now();
+        const double aloneCpuStart = ThreadSeconds();
+        while (alone->Frame < form.world.Frame)
+            alone->Step();
+        const double aloneSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        state.counters["headless_fps"] = double(frames) / aloneSeconds;
+        state.counters["share"] = aloneSeconds / seconds;
+        state.counters["cpu_share"] = (ThreadSeconds() - aloneCpuStart) / cpuSeconds;
+    }
+}
+BENCHMARK(BM_WindowPace)->Arg(60)->Arg(kAsFastAsPossible)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
