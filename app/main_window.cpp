@@ -40,8 +40,9 @@ constexpr int kFontPixelSize = 11;
 constexpr int kSmallestFontPixelSize = 8;
 // Room between the explanation box's edge and its text.
 constexpr int kMemoMargin = 2;
-// The window's font, shipped inside the program: Persian and Latin letters at about the widths
-// of the 11-dot font the form was laid out with, in lines close enough for its boxes.
+// The window's font, shipped inside the program: Persian and Latin letters close to the 11-dot
+// font the form was laid out with, on tight lines. Its Persian letters run wider, so the
+// explanation box takes the size at which its lines fit (FittingFont).
 constexpr const char* kFontResource = ":/fonts/Vazirmatn-UI-Regular.ttf";
 
 // Controls, in dots relative to their parents.
@@ -75,7 +76,6 @@ constexpr const char* kRefusedProperty = "antsimRefused";
 constexpr QRgb kRefusedBase = 0xFFD8D8;
 
 QString FromUtf8(const char* text) { return QString::fromUtf8(text); }
-
 
 // `base` at the largest pixel size, up to its own, at which every line of `lines` fits `room`
 // unwrapped, one below the other: the Persian letters of a font that has them are wider than
