@@ -48,7 +48,8 @@ bool TOutputFile::Open(const std::string& path, std::string& error)
 
 bool TOutputFile::WriteAndClose(std::string_view bytes, std::string& error)
 {
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+    // Nothing to write may come without a buffer at all, which fwrite must not be given.
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
     if (!ok)
         error = SystemError("write", path_);
     errno = 0;
