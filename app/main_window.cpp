@@ -1,6 +1,8 @@
 #include "main_window.h"
 
 #include "picture_loader.h"
+#include "session.h"
+#include "session_start.h"
 #include "snapshot.h"
 #include "texts.h"
 
@@ -278,6 +280,7 @@ TForm1::TForm1(QWidget* parent)
     ApplicationEvents1->setInterval(0);
     connect(ApplicationEvents1, &QTimer::timeout, this, [this] { RunDueFrames(); });
     pacer_.Start(TFramePacer::TClock::now(), kDefaultRunRate);
+    Timeline.Observer = [this](const TTimelineEvent& event) { ReportRecording(Recorder.Observe(event)); };
 }
 
 TForm1::~TForm1() { FormDestroy(); }
@@ -356,6 +359,12 @@ void TForm1::BuildControls()
     connect(save, &QShortcut::activated, this, [this] { SaveStateClick(); });
     auto* open = new QShortcut(QKeySequence::Open, this);
     connect(open, &QShortcut::activated, this, [this] { OpenStateClick(); });
+    auto* saveSession = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this);
+    connect(saveSession, &QShortcut::activated, this, [this] { SaveSessionClick(); });
+    auto* openSession = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this);
+    connect(openSession, &QShortcut::activated, this, [this] { OpenSessionClick(); });
+    auto* savePicture = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    connect(savePicture, &QShortcut::activated, this, [this] { SavePictureClick(); });
 }
 
 TStatus TForm1::FormCreate(const std::string& dataDir)
@@ -363,6 +372,7 @@ TStatus TForm1::FormCreate(const std::string& dataDir)
     if (TStatus status = world.Create(dataDir); !status)
         return status;
     Timeline.Restart();
+    ReportRecording(Recorder.Begin(world));
     created_ = true;
     for (QLineEdit* edit : {Edit1, Edit3, Edit4})
         ShowValueInForce(edit);
@@ -439,7 +449,11 @@ QPixmap TForm1::BannerAnt() const
     return banner.copy(0, 0, banner.height(), banner.height());
 }
 
-void TForm1::Tick() { Timeline.StepForward(); }
+void TForm1::Tick()
+{
+    Timeline.StepForward();
+    FeedReplay();
+}
 
 void TForm1::ShowState()
 {
@@ -484,10 +498,10 @@ void TForm1::RunDueFrames()
                 ++frameCount_;
                 ++stepped;
                 now = TClock::now();
-            } while (!pacer_.PictureDue(now));
+            } while (!paused_ && !pacer_.PictureDue(now)); // a replayed session may pause the run
             pacer_.PictureShown(now);
         } else {
-            for (int64_t due = pacer_.TakeDueFrames(now); stepped < due; ++stepped) {
+            for (int64_t due = pacer_.TakeDueFrames(now); stepped < due && !paused_; ++stepped) {
                 Tick();
                 ++frameCount_;
             }
@@ -543,14 +557,25 @@ void TForm1::StepBackOnce()
 
 void TForm1::ResetRun()
 {
-    if (created_)
-        MoveInTime([this] { Timeline.Reset(); });
+    if (!created_)
+        return;
+    StopReplay();
+    MoveInTime([this] { Timeline.Reset(); });
 }
 
 void TForm1::GoToFrame(int64_t frame)
 {
-    if (created_)
-        MoveInTime([this, frame] { Timeline.GoTo(frame); });
+    if (!created_)
+        return;
+    MoveInTime([this, frame] {
+        // Beyond the run so far a replayed session's actions are taken frame by frame as reached.
+        if (Replaying() && frame > Timeline.LastFrame()) {
+            Timeline.GoTo(Timeline.LastFrame());
+            while (Replaying() && world.Frame < frame)
+                Tick();
+        }
+        Timeline.GoTo(frame);
+    });
 }
 
 void TForm1::MoveInTime(const std::function<void()>& move)
@@ -600,6 +625,7 @@ void TForm1::FormMouseDown(int32_t x, int32_t y)
     press.Tool = tool;
     press.X = x;
     press.Y = y;
+    StopReplay();
     try {
         Timeline.Record(press);
         if (paused_)
@@ -687,6 +713,7 @@ QString TForm1::Enter(QLineEdit* edit, TAction::TKind kind)
     TAction entry;
     entry.Kind = kind;
     entry.Text = edit->text().toStdString();
+    StopReplay();
     bool taken = false;
     Guarded([&] { taken = Timeline.Record(entry); });
     MarkRefused(edit, !taken);
@@ -791,9 +818,141 @@ bool TForm1::OpenStateFrom(const std::string& path)
         return false;
     }
     // The loaded state is where the run now begins; the old frame went with the old state.
+    StopReplay();
     Timeline.Restart();
+    ReportRecording(Recorder.Begin(world, path));
     ShowState();
     return true;
+}
+
+// ---- sessions ----
+
+void TForm1::SaveSessionClick()
+{
+    if (!created_)
+        return;
+    QString path = QFileDialog::getSaveFileName(this, FromUtf8(kSaveSessionCaption), QString(),
+                                                FromUtf8(kSessionFileFilter));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(kSessionExtension)))
+        path += QLatin1String(kSessionExtension);
+    SaveSessionTo(path.toStdString());
+}
+
+void TForm1::OpenSessionClick()
+{
+    if (!created_)
+        return;
+    const QString path = QFileDialog::getOpenFileName(this, FromUtf8(kOpenSessionCaption), QString(),
+                                                      FromUtf8(kSessionFileFilter));
+    if (!path.isEmpty())
+        OpenSessionFrom(path.toStdString());
+}
+
+bool TForm1::SaveSessionTo(const std::string& path)
+{
+    const TStatus status = Recorder.Save(path, world.Frame);
+    if (!status)
+        ShowErrorReport(this, QString::fromStdString(status.Message()));
+    return status.IsOk();
+}
+
+bool TForm1::OpenSessionFrom(const std::string& path)
+{
+    TSession session;
+    TStatus status = ReadSession(path, session);
+    if (status)
+        status = StartSession(session, world);
+    if (!status) {
+        ShowErrorReport(this, QString::fromStdString(status.Message()));
+        return false;
+    }
+    StopReplay();
+    Timeline.Restart();
+    ReportRecording(Recorder.Begin(world, session.StartPath()));
+    replay_ = session.Actions();
+    replayNext_ = 0;
+    replayEnd_ = session.EndFrame(world.Frame);
+    Notice(FromUtf8(kSessionOpened).arg(*replayEnd_));
+    FeedReplay();
+    ShowState();
+    return true;
+}
+
+void TForm1::FeedReplay()
+{
+    // Only where the run reaches a frame for the first time: behind it the timeline replays
+    // what was taken there.
+    if (!Replaying() || world.Frame != Timeline.LastFrame())
+        return;
+    while (replayNext_ < replay_.size() && replay_[replayNext_].Frame == world.Frame)
+        Timeline.Record(replay_[replayNext_++]);
+    if (world.Frame >= *replayEnd_) {
+        StopReplay();
+        SetPaused(true);
+        Notice(FromUtf8(kSessionReplayed).arg(world.Frame));
+    }
+}
+
+void TForm1::StopReplay()
+{
+    replay_.clear();
+    replayNext_ = 0;
+    replayEnd_.reset();
+}
+
+TStatus TForm1::RecordSessionTo(const std::string& path) { return Recorder.RecordTo(path); }
+
+TStatus TForm1::FinishRecording()
+{
+    const std::string path = Recorder.RecordPath();
+    if (!Recorder.Recording())
+        return TStatus::Ok();
+    if (TStatus status = Recorder.Finish(world.Frame); !status)
+        return status;
+    // The picture of the end frame, composed as the runner composes its last frame.
+    world.Compose();
+    const std::string picture = path + ".png";
+    if (!world.Map->BackBuffer->Bitmap.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(picture),
+                                                                                   "PNG"))
+        return TStatus::Error("Cannot save the last frame to \"" + picture + "\"");
+    return TStatus::Ok();
+}
+
+void TForm1::ReportRecording(const TStatus& status)
+{
+    if (status)
+        return;
+    // Not in the middle of a move in time: the box waits until the event loop turns.
+    QTimer::singleShot(0, this, [this, message = QString::fromStdString(status.Message())] {
+        ShowErrorReport(this, message);
+    });
+}
+
+void TForm1::SavePictureClick()
+{
+    if (!created_)
+        return;
+    const QString name = QStringLiteral("frame-%1.png").arg(world.Frame, 6, 10, QLatin1Char('0'));
+    QString path = QFileDialog::getSaveFileName(this, FromUtf8(kSavePictureCaption), name,
+                                                FromUtf8(kPictureFileFilter));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        path += QLatin1String(".png");
+    SavePictureTo(path.toStdString());
+}
+
+bool TForm1::SavePictureTo(const std::string& path)
+{
+    if (!frame_)
+        ShowState();
+    // The frame's top bytes are 0, which a format with alpha would take for transparent.
+    const bool saved = frame_ && frame_->convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(path), "PNG");
+    if (!saved)
+        ShowErrorReport(this, QStringLiteral("Cannot save the picture to \"%1\"").arg(QString::fromStdString(path)));
+    return saved;
 }
 
 void TForm1::Button2Click()

@@ -5,6 +5,7 @@
 // restores the state.
 
 #include "frame_pacer.h"
+#include "session_recorder.h"
 #include "status.h"
 #include "timeline.h"
 #include "world.h"
@@ -15,7 +16,9 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -123,6 +126,33 @@ public:
     bool SaveStateTo(const std::string& path);
     bool OpenStateFrom(const std::string& path);
 
+    // ---- sessions ----
+    /// Ctrl+Shift+S: what the user did since the run began, as a session file chosen in a dialog
+    /// (".antsession" added when missing), ending at the frame shown.
+    void SaveSessionClick();
+    /// Ctrl+Shift+O: a session file chosen in a dialog, played back from its start.
+    void OpenSessionClick();
+    /// Saves the session; a failure is shown in an error box.
+    bool SaveSessionTo(const std::string& path);
+    /// Reads and checks the whole session file, then starts the world where the session starts
+    /// and plays it back with the time controls: its actions are taken at their frames as the run
+    /// reaches them, and at its end frame the run pauses, from where the user may go on. Acting
+    /// (or resetting, or opening a state) before then ends the playback there. A bad file is
+    /// shown in an error box and changes nothing.
+    bool OpenSessionFrom(const std::string& path);
+    /// Whether an opened session is being played back: some of it is still to come.
+    bool Replaying() const { return replayEnd_.has_value(); }
+    /// From now on every event of the session also goes to the file `path` the moment it happens
+    /// (the program's --record).
+    TStatus RecordSessionTo(const std::string& path);
+    /// When recording to a file: writes the frame shown as the session's end and closes the file,
+    /// then the picture of that frame into the same name with ".png" added.
+    TStatus FinishRecording();
+    /// Ctrl+P: the frame shown, as a PNG file chosen in a dialog (".png" added when missing).
+    void SavePictureClick();
+    /// Saves the frame shown as PNG; a failure is shown in an error box.
+    bool SavePictureTo(const std::string& path);
+
     /// Frames stepped forward since the window was created.
     uint64_t FrameCount() const { return frameCount_; }
     bool FramesRunning() const;
@@ -132,6 +162,8 @@ public:
 
     TWorld world;
     TTimeline Timeline{world};
+    /// What the user does, as a session: every record, cut and reset of the timeline.
+    TSessionRecorder Recorder;
 
     QGroupBox* GroupBox1 = nullptr;
     QLabel* Image1 = nullptr;
@@ -180,6 +212,13 @@ private:
     /// a replayed action) show it, unless they are being edited.
     void SyncValuesInForce();
     void Notice(const QString& text);
+    /// Takes an opened session's actions due at the frame the run has just reached for the first
+    /// time; at the session's end the playback is over and the run pauses.
+    void FeedReplay();
+    /// The playback ends here: what was still to come of the session is dropped.
+    void StopReplay();
+    /// A failure to record the session, shown once the current operation is over.
+    void ReportRecording(const TStatus& status);
 
     const QImage* frame_ = nullptr;
     QString countInForce_, crazinessInForce_, speedInForce_; // as last shown or entered
@@ -188,4 +227,8 @@ private:
     bool created_ = false;
     bool resumeOnInput_ = false;
     bool paused_ = false;
+    // An opened session being played back: its actions, the next one due and its end frame.
+    std::vector<TAction> replay_;
+    size_t replayNext_ = 0;
+    std::optional<int64_t> replayEnd_;
 };

@@ -173,7 +173,7 @@ void TMainWindow::BuildStatusBar()
     AntsLabel = MakeStatusLabel("AntsLabel", kStatusAntsTip, FromUtf8(kStatusAnts).arg(many, many, many, many));
     FoodLabel = MakeStatusLabel("FoodLabel", kStatusFoodTip, FromUtf8(kStatusFood).arg(many, many));
     SeedLabel = MakeStatusLabel("SeedLabel", kStatusSeedTip, FromUtf8(kStatusSeed).arg(QStringLiteral("0")));
-    RunLabel = MakeStatusLabel("RunLabel", kStatusRunTip, FromUtf8(kStatusRunning));
+    RunLabel = MakeStatusLabel("RunLabel", kStatusRunTip, FromUtf8(kStatusReplaying));
     for (QLabel* label : {RunLabel, FrameLabel, RateLabel, AntsLabel, FoodLabel, SeedLabel})
         bar->addPermanentWidget(label);
     // A notice takes the room of the food counters and the seed while it shows.
@@ -245,9 +245,18 @@ void TMainWindow::KeepOnScreen()
 void TMainWindow::SetPaused(bool paused)
 {
     Form->SetPaused(paused);
+    ShowPaused(paused);
+    RefreshStatus();
+}
+
+void TMainWindow::ShowPaused(bool paused)
+{
     PauseAction->setText(FromUtf8(paused ? kResumeCaption : kPauseCaption));
     PauseAction->setIcon(style()->standardIcon(paused ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
-    RefreshStatus();
+    if (PauseAction->isChecked() != paused) {
+        const QSignalBlocker quiet(PauseAction);
+        PauseAction->setChecked(paused);
+    }
 }
 
 void TMainWindow::SetRateIndex(int index)
@@ -290,7 +299,10 @@ void TMainWindow::RefreshStatus()
     AntsLabel->setText(FromUtf8(kStatusAnts).arg(world.Ants.size()).arg(walking).arg(resting).arg(carrying));
     FoodLabel->setText(FromUtf8(kStatusFood).arg(world.Stats.FoodPickups).arg(world.Stats.FoodDeliveries));
     SeedLabel->setText(FromUtf8(kStatusSeed).arg(world.StartSeed));
-    RunLabel->setText(FromUtf8(paused ? kStatusPaused : kStatusRunning));
+    RunLabel->setText(FromUtf8(paused ? kStatusPaused : Form->Replaying() ? kStatusReplaying : kStatusRunning));
+    // A session played back to its end pauses the run by itself.
+    if (PauseAction->isChecked() != paused)
+        ShowPaused(paused);
 
     StepBackAction->setEnabled(paused && world.Frame > timeline.FirstFrame());
     StepForwardAction->setEnabled(paused);

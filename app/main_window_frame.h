@@ -65,6 +65,8 @@ private:
     void BuildStatusBar();
     void BuildToolShortcuts();
     void SetPaused(bool paused);
+    /// The pause control shows `paused`, without pausing or resuming anything.
+    void ShowPaused(bool paused);
     void SetRateIndex(int index);
     /// Goes to `frame` and refreshes what shows the run.
     void GoTo(int64_t frame);

@@ -34,6 +34,8 @@ constexpr const char* kHelpShortcuts[] = {
     "+ / −: اجرای تندتر / کندتر",
     "1 تا 6: انتخاب ابزار",
     "Ctrl+S / Ctrl+O: ذخیره / بازکردن وضعیت",
+    "Ctrl+Shift+S / Ctrl+Shift+O: ذخیره / بازکردن جلسه",
+    "Ctrl+P: ذخیرهٔ تصویر فریم",
 };
 
 } // namespace
@@ -72,11 +74,20 @@ const char* const kStatusSeed = "بذر %1"; // seed
 const char* const kStatusSeedTip = "بذر تصادفیِ این اجرا"; // the run's random seed
 const char* const kStatusRunning = "در حال اجرا"; // running
 const char* const kStatusPaused = "متوقف"; // paused
+const char* const kStatusReplaying = "در حال پخش جلسه"; // playing a session back
 const char* const kStatusRunTip = "اجرا یا توقف"; // running or paused
 
 const char* const kSaveStateCaption = "ذخیره وضعیت شبیه‌سازی"; // save the simulation's state
 const char* const kOpenStateCaption = "بازکردن وضعیت شبیه‌سازی"; // open a simulation's state
 const char* const kStateFileFilter = "وضعیت شبیه‌سازی (*.antstate)"; // simulation state
+const char* const kSaveSessionCaption = "ذخیرهٔ جلسه"; // save the session
+const char* const kOpenSessionCaption = "بازکردن جلسه"; // open a session
+const char* const kSessionFileFilter = "جلسهٔ شبیه‌سازی (*.antsession)"; // simulation session
+const char* const kSavePictureCaption = "ذخیرهٔ تصویر فریم"; // save the frame's picture
+const char* const kPictureFileFilter = "تصویر PNG (*.png)"; // PNG picture
+const char* const kSessionOpened = "پخش جلسه تا فریم %1"; // playing the session up to frame %1
+const char* const kSessionReplayed =
+    "جلسه تا فریم پایانی‌اش (%1) پخش شد؛ از همین‌جا می‌توانید ادامه دهید"; // played to its end frame; go on from here
 
 const char* const kGroupBox1Caption = " امکانات "; // options
 const char* const kRadioGroup1Caption = " اشياء / افعال "; // objects / actions

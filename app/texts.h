@@ -18,6 +18,15 @@ extern const char* const kButton2Caption;
 extern const char* const kSaveStateCaption;
 extern const char* const kOpenStateCaption;
 extern const char* const kStateFileFilter;
+/// The file dialogs for sessions and for the picture of the frame shown.
+extern const char* const kSaveSessionCaption;
+extern const char* const kOpenSessionCaption;
+extern const char* const kSessionFileFilter;
+extern const char* const kSavePictureCaption;
+extern const char* const kPictureFileFilter;
+/// Notices about an opened session being played back; %1: its end frame.
+extern const char* const kSessionOpened;
+extern const char* const kSessionReplayed;
 /// Why an entry was refused, for the status bar; several are joined with the separator.
 extern const char* const kCountRefused;
 extern const char* const kCrazinessRefused;
@@ -55,6 +64,7 @@ extern const char* const kStatusSeed;         // %1 seed
 extern const char* const kStatusSeedTip;
 extern const char* const kStatusRunning;
 extern const char* const kStatusPaused;
+extern const char* const kStatusReplaying;
 extern const char* const kStatusRunTip;
 
 /// The items of the tool selector, in the order of the tools (obstacle first).

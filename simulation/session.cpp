@@ -170,13 +170,22 @@ public:
             if (!status)
                 return status;
         }
-        if (session_.End)
-            for (const TSessionEvent& event : session_.Events)
-                if (event.Frame() > *session_.End) {
-                    line_ = event.Line;
-                    return FailLine("frame " + std::to_string(event.Frame()) + " is past the end of the session (" +
+        // The run ends at or after every event since the last time it went back; what came
+        // before may have lain further on, and was dropped by going back.
+        if (session_.End) {
+            const std::vector<TSessionEvent>& events = session_.Events;
+            size_t from = events.size();
+            while (from > 0 && events[from - 1].Kind == TSessionEvent::TKind::Action)
+                --from;
+            if (from > 0)
+                --from; // the cut itself lies within the end too
+            for (size_t i = from; i < events.size(); ++i)
+                if (events[i].Frame() > *session_.End) {
+                    line_ = events[i].Line;
+                    return FailLine("frame " + std::to_string(events[i].Frame()) + " is past the end of the session (" +
                                     std::to_string(*session_.End) + ", line " + std::to_string(endLine_) + ")");
                 }
+        }
         session_.Path = out.Path;
         out = std::move(session_);
         return TStatus::Ok();
@@ -451,6 +460,15 @@ std::string EscapeSessionText(std::string_view text)
         }
     }
     return out;
+}
+
+std::string SessionRelativePath(const std::string& path, const std::string& sessionFile)
+{
+    namespace fs = std::filesystem;
+    std::error_code code;
+    const fs::path absolute = fs::absolute(path, code);
+    const fs::path relative = fs::relative(absolute, fs::absolute(sessionFile, code).parent_path(), code);
+    return (code || relative.empty() ? absolute : relative).string();
 }
 
 std::string FormatSessionEvent(const TSessionEvent& event)

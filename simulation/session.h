@@ -18,11 +18,12 @@
 //   0:reset                          ... 0:reset, back to the start: every action so far is
 //                                    dropped
 //
-// Between two cuts or resets the frames never decrease, and no frame lies beyond the end. Lines
-// starting with '#' and blank lines are ignored; a CR before the line feed is allowed. Keys come
-// before the first event, except `end`. In the texts of count, craziness and speed, control
-// characters, the backslash and bytes that are not UTF-8 are written as \xNN (two hexadecimal
-// digits) and read back exactly, and so in the start's file name; nothing else is escaped.
+// Between two cuts or resets the frames never decrease, and nothing since the last cut or reset
+// lies beyond the end (what came before may have: going back dropped it). Lines starting with
+// '#' and blank lines are ignored; a CR before the line feed is allowed. Keys come before the
+// first event, except `end`. In the texts of count, craziness and speed, control characters, the
+// backslash and bytes that are not UTF-8 are written as \xNN (two hexadecimal digits) and read
+// back exactly, and so in the start's file name; nothing else is escaped.
 //
 // A session file is read and checked whole before any of it is used.
 
@@ -101,6 +102,9 @@ std::string FormatSession(const TSession& session);
 std::string FormatSessionEvent(const TSessionEvent& event);
 /// `text` with control characters, backslashes and bytes that are not UTF-8 as \xNN.
 std::string EscapeSessionText(std::string_view text);
+/// `path` as a session written to `sessionFile` names it (its `start`): relative to the session
+/// file's folder when it can be, else absolute.
+std::string SessionRelativePath(const std::string& path, const std::string& sessionFile);
 
 /// A session written line by line as it happens: each line goes to the file the moment it is
 /// added, so a process that is killed loses nothing it had already added.

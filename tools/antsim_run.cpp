@@ -98,17 +98,6 @@ bool MakeFramesDir(const std::string& dir, std::string& error)
     return true;
 }
 
-/// `path` as a session recorded into `sessionFile` names it: relative to the session's folder
-/// when it can be.
-std::string RelativeToSession(const std::string& path, const std::string& sessionFile)
-{
-    namespace fs = std::filesystem;
-    std::error_code code;
-    const fs::path absolute = fs::absolute(path, code);
-    const fs::path relative = fs::relative(absolute, fs::absolute(sessionFile, code).parent_path(), code);
-    return (code || relative.empty() ? absolute : relative).string();
-}
-
 // Qt's own notices go to standard error as usual, except the one about a missing runtime folder,
 // which every headless run without a login session would print and which concerns nothing here.
 QtMessageHandler g_qtHandler = nullptr;
@@ -207,7 +196,7 @@ int main(int argc, char** argv)
         head.Fingerprint = pictures->Fingerprint;
         head.Seed = world.StartSeed;
         if (!startFile.empty())
-            head.Start = RelativeToSession(startFile, options.RecordFile);
+            head.Start = SessionRelativePath(startFile, options.RecordFile);
         if (TStatus status = recorder.Open(options.RecordFile, head); !status)
             return Fail(1, status.Message());
     }

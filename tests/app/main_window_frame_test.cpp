@@ -5,6 +5,7 @@
 
 #include "main_window_frame.h"
 
+#include "session.h"
 #include "test_support.h"
 #include "texts.h"
 
@@ -222,6 +223,75 @@ TEST_F(MainWindowTest, TimelineJumpLandsExactlyAndAnActionThereDropsTheLaterFram
     EXPECT_EQ(FormatAction(form.Timeline.Actions()[0]), "12:stone:200,200");
     window->RefreshStatus();
     EXPECT_EQ(window->TimelineSlider->maximum(), 12);
+}
+
+// What the user did, saved as a session, opens again in another window and plays back to the same
+// state: every action at its frame, and the run paused at the end frame, where the pause control
+// says so and from where the run goes on.
+TEST_F(MainWindowTest, SavedSessionOpensAgainAndReplaysToTheSameState)
+{
+    TTempDir dir;
+    const std::string path = (dir.path() / "run.antsession").string();
+    std::string saved;
+    {
+        const auto window = MakePausedWindow();
+        TForm1& form = *window->Form;
+        form.RadioGroup1->SetItemIndex(kToolFood);
+        ClickPlayfield(*window, {300, 300});
+        form.RadioGroup1->SetItemIndex(kToolNest);
+        ClickPlayfield(*window, {420, 300});
+        for (int i = 0; i < 6; ++i)
+            Key(*window, Qt::Key_Right);
+        form.Edit1->setText(QStringLiteral("1500"));
+        QTest::keyClick(form.Edit1, Qt::Key_Return);
+        form.Edit4->setText(QStringLiteral("abc")); // refused, and part of what happened all the same
+        QTest::keyClick(form.Edit4, Qt::Key_Return);
+        for (int i = 0; i < 6; ++i)
+            form.StepForwardOnce();
+        form.StepBackOnce();
+        form.StepBackOnce();
+        form.RadioGroup1->SetItemIndex(kToolObstacle);
+        ClickPlayfield(*window, {360, 250}); // at frame 10: what came after is dropped
+        form.StepForwardOnce();
+        ASSERT_TRUE(form.SaveSessionTo(path));
+        saved = form.world.SaveState();
+    }
+    TSession session;
+    ASSERT_TRUE(ReadSession(path, session).IsOk());
+    std::vector<std::string> lines;
+    for (const TSessionEvent& event : session.Events)
+        lines.push_back(FormatSessionEvent(event));
+    // The window was reset to frame 0 after some frames had run.
+    EXPECT_EQ(lines, (std::vector<std::string>{"0:reset", "0:food:300,300", "0:nest:420,300", "6:count:1500",
+                                               "6:speed:abc", "10:cut", "10:stone:360,250"}));
+    EXPECT_EQ(session.End, 11);
+
+    const auto window = MakeWindow();
+    TForm1& form = *window->Form;
+    ASSERT_TRUE(form.OpenSessionFrom(path));
+    EXPECT_TRUE(form.Replaying());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Replaying(); }, 20000));
+    EXPECT_TRUE(form.Paused());
+    EXPECT_EQ(form.world.Frame, 11);
+    EXPECT_TRUE(form.world.SaveState() == saved);
+    EXPECT_EQ(form.Edit1->text(), QStringLiteral("1500")) << "the fields show the values in force";
+    window->RefreshStatus();
+    EXPECT_TRUE(window->PauseAction->isChecked());
+    Key(*window, Qt::Key_Space);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.world.Frame > 12; }, 10000)) << "the run goes on from there";
+
+    // Acting during the playback ends it there: what was still to come is not taken.
+    Key(*window, Qt::Key_Space);
+    ASSERT_TRUE(form.Paused());
+    ASSERT_TRUE(form.OpenSessionFrom(path));
+    for (int i = 0; i < 3; ++i)
+        form.StepForwardOnce();
+    ClickPlayfield(*window, {100, 100});
+    EXPECT_FALSE(form.Replaying());
+    for (int i = 0; i < 10; ++i)
+        form.StepForwardOnce();
+    EXPECT_EQ(form.world.Ants.size(), 2000u);
+    EXPECT_EQ(form.world.Landmarks().size(), 3u);
 }
 
 TEST_F(MainWindowTest, NumberKeysPickToolsAndPlusMinusChangeTheRate)

@@ -560,7 +560,9 @@ TEST_F(Form1Test, HelpTextIsExact)
                                "Ctrl+R: از نو، درست مانند اجرای تازه\n"
                                "+ / −: اجرای تندتر / کندتر\n"
                                "1 تا 6: انتخاب ابزار\n"
-                               "Ctrl+S / Ctrl+O: ذخیره / بازکردن وضعیت") +
+                               "Ctrl+S / Ctrl+O: ذخیره / بازکردن وضعیت\n"
+                               "Ctrl+Shift+S / Ctrl+Shift+O: ذخیره / بازکردن جلسه\n"
+                               "Ctrl+P: ذخیرهٔ تصویر فریم") +
                 separator;
     expected += QStringLiteral("https://antsim.example.org") + separator;
     expected += QStringLiteral("antsim@example.org") + separator + QLatin1Char(' ');
@@ -1006,6 +1008,44 @@ TEST_F(Form1Test, SavedStateOpensAgainAndABadFileChangesNothing)
     EXPECT_TRUE(watcher.seen);
     EXPECT_NE(watcher.text.indexOf(QStringLiteral("bad.antstate")), -1) << watcher.text.toStdString();
     EXPECT_TRUE(form->world.SaveState() == saved);
+}
+
+// A session file that does not read is reported with its line and reason, and the running world
+// goes on untouched.
+TEST_F(Form1Test, BadSessionIsReportedWithItsLineAndChangesNothing)
+{
+    const auto form = MakeForm();
+    Show(*form);
+    form->ApplicationEvents1Idle();
+    TTempDir dir;
+    dir.Write("bad.antsession", "antsim-session 1\n5:food:300,300\n3:nest:420,300\n");
+    const std::string before = form->world.SaveState();
+    ModalBoxWatcher watcher;
+    EXPECT_FALSE(form->OpenSessionFrom((dir.path() / "bad.antsession").string()));
+    EXPECT_TRUE(watcher.seen);
+    EXPECT_NE(watcher.text.indexOf(QStringLiteral("bad.antsession\": line 3: frames out of order")), -1)
+        << watcher.text.toStdString();
+    EXPECT_FALSE(form->Replaying());
+    EXPECT_TRUE(form->world.SaveState() == before);
+}
+
+// Ctrl+P's picture is the frame shown, dot for dot.
+TEST_F(Form1Test, SavedPictureIsTheFrameShown)
+{
+    const auto form = MakeForm();
+    Show(*form);
+    form->RadioGroup1->SetItemIndex(kToolFood);
+    form->FormMouseDown(300, 300);
+    form->ApplicationEvents1Idle();
+    TTempDir dir;
+    const std::string path = (dir.path() / "shown.png").string();
+    ASSERT_TRUE(form->SavePictureTo(path));
+    const QImage saved(QString::fromStdString(path));
+    const QImage& shown = form->world.Map->BackBuffer->Bitmap;
+    ASSERT_EQ(saved.size(), shown.size());
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            ASSERT_EQ(saved.pixel(x, y) & 0xFFFFFFu, shown.pixel(x, y) & 0xFFFFFFu) << x << "," << y;
 }
 
 } // namespace

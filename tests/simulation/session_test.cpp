@@ -4,9 +4,11 @@
 // where it was recorded or not at all.
 
 #include "session.h"
+#include "session_recorder.h"
 #include "session_start.h"
 #include "snapshot.h"
 #include "test_support.h"
+#include "timeline.h"
 #include "world.h"
 #include "world_checks.h"
 
@@ -148,6 +150,9 @@ TEST(SessionTest, CutsAndResetsLeaveTheActionsTheUserEndedWith)
         {"refused entries stay: they are part of what happened",
          "3:count:abc\n3:speed:0\n",
          {"3:count:abc", "3:speed:0"}},
+        {"what going back dropped may lie past the end",
+         "0:food:1,1\n500:nest:2,2\n100:cut\n100:stone:3,3\nend 300\n",
+         {"0:food:1,1", "100:stone:3,3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -196,6 +201,7 @@ TEST(SessionTest, BadFilesAreRefusedWithTheLineAndTheReason)
         {std::string(kHeader) + "5:reset\n", 2, "written '0:reset'"},
         {std::string(kHeader) + "end 10\n11:food:1,1\n", 3, "frame 11 is past the end of the session (10, line 2)"},
         {std::string(kHeader) + "12:cut\nend 10\n", 2, "past the end"},
+        {std::string(kHeader) + "end 10\n50:food:1,1\n5:cut\n5:nest:1,1\n11:stone:1,1\n", 6, "frame 11 is past"},
         {std::string(kHeader) + "0:count:a\tb\n", 2, "control character (0x09)"},
         {std::string(kHeader) + "0:count:a\\b\n", 2, "backslash"},
         {std::string(kHeader) + "0:count:\\x4\n", 2, "backslash"},
@@ -370,6 +376,139 @@ TEST_F(SessionStartTest, ARefusedStartLeavesTheWorldAsItWas)
     TWorld world;
     Prepare(world);
     EXPECT_TRUE(StartSession(Session("start begin.antstate\n0:reset\n"), world).IsOk());
+}
+
+// --- A timeline recorded as it goes ----------------------------------------------------------------
+
+/// The state `session` ends in, replayed as the runner replays it: its start, then its actions at
+/// their frames up to its end.
+std::string Replayed(const TSession& session)
+{
+    TWorld world;
+    world.Pictures = GeneratedPictures();
+    const TStatus status = StartSession(session, world);
+    EXPECT_TRUE(status.IsOk()) << status.Message();
+    const std::vector<TAction> actions = session.Actions();
+    size_t next = 0;
+    for (const int64_t end = session.EndFrame(world.Frame);; world.Step()) {
+        while (next < actions.size() && actions[next].Frame == world.Frame)
+            world.Apply(actions[next++]);
+        if (world.Frame >= end)
+            break;
+    }
+    return world.SaveState();
+}
+
+class SessionRecorderTest : public ::testing::Test {
+protected:
+    SessionRecorderTest()
+    {
+        world.Create(GeneratedPictures());
+        timeline.Observer = [this](const TTimelineEvent& event) { EXPECT_TRUE(recorder.Observe(event).IsOk()); };
+        timeline.Restart();
+        EXPECT_TRUE(recorder.Begin(world).IsOk());
+    }
+    void Act(const std::string& text) { timeline.Record(Parsed("0:" + text)); }
+    void StepTo(int64_t frame)
+    {
+        while (world.Frame < frame)
+            timeline.StepForward();
+    }
+    /// The history as saved now and read back: it must replay to the state the world is in.
+    void ExpectReplaysToTheWorld()
+    {
+        const std::string path = (dir.path() / "saved.antsession").string();
+        ASSERT_TRUE(recorder.Save(path, world.Frame).IsOk());
+        TSession session;
+        ASSERT_TRUE(ReadSession(path, session).IsOk());
+        EXPECT_EQ(session.EndFrame(), world.Frame);
+        EXPECT_TRUE(Replayed(session) == world.SaveState());
+    }
+
+    TTempDir dir;
+    TWorld world;
+    TTimeline timeline{world};
+    TSessionRecorder recorder;
+};
+
+// Acting, refused entries, going back and acting again, going back without acting, a reset: the
+// session saved at any of these moments replays to the state the world is in.
+TEST_F(SessionRecorderTest, SavedHistoryReplaysToTheStateTheWorldIsIn)
+{
+    Act("food:300,300");
+    Act("nest:420,300");
+    StepTo(10);
+    Act("count:1500");
+    Act("speed:abc");
+    StepTo(20);
+    timeline.GoTo(12);
+    Act("stone:360,250"); // drops what came after frame 12
+    StepTo(25);
+    Act("scare:400,300");
+    ExpectReplaysToTheWorld();
+
+    timeline.GoTo(22); // back without acting: the session ends here, with a cut
+    ExpectReplaysToTheWorld();
+    EXPECT_EQ(FormatSessionEvent(recorder.SessionFor("x", world.Frame).Events.back()), "22:cut");
+
+    timeline.Reset();
+    Act("food:200,200");
+    StepTo(6);
+    ExpectReplaysToTheWorld();
+    std::vector<std::string> lines;
+    for (const TSessionEvent& event : recorder.Events())
+        lines.push_back(FormatSessionEvent(event));
+    EXPECT_EQ(lines, (std::vector<std::string>{"0:food:300,300", "0:nest:420,300", "10:count:1500", "10:speed:abc",
+                                               "12:cut", "12:stone:360,250", "25:scare:400,300", "0:reset",
+                                               "0:food:200,200"}));
+}
+
+// A history begun from a saved state starts there, named relative to the session file; a reset
+// goes back to the start-up, so the history begins anew from there.
+TEST_F(SessionRecorderTest, HistoryFromASavedStateStartsThereUntilAReset)
+{
+    Act("food:300,300");
+    StepTo(8);
+    std::filesystem::create_directories(dir.path() / "states");
+    const std::string state = (dir.path() / "states" / "begin.antstate").string();
+    ASSERT_TRUE(world.Save(state).IsOk());
+    ASSERT_TRUE(world.Load(state).IsOk());
+    timeline.Restart();
+    ASSERT_TRUE(recorder.Begin(world, state).IsOk());
+    Act("nest:420,300");
+    StepTo(14);
+    EXPECT_EQ(recorder.SessionFor((dir.path() / "x.antsession").string(), 14).Start, "states/begin.antstate");
+    ExpectReplaysToTheWorld();
+
+    timeline.Reset();
+    Act("stone:360,250");
+    StepTo(3);
+    EXPECT_TRUE(recorder.SessionFor("x", 3).Start.empty());
+    ExpectReplaysToTheWorld();
+}
+
+// Recording to a file: the history so far first, each event as it happens, the end on Finish;
+// a Begin (a session or state opened) writes the file anew.
+TEST_F(SessionRecorderTest, RecordedFileHoldsEveryEventAsItHappens)
+{
+    Act("food:300,300");
+    const std::string path = (dir.path() / "rec.antsession").string();
+    ASSERT_TRUE(recorder.RecordTo(path).IsOk());
+    StepTo(5);
+    Act("count:1700");
+    EXPECT_EQ(ReadWhole(path).substr(ReadWhole(path).find("\n0:food")), "\n0:food:300,300\n5:count:1700\n");
+    StepTo(9);
+    timeline.GoTo(7);
+    ASSERT_TRUE(recorder.Finish(world.Frame).IsOk());
+    EXPECT_FALSE(recorder.Recording());
+    TSession session;
+    ASSERT_TRUE(ReadSession(path, session).IsOk());
+    EXPECT_EQ(session.End, 7);
+    EXPECT_TRUE(Replayed(session) == world.SaveState());
+
+    ASSERT_TRUE(recorder.RecordTo(path).IsOk());
+    ASSERT_TRUE(recorder.Begin(world).IsOk());
+    EXPECT_EQ(ReadWhole(path).find("0:food"), std::string::npos) << ReadWhole(path);
 }
 
 } // namespace

@@ -1,0 +1,10 @@
+#pragma once
+// Ending the program on SIGTERM or SIGINT the way its close button does, so that what happens
+// on closing (a recorded session's end, its last picture) happens then too.
+
+class QWidget;
+
+/// From now on SIGTERM and SIGINT close `window` as its close button does. The signal handler
+/// only writes a byte into a pipe, all it may safely do; the event loop reads it and closes the
+/// window. Returns false when the pipe or the handlers cannot be set up.
+bool CloseOnTerminationSignals(QWidget* window);

@@ -1,0 +1,81 @@
+#include "session_recorder.h"
+
+#include "world.h"
+
+#include <QSaveFile>
+#include <QString>
+
+TStatus TSessionRecorder::Begin(const TWorld& world, const std::string& startPath)
+{
+    session_ = TSession{};
+    session_.Fingerprint = world.Pictures ? world.Pictures->Fingerprint : std::string();
+    session_.Seed = world.StartSeed;
+    session_.Start = startPath;
+    return Recording() ? writer_.Open(recordPath_, Head(recordPath_)) : TStatus::Ok();
+}
+
+TStatus TSessionRecorder::Observe(const TTimelineEvent& event)
+{
+    switch (event.Kind) {
+    case TTimelineEvent::TKind::Record: return Add(TSessionEvent::Applied(event.Action));
+    case TTimelineEvent::TKind::Cut: return Add(TSessionEvent::Cut(event.Frame));
+    case TTimelineEvent::TKind::Reset:
+        if (session_.Start.empty())
+            return Add(TSessionEvent::Reset());
+        session_.Start.clear();
+        session_.Events.clear();
+        return Recording() ? writer_.Open(recordPath_, Head(recordPath_)) : TStatus::Ok();
+    case TTimelineEvent::TKind::Restart: break;
+    }
+    return TStatus::Ok();
+}
+
+TStatus TSessionRecorder::RecordTo(const std::string& path)
+{
+    recordPath_ = path;
+    return writer_.Open(path, Head(path));
+}
+
+TStatus TSessionRecorder::Finish(int64_t endFrame)
+{
+    if (!Recording())
+        return TStatus::Ok();
+    const TSession whole = SessionFor(recordPath_, endFrame);
+    if (whole.Events.size() > session_.Events.size())
+        if (TStatus status = writer_.Add(whole.Events.back()); !status)
+            return status;
+    return writer_.Finish(endFrame);
+}
+
+TSession TSessionRecorder::SessionFor(const std::string& path, int64_t endFrame) const
+{
+    TSession session = Head(path);
+    if (!session.Events.empty() && session.Events.back().Frame() > endFrame)
+        session.Events.push_back(TSessionEvent::Cut(endFrame));
+    session.End = endFrame;
+    return session;
+}
+
+TStatus TSessionRecorder::Save(const std::string& path, int64_t endFrame) const
+{
+    const std::string text = FormatSession(SessionFor(path, endFrame));
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
+        !file.commit())
+        return TStatus::Error("Cannot save the session to \"" + path + "\": " + file.errorString().toStdString());
+    return TStatus::Ok();
+}
+
+TStatus TSessionRecorder::Add(const TSessionEvent& event)
+{
+    session_.Events.push_back(event);
+    return writer_.Add(event);
+}
+
+TSession TSessionRecorder::Head(const std::string& path) const
+{
+    TSession session = session_;
+    if (!session.Start.empty())
+        session.Start = SessionRelativePath(session.Start, path);
+    return session;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// TSessionRecorder: the session a user makes in the window, as it happens. It keeps the history
+// in memory, to be saved whole at any moment, and on request also writes each event to a file the
+// moment it happens, so that a program that dies loses nothing it had done.
+
+#include "session.h"
+#include "status.h"
+#include "timeline.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TWorld;
+
+class TSessionRecorder {
+public:
+    /// Starts the history over from `world` as it is now: over its pictures, with its seed, from
+    /// the saved state at `startPath` (empty: from the start-up). A file being recorded to is
+    /// written anew.
+    TStatus Begin(const TWorld& world, const std::string& startPath = {});
+    /// Takes in what a timeline did: a record, a cut or a reset (a restart is for Begin, which
+    /// knows where the state came from). A reset goes back to the start-up, so a history that
+    /// began from a saved state begins anew from the start-up.
+    TStatus Observe(const TTimelineEvent& event);
+    /// From now on every event goes to the file `path` as well, after the history so far. On
+    /// failure the message names the file and nothing is recorded to a file.
+    TStatus RecordTo(const std::string& path);
+    bool Recording() const { return writer_.IsOpen(); }
+    /// The file recorded to; empty when none was asked for.
+    const std::string& RecordPath() const { return recordPath_; }
+    /// Writes the end frame into the file recorded to and closes it; nothing when not recording.
+    TStatus Finish(int64_t endFrame);
+
+    /// The history as the session file `path` holds it, ending at `endFrame`. When the user went
+    /// back without acting again, a cut at `endFrame` ends the run there.
+    TSession SessionFor(const std::string& path, int64_t endFrame) const;
+    /// Writes that session to `path`, whole or not at all.
+    TStatus Save(const std::string& path, int64_t endFrame) const;
+    /// Every event since the history began, in order.
+    const std::vector<TSessionEvent>& Events() const { return session_.Events; }
+
+private:
+    TStatus Add(const TSessionEvent& event);
+    /// The history's keys and events for the file `path`, without an end.
+    TSession Head(const std::string& path) const;
+
+    TSession session_; // Start: as given, relative to the working folder or absolute
+    std::string recordPath_;
+    TSessionWriter writer_;
+};
