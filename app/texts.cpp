@@ -86,8 +86,7 @@ const char* const kSessionFileFilter = "جلسهٔ شبیه‌سازی (*.antses
 const char* const kSavePictureCaption = "ذخیرهٔ تصویر فریم"; // save the frame's picture
 const char* const kPictureFileFilter = "تصویر PNG (*.png)"; // PNG picture
 const char* const kSessionOpened = "پخش جلسه تا فریم %1"; // playing the session up to frame %1
-const char* const kSessionReplayed =
-    "جلسه تا فریم پایانی‌اش (%1) پخش شد؛ از همین‌جا می‌توانید ادامه دهید"; // played to its end frame; go on from here
+const char* const kSessionReplayed = "جلسه تا فریم %1 پخش شد"; // the session was played up to frame %1
 
 const char* const kGroupBox1Caption = " امکانات "; // options
 const char* const kRadioGroup1Caption = " اشياء / افعال "; // objects / actions

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include "x11_close.h"
 #include <array>
 #include <chrono>
@@ -124,11 +126,15 @@ Geometry WindowGeometry(const std::string& wid)
     return g;
 }
 
-// The program, started in a working directory; killed if a test ends before it exits.
+// The program, started in a working directory with `args`; killed if a test ends before it exits.
 class Program {
 public:
-    Program(const fs::path& workDir, const fs::path& log)
+    Program(const fs::path& workDir, const fs::path& log, std::vector<std::string> args = {})
     {
+        std::vector<char*> argv{const_cast<char*>(ANTSIM_PATH)};
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
         pid_ = ::fork();
         if (pid_ == 0) {
             if (::chdir(workDir.c_str()) != 0)
@@ -139,7 +145,7 @@ public:
                 ::dup2(::fileno(out), 2);
             }
             ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-            ::execl(ANTSIM_PATH, ANTSIM_PATH, static_cast<char*>(nullptr));
+            ::execv(ANTSIM_PATH, argv.data());
             ::_exit(127);
         }
     }
@@ -152,6 +158,13 @@ public:
     }
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
+
+    /// Sends `signal` to the program.
+    void Signal(int signal) const
+    {
+        if (pid_ > 0)
+            ::kill(pid_, signal);
+    }
 
     bool Running()
     {
@@ -441,6 +454,145 @@ TEST_F(WindowE2ETest, SpacePausesArrowsStepOneFrameAndSpaceResumes)
     const std::optional<int> status = program.WaitExit(20s);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 0) << ReadFile(scratch.path() / "antsim.log");
+}
+
+// --- Sessions -----------------------------------------------------------------------------------
+
+struct RunnerReplay {
+    int Status = -1;
+    std::string Output;
+    QJsonObject Stats;
+    std::vector<std::string> Landmarks; // "kind,x,y" in drawing order
+    QImage Frame;
+};
+
+// The runner replays a recorded session to its end: statistics, landmarks and the last frame.
+RunnerReplay ReplayHeadless(const fs::path& session, const fs::path& scratch)
+{
+    RunnerReplay replay;
+    const fs::path landmarks = scratch / "replay-landmarks.csv";
+    const fs::path frame = scratch / "replay-frame.png";
+    const CommandResult r = Run(std::string(ANTSIM_RUN_PATH) + " --data " + ANTSIM_BIN_DIR + " --session " +
+                                    session.string() + " --landmarks " + landmarks.string() + " --frame " +
+                                    frame.string() + " --stats",
+                                60);
+    replay.Status = r.status;
+    replay.Output = r.out;
+    replay.Stats = QJsonDocument::fromJson(QByteArray::fromStdString(r.out.substr(r.out.find('{')))).object();
+    std::istringstream lines(ReadFile(landmarks));
+    std::string line;
+    std::getline(lines, line); // the header
+    while (std::getline(lines, line))
+        replay.Landmarks.push_back(line.substr(0, line.rfind(',')));
+    replay.Frame = QImage(QString::fromStdString(frame.string())).convertToFormat(QImage::Format_RGB32);
+    return replay;
+}
+
+// The frame the window composed on closing and the runner's frame at the same frame, dot for dot.
+long DotsDiffering(const QImage& a, const QImage& b)
+{
+    if (a.isNull() || a.size() != b.size())
+        return -1;
+    long n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += (a.pixel(x, y) & 0xFFFFFFu) != (b.pixel(x, y) & 0xFFFFFFu);
+    return n;
+}
+
+// The line "end N" of a session file; -1 without one.
+long EndFrame(const std::string& session)
+{
+    const size_t at = session.rfind("\nend ");
+    return at == std::string::npos ? -1 : std::atol(session.c_str() + at + 5);
+}
+
+// A user's session recorded by the window: tools placed with clicks, a count entered, a pause,
+// single frames forward and back, an action after going back, and the window closed. Replayed
+// without a window it shows what the user made, at the recorded end frame, in the same picture.
+TEST_F(WindowE2ETest, RecordedSessionReplaysHeadlessToTheSameStateAndPicture)
+{
+    Scratch scratch;
+    const fs::path session = scratch.path() / "user.antsession";
+    const QImage picture =
+        QImage(QString::fromStdString((BinDir() / "nbackground.jpg").string())).convertToFormat(QImage::Format_RGB32);
+    Program program(BinDir(), scratch.path() / "antsim.log", {"--record", session.string()});
+    const std::string wid = FindWindow(kMainWindowName);
+    ASSERT_FALSE(wid.empty()) << "the main window did not appear\n" << ReadFile(scratch.path() / "antsim.log");
+    std::this_thread::sleep_for(500ms);
+    const int top = FormTop(Screenshot(scratch.path() / "window.png", WindowGeometry(wid)), picture);
+
+    struct Placement {
+        int tool;
+        int x, y;
+    };
+    const Placement stone{0, 200, 150}, heap{1, 400, 300}, nest{2, 600, 450}, later{0, 300, 500};
+    for (const Placement& p : {stone, heap, nest}) {
+        Click(wid, ToolItemX(), top + ToolItemY(p.tool));
+        Click(wid, p.x, top + p.y);
+    }
+    Click(wid, kCountFieldX, top + kCountFieldY);
+    XDo("key --clearmodifiers ctrl+a");
+    XDo("type --delay 20 1500");
+    XDo("key Return");
+    Click(wid, kPanelLeft + 120, top + 500); // the keyboard to the form
+    XDo("key space");
+    for (const char* key : {"Right", "Right", "Right", "Left", "Left"})
+        XDo(std::string("key ") + key);
+    Click(wid, ToolItemX(), top + ToolItemY(later.tool));
+    Click(wid, later.x, top + later.y); // acting after going back drops the frames after it
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
+    const std::optional<int> status = program.WaitExit(20s);
+    ASSERT_TRUE(status.has_value()) << "the program did not end after its window was closed";
+    ASSERT_EQ(*status, 0) << ReadFile(scratch.path() / "antsim.log");
+
+    const std::string text = ReadFile(session);
+    for (const char* line : {":stone:200,150\n", ":food:400,300\n", ":nest:600,450\n", ":count:1500\n", ":cut\n",
+                             ":stone:300,500\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " is missing from\n" << text;
+    const long end = EndFrame(text);
+    ASSERT_GT(end, 0) << text;
+
+    const RunnerReplay replay = ReplayHeadless(session, scratch.path());
+    ASSERT_EQ(replay.Status, 0) << replay.Output;
+    EXPECT_EQ(replay.Stats["frame"].toInt(), end);
+    EXPECT_EQ(replay.Stats["ants"].toInt(), 1500);
+    EXPECT_EQ(replay.Landmarks, (std::vector<std::string>{"stone,200,150", "food,400,300", "nest,600,450",
+                                                           "stone,300,500"}));
+    const QImage closing(QString::fromStdString(session.string() + ".png"));
+    EXPECT_EQ(DotsDiffering(closing.convertToFormat(QImage::Format_RGB32), replay.Frame), 0);
+}
+
+// SIGTERM closes the window as its close button does: the session gets its end and its picture,
+// and replays just as well.
+TEST_F(WindowE2ETest, TerminationSignalClosesTheWindowAndItsSessionReplays)
+{
+    Scratch scratch;
+    const fs::path session = scratch.path() / "killed.antsession";
+    Program program(BinDir(), scratch.path() / "antsim.log", {"--record", session.string()});
+    const std::string wid = FindWindow(kMainWindowName);
+    ASSERT_FALSE(wid.empty()) << "the main window did not appear\n" << ReadFile(scratch.path() / "antsim.log");
+    const QImage picture =
+        QImage(QString::fromStdString((BinDir() / "nbackground.jpg").string())).convertToFormat(QImage::Format_RGB32);
+    std::this_thread::sleep_for(300ms);
+    const int top = FormTop(Screenshot(scratch.path() / "window.png", WindowGeometry(wid)), picture);
+    Click(wid, ToolItemX(), top + ToolItemY(1));
+    Click(wid, 400, top + 300);
+    std::this_thread::sleep_for(500ms);
+    program.Signal(SIGTERM);
+    const std::optional<int> status = program.WaitExit(20s);
+    ASSERT_TRUE(status.has_value()) << "SIGTERM did not end the program";
+    EXPECT_EQ(*status, 0) << ReadFile(scratch.path() / "antsim.log");
+
+    const long end = EndFrame(ReadFile(session));
+    ASSERT_GT(end, 0) << ReadFile(session);
+    const RunnerReplay replay = ReplayHeadless(session, scratch.path());
+    ASSERT_EQ(replay.Status, 0) << replay.Output;
+    EXPECT_EQ(replay.Stats["frame"].toInt(), end);
+    EXPECT_EQ(replay.Landmarks, (std::vector<std::string>{"food,400,300"}));
+    const QImage closing(QString::fromStdString(session.string() + ".png"));
+    EXPECT_EQ(DotsDiffering(closing.convertToFormat(QImage::Format_RGB32), replay.Frame), 0);
 }
 
 TEST_F(WindowE2ETest, MissingDarkPictureIsReportedBeforeAnyWindowAndEndsTheProgram)
