@@ -358,9 +358,9 @@ void TForm1::BuildControls()
     connect(open, &QShortcut::activated, this, [this] { OpenStateClick(); });
 }
 
-TStatus TForm1::FormCreate(const std::string& dataDir)
+TStatus TForm1::FormCreate(const std::string& dataDir, uint32_t seed)
 {
-    if (TStatus status = world.Create(dataDir); !status)
+    if (TStatus status = world.Create(dataDir, seed); !status)
         return status;
     Timeline.Restart();
     created_ = true;
