@@ -428,7 +428,7 @@ TEST_F(SweepProgramTest, OneRowPerRunInGridOrderWithTheMetrics)
 TEST_F(SweepProgramTest, RowsAreTheSameAgainAndWhateverTheNumberOfJobs)
 {
     TTempDir dir;
-    for (const char* jobs : {"2", "3"}) {
+    for (const char* jobs : {"1", "2"}) {
         SCOPED_TRACE(jobs);
         const QString out = Path(dir.path() / (std::string(jobs) + ".csv"));
         const RunResult run = Sweep(kGrid + kScript + QStringList{"--data", DataDir(), "--jobs", jobs, "--out", out});
@@ -503,8 +503,9 @@ TEST_F(SweepProgramTest, TheChartShowsTheMetricAgainstTheFirstSetting)
 {
     TTempDir dir;
     const std::filesystem::path chart = dir.path() / "chart.png";
-    const RunResult run = Sweep(kGrid + kScript + QStringList{"--data", DataDir(), "--out", Path(dir.path() / "r.csv"),
-                                                             "--chart", Path(chart)});
+    // Three jobs for eight runs: the threads take turns unevenly and finish out of order.
+    const RunResult run = Sweep(kGrid + kScript + QStringList{"--data", DataDir(), "--jobs", "3", "--out",
+                                                             Path(dir.path() / "r.csv"), "--chart", Path(chart)});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     const QImage picture(Path(chart));
     EXPECT_EQ(picture.size(), QSize(960, 600));
