@@ -156,11 +156,16 @@ int EmitJobs(const TSweepOptions& options, const char* argv0)
         return UsageError("bad argument '--emit-jobs " + options.EmitJobsFile +
                           "': the Slurm script beside it would take its name (use another extension)");
     TJobSetup setup;
-    setup.RunnerPath = options.RunnerPath.empty()
-                           ? (std::filesystem::absolute(std::filesystem::path(argv0)).parent_path() / "antsim-run")
-                                 .lexically_normal()
-                                 .string()
-                           : Absolute(options.RunnerPath);
+    if (options.RunnerPath.empty()) {
+        // The runner beside this program, wherever it was started from.
+        std::error_code failed;
+        std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
+        if (failed)
+            self = Absolute(argv0);
+        setup.RunnerPath = (self.parent_path() / "antsim-run").string();
+    } else {
+        setup.RunnerPath = Absolute(options.RunnerPath);
+    }
     setup.DataDir = Absolute(options.DataDir);
     if (::access(setup.RunnerPath.c_str(), X_OK) != 0)
         return UsageError("cannot find the runner '" + setup.RunnerPath + "' (give it with '--runner PATH')");

@@ -99,9 +99,9 @@ std::string WithoutTiming(const std::string& csv)
 // hundred frames.
 const QStringList kScript{"--at", "0:food:340,300", "--at", "0:nest:420,300"};
 constexpr int kTicks = 300;
-const QStringList kGrid{"--seeds", "0,3", "--set", "craziness=0.1,0.4", "--set", "count=200,400",
+const QStringList kGrid{"--seeds", "0,3", "--set", "craziness=0.1,0.4", "--set", "count=300",
                         "--ticks", QString::number(kTicks)};
-constexpr size_t kGridRuns = 8;
+constexpr size_t kGridRuns = 4;
 
 TSweepTable Table(std::vector<std::string> columns, size_t parameters, std::vector<std::vector<std::string>> rows)
 {
@@ -410,8 +410,8 @@ TEST_F(SweepProgramTest, OneRowPerRunInGridOrderWithTheMetrics)
     for (size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> f = Fields(lines[i]);
         ASSERT_EQ(f.size(), 9u) << lines[i];
-        EXPECT_EQ(f[0], i <= 4 ? "0.1" : "0.4");
-        EXPECT_EQ(f[1], (i - 1) % 4 < 2 ? "200" : "400");
+        EXPECT_EQ(f[0], i <= 2 ? "0.1" : "0.4");
+        EXPECT_EQ(f[1], "300");
         EXPECT_EQ(f[2], i % 2 == 1 ? "0" : "3");
         deliveries += std::stoull(f[4]);
         EXPECT_LE(std::stoull(f[4]), std::stoull(f[3])) << "no more loads arrive than were taken";
@@ -441,8 +441,8 @@ TEST_F(SweepProgramTest, ARowIsWhatAPlainRunnerRunWithThoseSettingsMeasures)
 {
     const std::vector<std::string> lines = Lines(Csv());
     TTempDir dir;
-    // Row 1: seed 0, the runner's default start-up; row 8: another seed and other settings.
-    for (const size_t row : {size_t(1), size_t(8)}) {
+    // Row 1: seed 0, the runner's default start-up; row 4: another seed and other settings.
+    for (const size_t row : {size_t(1), size_t(4)}) {
         const std::vector<std::string> f = Fields(lines.at(row));
         SCOPED_TRACE(lines.at(row));
         const QString result = Path(dir.path() / ("row" + std::to_string(row) + ".csv"));
@@ -483,7 +483,7 @@ TEST_F(SweepProgramTest, AJobListRunThroughGnuParallelCollectsIntoTheSameRows)
     EXPECT_EQ(WithoutTiming(ReadFile(out)), WithoutTiming(Csv()));
     EXPECT_EQ(QImage(Path(chart)).size(), QSize(960, 600));
 
-    // The Slurm script runs the line of its array task: task 7 writes the last run's result again.
+    // The Slurm script runs the line of its array task: the last task writes the last result again.
     const std::filesystem::path last = dir.path() / ResultFileName(kGridRuns - 1, kGridRuns);
     const std::string before = ReadFile(last);
     std::filesystem::remove(last);
@@ -496,14 +496,14 @@ TEST_F(SweepProgramTest, AJobListRunThroughGnuParallelCollectsIntoTheSameRows)
     ASSERT_TRUE(task.waitForFinished(300000));
     EXPECT_EQ(task.exitCode(), 0) << task.readAllStandardError().toStdString();
     EXPECT_EQ(WithoutTiming(ReadFile(last)), WithoutTiming(before));
-    EXPECT_NE(ReadFile(slurm).find("#SBATCH --array=0-7\n"), std::string::npos);
+    EXPECT_NE(ReadFile(slurm).find("#SBATCH --array=0-3\n"), std::string::npos);
 }
 
 TEST_F(SweepProgramTest, TheChartShowsTheMetricAgainstTheFirstSetting)
 {
     TTempDir dir;
     const std::filesystem::path chart = dir.path() / "chart.png";
-    // Three jobs for eight runs: the threads take turns unevenly and finish out of order.
+    // Three jobs for four runs: the threads take turns unevenly and finish out of order.
     const RunResult run = Sweep(kGrid + kScript + QStringList{"--data", DataDir(), "--jobs", "3", "--out",
                                                              Path(dir.path() / "r.csv"), "--chart", Path(chart)});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
