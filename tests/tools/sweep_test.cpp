@@ -17,13 +17,13 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
-#include <regex>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -84,6 +84,34 @@ std::vector<std::string> Fields(const std::string& line)
         fields.push_back(line.substr(start, comma - start));
     fields.push_back(line.substr(start));
     return fields;
+}
+
+bool IsDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "12.345": a number with three decimals, as the rate and the wall time are written.
+bool HasThreeDecimals(const std::string& text)
+{
+    const size_t point = text.find('.');
+    return point != std::string::npos && IsDigits(text.substr(0, point)) && text.size() - point - 1 == 3 &&
+           IsDigits(text.substr(point + 1));
+}
+
+// Whether the progress bar in `seen` has shown "] K/N runs" with K at least 1.
+bool ShowsAFinishedRun(const std::string& seen)
+{
+    for (size_t at = seen.find("] "); at != std::string::npos; at = seen.find("] ", at + 1)) {
+        const size_t slash = seen.find('/', at);
+        const size_t runs = seen.find(" runs", at);
+        if (slash == std::string::npos || runs == std::string::npos || slash > runs)
+            continue;
+        const std::string done = seen.substr(at + 2, slash - at - 2);
+        if (IsDigits(done) && IsDigits(seen.substr(slash + 1, runs - slash - 1)) && std::stoull(done) > 0)
+            return true;
+    }
+    return false;
 }
 
 // A CSV with its last column (the wall time, the one that differs between equal runs) cut off.
@@ -419,8 +447,8 @@ TEST_F(SweepProgramTest, OneRowPerRunInGridOrderWithTheMetrics)
             EXPECT_GT(std::stoll(f[5]), 0);
             EXPECT_LE(std::stoll(f[5]), kTicks);
         }
-        EXPECT_TRUE(std::regex_match(f[6], std::regex(R"(\d+\.\d{3})"))) << f[6];
-        EXPECT_TRUE(std::regex_match(f[8], std::regex(R"(\d+\.\d{3})"))) << f[8];
+        EXPECT_TRUE(HasThreeDecimals(f[6])) << f[6];
+        EXPECT_TRUE(HasThreeDecimals(f[8])) << f[8];
     }
     EXPECT_GT(deliveries, 0u) << "the scenario should carry food home, or the metrics say little";
 }
@@ -596,7 +624,6 @@ std::string InterruptOnTerminal(const std::vector<std::string>& args, int& exitC
     ::close(slave);
     std::string seen;
     if (spawned == 0) {
-        const std::regex finishedRun(R"(\] [1-9]\d*/\d+ runs)");
         bool interrupted = false;
         char buffer[4096];
         for (;;) {
@@ -605,7 +632,7 @@ std::string InterruptOnTerminal(const std::vector<std::string>& args, int& exitC
                 seen.append(buffer, size_t(n));
             else if (n == 0 || errno != EINTR)
                 break; // EIO once the program has closed its side
-            if (!interrupted && std::regex_search(seen, finishedRun)) {
+            if (!interrupted && ShowsAFinishedRun(seen)) {
                 ::kill(pid, SIGINT);
                 interrupted = true;
             }
