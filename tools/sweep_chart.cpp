@@ -133,8 +133,9 @@ std::string ChartPng(const std::vector<TChartLine>& lines, const std::string& xN
     double yLow = xLow, yHigh = xHigh;
     for (const TChartLine& line : lines) {
         auto* mean = new QLineSeries;
-        auto* low = new QLineSeries;
-        auto* high = new QLineSeries;
+        // The band's edges are never added to the chart, which would own them: it holds them.
+        auto* low = new QLineSeries(chart);
+        auto* high = new QLineSeries(chart);
         for (const TChartPoint& point : line.Points) {
             mean->append(point.X, point.Mean);
             low->append(point.X, point.Min);
