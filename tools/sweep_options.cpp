@@ -207,7 +207,8 @@ and writes one CSV row per run. Rows are the same whatever the number of jobs (t
 On a terminal a progress bar shows the runs done and the time left. Ctrl+C stops the runs and
 writes the rows already finished.
 
-Exit status: 0 on success, 1 when start-up fails, a file cannot be written or results are missing,
-2 for bad arguments, 130 when stopped by Ctrl+C.
+Exit status: 0 on success, 1 when start-up fails, results to collect are missing or writing fails
+after the runs, 2 for bad arguments (an output that cannot be written among them), 130 when
+stopped by Ctrl+C.
 )";
 }
