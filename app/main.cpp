@@ -1,24 +1,28 @@
 // antsim: the ant colony simulation. Reads its pictures from the working directory.
 //
-//   antsim [--record FILE]
+//   antsim [--seed N] [--record FILE]
 //
+// --seed N starts the random source from N (0 to 4294967295; default 0).
 // --record FILE writes every action to FILE as a session the moment it is taken, and on closing
 // the frame the session ends at, with the picture of that frame as FILE.png.
 
 #include "close_on_signal.h"
+#include "entry_text.h"
 #include "main_window_frame.h"
 #include "texts.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <iostream>
 #include <optional>
 #include <string>
 
 namespace {
 
-constexpr const char* kUsage = "Usage: antsim [--record FILE]\n";
+constexpr const char* kUsage = "Usage: antsim [--seed N] [--record FILE]\n";
 
 struct TWindowOptions {
+    uint32_t Seed = 0;
     std::string RecordFile;
 };
 
@@ -26,25 +30,41 @@ struct TWindowOptions {
 std::optional<TWindowOptions> ParseArguments(const QStringList& args, std::string& error)
 {
     TWindowOptions options;
+    bool seedGiven = false;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
-        QString value;
-        if (arg == QLatin1String("--record") && i + 1 < args.size())
+        QString name = arg, value;
+        const qsizetype equals = arg.indexOf(QLatin1Char('='));
+        if (arg.startsWith(QLatin1String("--")) && equals > 0) {
+            name = arg.left(equals);
+            value = arg.mid(equals + 1);
+        } else if (i + 1 < args.size()) {
             value = args[++i];
-        else if (arg.startsWith(QLatin1String("--record=")))
-            value = arg.mid(int(sizeof "--record=") - 1);
-        else if (arg == QLatin1String("--record")) {
-            error = "option '--record' needs a file name";
-            return std::nullopt;
-        } else {
+        }
+        if (name != QLatin1String("--seed") && name != QLatin1String("--record")) {
             error = "unknown argument '" + arg.toStdString() + "'";
             return std::nullopt;
         }
-        if (value.isEmpty() || !options.RecordFile.empty()) {
-            error = value.isEmpty() ? "option '--record' needs a file name" : "option '--record' given more than once";
+        const std::string option = name.toStdString();
+        if (value.isEmpty()) {
+            error = "option '" + option + "' needs " + (option == "--seed" ? "a number" : "a file name");
             return std::nullopt;
         }
-        options.RecordFile = value.toStdString();
+        if (option == "--seed" ? seedGiven : !options.RecordFile.empty()) {
+            error = "option '" + option + "' given more than once";
+            return std::nullopt;
+        }
+        if (option == "--record") {
+            options.RecordFile = value.toStdString();
+            continue;
+        }
+        const std::optional<uint32_t> seed = ParseSeed(value.toStdString());
+        if (!seed) {
+            error = "bad seed '" + value.toStdString() + "': expected a whole number from 0 to 4294967295";
+            return std::nullopt;
+        }
+        options.Seed = *seed;
+        seedGiven = true;
     }
     return options;
 }
@@ -60,7 +80,7 @@ int StartupFailed(const TStatus& status)
 int Run(const TWindowOptions& options)
 {
     TMainWindow window;
-    if (TStatus status = window.Create("."); !status)
+    if (TStatus status = window.Create(".", options.Seed); !status)
         return StartupFailed(status);
     if (!options.RecordFile.empty())
         if (TStatus status = window.Form->RecordSessionTo(options.RecordFile); !status)

@@ -367,9 +367,9 @@ void TForm1::BuildControls()
     connect(savePicture, &QShortcut::activated, this, [this] { SavePictureClick(); });
 }
 
-TStatus TForm1::FormCreate(const std::string& dataDir)
+TStatus TForm1::FormCreate(const std::string& dataDir, uint32_t seed)
 {
-    if (TStatus status = world.Create(dataDir); !status)
+    if (TStatus status = world.Create(dataDir, seed); !status)
         return status;
     Timeline.Restart();
     ReportRecording(Recorder.Begin(world));

@@ -66,10 +66,10 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    /// Builds the world over the pictures in `dataDir` (and the banner when it is there), starts
-    /// its timeline, fits the window to the playfield and starts the frame loop. On failure
-    /// nothing runs and the window must not be shown.
-    TStatus FormCreate(const std::string& dataDir = ".");
+    /// Builds the world over the pictures in `dataDir` (and the banner when it is there), its
+    /// random source started from `seed`, starts its timeline, fits the window to the playfield
+    /// and starts the frame loop. On failure nothing runs and the window must not be shown.
+    TStatus FormCreate(const std::string& dataDir = ".", uint32_t seed = 0);
     /// Stops the frame loop and lets go of the last frame; the world is released with the window.
     void FormDestroy();
 

@@ -196,9 +196,9 @@ void TMainWindow::BuildToolShortcuts()
     }
 }
 
-TStatus TMainWindow::Create(const std::string& dataDir)
+TStatus TMainWindow::Create(const std::string& dataDir, uint32_t seed)
 {
-    if (TStatus status = Form->FormCreate(dataDir); !status)
+    if (TStatus status = Form->FormCreate(dataDir, seed); !status)
         return status;
     if (const QPixmap ant = Form->BannerAnt(); !ant.isNull())
         setWindowIcon(QIcon(ant));

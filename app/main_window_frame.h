@@ -24,9 +24,10 @@ public:
     /// The window with the form, the tool bar and the status bar; no simulation yet.
     explicit TMainWindow(QWidget* parent = nullptr);
 
-    /// The form's FormCreate; then the window takes the form's size, its icon and a place
-    /// entirely on the screen. On failure the window must not be shown.
-    TStatus Create(const std::string& dataDir = ".");
+    /// The form's FormCreate (the world's random source started from `seed`); then the window
+    /// takes the form's size, its icon and a place entirely on the screen. On failure the window
+    /// must not be shown.
+    TStatus Create(const std::string& dataDir = ".", uint32_t seed = 0);
 
     /// Where a window whose frame is `frame` (placed as designed) goes: where it is when it
     /// fits in `available`, otherwise moved the least that brings it inside; a window larger

@@ -2,10 +2,10 @@
 # Installs the Debian packages antsim needs, when any is missing. Usage: deps.sh run|test|bench|fuzz
 set -euo pipefail
 
-build=(g++ cmake ninja-build pkgconf qt6-base-dev libjpeg-dev libfreetype-dev zlib1g-dev fonts-dejavu-core)
+build=(g++ cmake ninja-build pkgconf qt6-base-dev qt6-charts-dev libjpeg-dev libfreetype-dev zlib1g-dev fonts-dejavu-core)
 case "${1:-run}" in
   run)   wanted=("${build[@]}") ;;
-  test)  wanted=("${build[@]}" libgtest-dev xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev ffmpeg) ;;
+  test)  wanted=("${build[@]}" libgtest-dev xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev ffmpeg parallel) ;;
   bench) wanted=("${build[@]}" libbenchmark-dev) ;;
   fuzz)  wanted=("${build[@]}" clang libclang-rt-14-dev) ;;
   *) echo "usage: $0 run|test|bench|fuzz" >&2; exit 2 ;;

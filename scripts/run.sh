@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds antsim and starts it. The program reads its pictures from its working directory.
+# Builds antsim and starts it, passing on its arguments (--seed N). The program reads its pictures
+# from its working directory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh run
@@ -11,4 +12,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 cd build/bin
-exec ./antsim
+exec ./antsim "$@"

@@ -1,5 +1,6 @@
 #include "entry_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -176,4 +177,17 @@ std::optional<float> ParseSpeed(std::string_view utf8)
     if (!speed || !IsValidSpeed(*speed))
         return std::nullopt;
     return speed;
+}
+
+std::optional<uint32_t> ParseSeed(std::string_view utf8)
+{
+    const std::optional<std::string> text = Normalise(utf8);
+    if (!text || text->empty() || !std::all_of(text->begin(), text->end(), IsDigit))
+        return std::nullopt;
+    uint32_t value = 0;
+    const char* last = text->data() + text->size();
+    const auto [end, error] = std::from_chars(text->data(), last, value);
+    if (error != std::errc() || end != last)
+        return std::nullopt;
+    return value;
 }

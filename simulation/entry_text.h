@@ -27,3 +27,5 @@ std::optional<float> ParseCraziness(std::string_view utf8);
 std::optional<float> ParseSpeed(std::string_view utf8);
 /// Whether `speed` is such a speed.
 bool IsValidSpeed(float speed);
+/// A seed for the random source: a whole number from 0 to 4294967295, without a sign.
+std::optional<uint32_t> ParseSeed(std::string_view utf8);

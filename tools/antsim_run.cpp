@@ -2,6 +2,7 @@
 // runs a number of frames, applies scripted mouse presses and parameter entries between them and
 // writes the state it ends with, so that runs can be compared, tested and timed.
 
+#include "run_metrics.h"
 #include "run_options.h"
 #include "run_output.h"
 #include "session.h"
@@ -68,7 +69,7 @@ private:
 };
 
 struct TOutputs {
-    TOutputFile Dump, Landmarks, SpawnMask, Frame, State;
+    TOutputFile Dump, Landmarks, SpawnMask, Frame, State, Result;
 };
 
 bool OpenOutputs(const TRunOptions& options, TOutputs& outputs, std::string& error)
@@ -78,7 +79,8 @@ bool OpenOutputs(const TRunOptions& options, TOutputs& outputs, std::string& err
         {&options.LandmarksFile, &outputs.Landmarks},
         {&options.SpawnMaskFile, &outputs.SpawnMask},
         {&options.FrameFile, &outputs.Frame},
-        {&options.SaveStateFile, &outputs.State}};
+        {&options.SaveStateFile, &outputs.State},
+        {&options.ResultFile, &outputs.Result}};
     for (const auto& [path, file] : files)
         if (!path->empty() && !file->Open(*path, error))
             return false;
@@ -137,6 +139,7 @@ int main(int argc, char** argv)
     TWorldPicturesPtr pictures;
     if (TStatus status = LoadWorldPictures(options.DataDir, pictures); !status)
         return Fail(1, status.Message());
+    const TClock::time_point runBegin = TClock::now();
     TWorld world;
     world.Pictures = pictures;
     TSession session;
@@ -151,7 +154,7 @@ int main(int argc, char** argv)
             options.Ticks = session.EndFrame(world.Frame) - world.Frame;
         startFile = session.StartPath();
     } else if (options.LoadStateFile.empty()) {
-        world.Create(pictures);
+        world.Create(pictures, options.Seed.value_or(0));
     } else if (TStatus status = world.Load(options.LoadStateFile); !status) {
         return Fail(1, status.Message());
     }
@@ -210,6 +213,7 @@ int main(int argc, char** argv)
     int64_t pictureCount = 0;
 
     const TSimulationStats statsBefore = world.Stats;
+    TMetricsWatcher metrics(world, options.Ticks);
     TClock::duration frameTime{};
     TProgress progress(options.Ticks);
     auto next = actions.begin();
@@ -247,9 +251,11 @@ int main(int argc, char** argv)
         const TClock::time_point begin = TClock::now();
         world.Step();
         frameTime += TClock::now() - begin;
+        metrics.AfterFrame(world);
         progress.Update(world.Frame - firstFrame, exporting ? pictureCount : -1);
     }
     progress.Finish();
+    const double runSeconds = std::chrono::duration<double>(TClock::now() - runBegin).count();
 
     int exitCode = 0;
     if (TStatus status = recorder.Finish(world.Frame); !status)
@@ -262,6 +268,8 @@ int main(int argc, char** argv)
     if (outputs.Landmarks.IsOpen() && !outputs.Landmarks.WriteAndClose(LandmarksCsv(world), error))
         exitCode = Fail(1, error);
     if (outputs.SpawnMask.IsOpen() && !outputs.SpawnMask.WriteAndClose(SpawnMaskPgm(*world.SpawnMask()), error))
+        exitCode = Fail(1, error);
+    if (outputs.Result.IsOpen() && !outputs.Result.WriteAndClose(ResultCsv(metrics.Finish(world, runSeconds)), error))
         exitCode = Fail(1, error);
     if (outputs.State.IsOpen() && !outputs.State.WriteAndClose(world.SaveState(), error))
         exitCode = Fail(1, error);

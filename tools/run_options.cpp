@@ -1,5 +1,7 @@
 #include "run_options.h"
 
+#include "entry_text.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -93,10 +95,10 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        static constexpr std::array<std::string_view, 15> kValued{
-            "--data",       "--ticks",      "--at",      "--dump",   "--landmarks", "--spawn-mask",
-            "--frame",      "--load-state", "--save-state", "--session", "--record", "--frames",
-            "--every",      "--video",      "--fps"};
+        static constexpr std::array<std::string_view, 17> kValued{
+            "--data",       "--ticks",      "--seed",       "--at",      "--dump",   "--landmarks",
+            "--spawn-mask", "--frame",      "--load-state", "--save-state", "--session", "--record",
+            "--frames",     "--every",      "--video",      "--fps",     "--result"};
         if (std::find(kValued.begin(), kValued.end(), name) == kValued.end()) {
             if (arg.rfind("-", 0) == 0 && arg.size() > 1)
                 return fail("unknown option " + Quoted(arg));
@@ -135,6 +137,11 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
                 return fail("bad argument " + Quoted("--fps " + *value) + ": expected a whole number from 1 to " +
                             std::to_string(kMaxVideoFps));
             options.Fps = *fps;
+        } else if (name == "--seed") {
+            options.Seed = ParseSeed(*value);
+            if (!options.Seed)
+                return fail("bad argument " + Quoted("--seed " + *value) +
+                            ": expected a whole number from 0 to 4294967295");
         } else if (name == "--at") {
             std::string why;
             std::optional<TAction> action = ParseAction(*value, why);
@@ -153,19 +160,21 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
                                 : name == "--record"     ? options.RecordFile
                                 : name == "--frames"     ? options.FramesDir
                                 : name == "--video"      ? options.VideoFile
+                                : name == "--result"     ? options.ResultFile
                                                          : options.FrameFile;
             file = *value;
         }
     }
     // Two outputs into one file would leave only the last one written, and not whole.
-    const std::array<std::pair<std::string_view, const std::string*>, 7> outputs{{
+    const std::array<std::pair<std::string_view, const std::string*>, 8> outputs{{
         {"--dump", &options.DumpFile},
         {"--landmarks", &options.LandmarksFile},
         {"--spawn-mask", &options.SpawnMaskFile},
         {"--frame", &options.FrameFile},
         {"--save-state", &options.SaveStateFile},
         {"--record", &options.RecordFile},
-        {"--video", &options.VideoFile}}};
+        {"--video", &options.VideoFile},
+        {"--result", &options.ResultFile}}};
     for (size_t i = 0; i < outputs.size(); ++i)
         for (size_t j = i + 1; j < outputs.size(); ++j)
             if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
@@ -176,6 +185,8 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
     const auto given = [&](std::string_view name) { return std::find(seen.begin(), seen.end(), name) != seen.end(); };
     if (given("--session") && given("--load-state"))
         return fail("options '--session' and '--load-state' cannot be combined: a session names its own start");
+    if (options.Seed && (given("--load-state") || given("--session")))
+        return fail("option '--seed' cannot go with '--load-state' or '--session': they name their own start");
     if (given("--every") && !given("--frames") && !given("--video"))
         return fail("option '--every' needs '--frames' or '--video'");
     if (given("--fps") && !given("--video"))
@@ -224,6 +235,8 @@ Runs the ant simulation without a window, exactly as the window runs it, and wri
 
   --data DIR          folder with the pictures (default: the current folder)
   --ticks N           number of frames to run (default: 1000, or to the end of the session)
+  --seed N            start the random source from N, 0 to 4294967295 (default: 0, the window's
+                      start-up)
   --load-state FILE   start from a state saved by --save-state or the window (Ctrl+S) instead of
                       the start-up; the pictures must be the ones it was saved over
   --save-state FILE   write the state after the last frame (see --load-state)
@@ -256,6 +269,12 @@ Runs the ant simulation without a window, exactly as the window runs it, and wri
   --stats             one JSON line on standard output: ticks, frame (the world's frame at the
                       end), ants, seconds and ms_per_tick (the frames alone), landmarks, pickups,
                       deliveries (during this run), random_seed
+  --result FILE       what the run measured, as CSV (a header line and one row): seed, pickups,
+                      deliveries, first_delivery_frame (the frame count when the first load
+                      arrived; empty if none), deliveries_per_1000_last_quarter (empty for runs
+                      under 4 frames), heaps_eaten, wall_seconds (the world's start-up and the
+                      frames); the counters count from the run's first frame. antsim-sweep
+                      writes job lists that use it
   -h, --help          this text
 
 Each output needs a file of its own. Exit status: 0 on success, 1 when start-up fails, a session or

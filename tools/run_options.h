@@ -23,6 +23,8 @@ struct TRunOptions {
     int64_t Ticks = 1000;
     /// Whether --ticks was given; without it a session runs to its end.
     bool TicksGiven = false;
+    /// The random source's seed for the start-up; none: 0, or the saved state's or session's.
+    std::optional<uint32_t> Seed;
     /// The --at actions, in the order they must be applied: by frame, then in command-line order.
     std::vector<TRunAction> Actions;
     std::string LoadStateFile;
@@ -39,6 +41,7 @@ struct TRunOptions {
     TVideoFormat VideoFormat = TVideoFormat::None;
     int64_t Every = 1;
     int Fps = 60;
+    std::string ResultFile;
     bool Stats = false;
     bool Help = false;
 };

@@ -447,6 +447,25 @@ TEST_F(Form1Test, CreationFailsWithoutThePlayfieldPictureAndRunsNothing)
     EXPECT_TRUE(form.world.Ants.empty());
 }
 
+TEST_F(Form1Test, TheSeedStartsTheWorldsRandomSource)
+{
+    TForm1 form;
+    ASSERT_TRUE(form.FormCreate(DataDir(), 7).IsOk());
+    form.ApplicationEvents1->stop();
+    EXPECT_EQ(form.world.StartSeed, 7u);
+    TWorld same, plain;
+    same.Create(form.world.Pictures, 7);
+    plain.Create(form.world.Pictures);
+    ASSERT_EQ(form.world.Ants.size(), same.Ants.size());
+    bool differsFromSeed0 = false;
+    for (size_t i = 0; i < same.Ants.size(); ++i) {
+        const TVector3 at = form.world.Ants[i]->Position;
+        EXPECT_TRUE(at.X == same.Ants[i]->Position.X && at.Y == same.Ants[i]->Position.Y) << "ant " << i;
+        differsFromSeed0 = differsFromSeed0 || at.X != plain.Ants[i]->Position.X || at.Y != plain.Ants[i]->Position.Y;
+    }
+    EXPECT_TRUE(differsFromSeed0);
+}
+
 TEST_F(Form1Test, MissingBannerLeavesThePanelEmptyButTheWindowRuns)
 {
     TTempDir dir;

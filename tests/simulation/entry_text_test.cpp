@@ -62,6 +62,21 @@ TEST(EntryText, RealsTakeAPointAndAnExponentAndMustStayFinite)
     EXPECT_TRUE(std::signbit(*ParseCraziness("-0")));
 }
 
+TEST(EntryText, SeedsAreUnsignedWholeNumbersOf32Bits)
+{
+    const struct {
+        std::string text;
+        std::optional<uint32_t> seed;
+    } cases[] = {
+        {"0", 0u},               {"42", 42u},             {" 7 ", 7u},              {"۱۲", 12u},
+        {"4294967295", 4294967295u}, {"4294967296", std::nullopt}, {"-1", std::nullopt},
+        {"+1", std::nullopt},    {"", std::nullopt},      {"1.0", std::nullopt},    {"1e3", std::nullopt},
+        {"0x10", std::nullopt},  {kLongDigits, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseSeed(c.text), c.seed) << '"' << c.text << '"';
+}
+
 TEST(EntryText, DecimalPointIgnoresTheRegionalSettings)
 {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);

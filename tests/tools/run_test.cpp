@@ -549,6 +549,24 @@ TEST(RunVideoTest, WithoutFfmpegTheRunStopsNamingIt)
     EXPECT_NE(err.find("run.mp4"), std::string::npos) << err;
 }
 
+// --- Seeds --------------------------------------------------------------------------------------
+
+TEST_F(RunTest, TheSeedStartsTheRandomSourceAndZeroIsTheDefault)
+{
+    EXPECT_EQ(RunAndRead(0, {}, {"--seed", "0"}).Dump, Start().Dump);
+    TTempDir dir;
+    const QString result = QString::fromStdString((dir.path() / "result.csv").string());
+    const Outcome seeded = RunAndRead(0, {}, {"--seed", "4294967295", "--result", result});
+    ASSERT_EQ(seeded.Ants.size(), Start().Ants.size());
+    EXPECT_NE(seeded.Dump, Start().Dump);
+    EXPECT_EQ(Split(ReadFile(result.toStdString()), '\n').at(1).substr(0, 11), "4294967295,");
+
+    // The seed is the world's: the same seed in process starts the same ants.
+    TWorld world;
+    ASSERT_TRUE(world.Create(GeneratedDataDir().string(), 4294967295u).IsOk());
+    EXPECT_EQ(AntsCsv(world), seeded.Dump);
+}
+
 // --- Actions ------------------------------------------------------------------------------------
 
 TEST_F(RunTest, LandmarkToolsPlaceTheirKindAtThePoint)
@@ -777,6 +795,10 @@ TEST(RunErrorsTest, BadArgumentsExitWith2NamingTheArgument)
         {{"--video", "a.gif", "--fps", "0"}, "--fps 0"},
         {{"--video", "a.gif", "--fps", "1001"}, "--fps 1001"},
         {{"--video", "run.avi"}, ".mp4 or .gif"},
+        {{"--seed", "-1"}, "--seed -1"},
+        {{"--seed", "4294967296"}, "4294967296"},
+        {{"--seed", "1", "--load-state", "s.antstate"}, "--seed"},
+        {{"--seed", "1", "--session", "a.antsession"}, "--seed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Args.join(' ').toStdString());
@@ -862,7 +884,7 @@ TEST(RunErrorsTest, UnwritableOutputExitsWith1BeforeRunning)
 {
     TTempDir dir;
     const std::string missing = (dir.path() / "no-such-folder" / "out").string();
-    for (const char* option : {"--dump", "--landmarks", "--spawn-mask", "--frame"}) {
+    for (const char* option : {"--dump", "--landmarks", "--spawn-mask", "--frame", "--result"}) {
         SCOPED_TRACE(option);
         const RunResult run =
             RunTool({"--data", DataDir(), "--ticks", "100000000", option, QString::fromStdString(missing)});

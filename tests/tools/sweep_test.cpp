@@ -1,0 +1,685 @@
+// antsim-sweep: the grid, the metrics watched frame by frame, the chart's lines, the job list and
+// its collection in process; then the program itself: rows that do not depend on the number of
+// jobs, rows equal to plain antsim-run runs, a job list run through GNU parallel and collected, bad
+// arguments, and Ctrl+C.
+
+#include "run_metrics.h"
+#include "sweep_chart.h"
+#include "sweep_grid.h"
+#include "sweep_run.h"
+#include "sweep_table.h"
+#include "test_support.h"
+#include "world.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// --- Helpers ------------------------------------------------------------------------------------
+
+struct RunResult {
+    int ExitCode = -1;
+    std::string Out;
+    std::string Err;
+};
+
+RunResult RunProgram(const char* program, const QStringList& args)
+{
+    QProcess process;
+    process.start(QString::fromUtf8(program), args);
+    RunResult result;
+    if (!process.waitForStarted() || !process.waitForFinished(300000))
+        return result;
+    result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.Out = process.readAllStandardOutput().toStdString();
+    result.Err = process.readAllStandardError().toStdString();
+    return result;
+}
+
+RunResult Sweep(const QStringList& args) { return RunProgram(ANTSIM_SWEEP_PATH, args); }
+
+QString Path(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+QString DataDir() { return Path(GeneratedDataDir()); }
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+        fields.push_back(line.substr(start, comma - start));
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+bool IsDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "12.345": a number with three decimals, as the rate and the wall time are written.
+bool HasThreeDecimals(const std::string& text)
+{
+    const size_t point = text.find('.');
+    return point != std::string::npos && IsDigits(text.substr(0, point)) && text.size() - point - 1 == 3 &&
+           IsDigits(text.substr(point + 1));
+}
+
+// Whether the progress bar in `seen` has shown "] K/N runs" with K at least 1.
+bool ShowsAFinishedRun(const std::string& seen)
+{
+    for (size_t at = seen.find("] "); at != std::string::npos; at = seen.find("] ", at + 1)) {
+        const size_t slash = seen.find('/', at);
+        const size_t runs = seen.find(" runs", at);
+        if (slash == std::string::npos || runs == std::string::npos || slash > runs)
+            continue;
+        const std::string done = seen.substr(at + 2, slash - at - 2);
+        if (IsDigits(done) && IsDigits(seen.substr(slash + 1, runs - slash - 1)) && std::stoull(done) > 0)
+            return true;
+    }
+    return false;
+}
+
+// A CSV with its last column (the wall time, the one that differs between equal runs) cut off.
+std::string WithoutTiming(const std::string& csv)
+{
+    std::string out;
+    for (const std::string& line : Lines(csv))
+        out += line.substr(0, line.rfind(',')) + "\n";
+    return out;
+}
+
+// The heap and the nest close to the spawn text: a few hundred ants carry food home within a few
+// hundred frames.
+const QStringList kScript{"--at", "0:food:340,300", "--at", "0:nest:420,300"};
+constexpr int kTicks = 300;
+const QStringList kGrid{"--seeds", "0,3", "--set", "craziness=0.1,0.4", "--set", "count=300",
+                        "--ticks", QString::number(kTicks)};
+constexpr size_t kGridRuns = 4;
+
+TSweepTable Table(std::vector<std::string> columns, size_t parameters, std::vector<std::vector<std::string>> rows)
+{
+    TSweepTable table;
+    table.Columns = std::move(columns);
+    table.ParameterCount = parameters;
+    table.Rows = std::move(rows);
+    return table;
+}
+
+// --- The grid -----------------------------------------------------------------------------------
+
+TEST(SweepGridTest, SeedListsTakeNumbersAndRangesEachSeedOnce)
+{
+    struct Case {
+        std::string Text;
+        std::vector<uint32_t> Seeds; // empty: refused
+        std::string Why;
+    };
+    const Case cases[] = {
+        {"0", {0}, ""},
+        {"0-3", {0, 1, 2, 3}, ""},
+        {"7,2-3,10", {7, 2, 3, 10}, ""},
+        {"4294967294-4294967295", {4294967294u, 4294967295u}, ""},
+        {"5-2", {}, "'5-2' ends before it starts"},
+        {"", {}, "empty item"},
+        {"1,,2", {}, "empty item"},
+        {"1,", {}, "empty item"},
+        {"x", {}, "'x'"},
+        {"-1", {}, "'-1'"},
+        {"1-", {}, "'1-'"},
+        {"1-2-3", {}, "'1-2-3'"},
+        {"4294967296", {}, "'4294967296'"},
+        {"1-3,2", {}, "seed 2 is listed twice"},
+        {"0-4294967295", {}, "more than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        std::string why;
+        const std::optional<std::vector<uint32_t>> seeds = ParseSeedList(c.Text, why);
+        if (c.Seeds.empty()) {
+            EXPECT_FALSE(seeds);
+            EXPECT_NE(why.find(c.Why), std::string::npos) << why;
+        } else {
+            ASSERT_TRUE(seeds) << why;
+            EXPECT_EQ(*seeds, c.Seeds);
+        }
+    }
+}
+
+TEST(SweepGridTest, ParametersTakeOnlyValuesTheirFieldTakes)
+{
+    struct Case {
+        std::string Text;
+        std::vector<std::string> Values; // empty: refused
+        std::string Why;
+    };
+    const Case cases[] = {
+        {"count=500,2000", {"500", "2000"}, ""},
+        {"craziness=0.1,-0.2,0", {"0.1", "-0.2", "0"}, ""},
+        {"speed=۱٫۵", {"۱٫۵"}, ""},
+        {"size=1,2", {}, "unknown parameter 'size'"},
+        {"count", {}, "no values after 'count='"},
+        {"count=", {}, "no values after 'count='"},
+        {"count=1,,2", {}, "empty value"},
+        {"count=500,", {}, "empty value"},
+        {"count=-1", {}, "does not take '-1'"},
+        {"count=100001", {}, "does not take '100001'"},
+        {"speed=0", {}, "does not take '0'"},
+        {"craziness=abc", {}, "does not take 'abc'"},
+        {"count=5,5", {}, "'5' is listed twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        std::string why;
+        const std::optional<TSweepParameter> parameter = ParseSweepParameter(c.Text, why);
+        if (c.Values.empty()) {
+            EXPECT_FALSE(parameter);
+            EXPECT_NE(why.find(c.Why), std::string::npos) << why;
+        } else {
+            ASSERT_TRUE(parameter) << why;
+            EXPECT_EQ(parameter->Values, c.Values);
+        }
+    }
+}
+
+TEST(SweepGridTest, RunsGoThroughTheGridFirstSettingSlowestSeedFastest)
+{
+    std::string why;
+    TSweepGrid grid;
+    grid.Parameters = {*ParseSweepParameter("speed=1,2", why), *ParseSweepParameter("count=10,20,30", why)};
+    grid.Seeds = {5, 9};
+    ASSERT_EQ(grid.RunCount(), 12u);
+    std::vector<std::string> seen;
+    for (size_t i = 0; i < grid.RunCount(); ++i) {
+        const TSweepRun run = grid.Run(i);
+        EXPECT_EQ(run.Index, i);
+        seen.push_back(run.Values[0] + "/" + run.Values[1] + "/" + std::to_string(run.Seed));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"1/10/5", "1/10/9", "1/20/5", "1/20/9", "1/30/5", "1/30/9",
+                                               "2/10/5", "2/10/9", "2/20/5", "2/20/9", "2/30/5", "2/30/9"}));
+
+    // The entries before frame 0, in the order the settings were given.
+    std::vector<std::string> entries;
+    for (const TAction& action : grid.EntryActions(grid.Run(7)))
+        entries.push_back(FormatAction(action));
+    EXPECT_EQ(entries, (std::vector<std::string>{"0:speed:2", "0:count:10"}));
+}
+
+// --- What a run measures ------------------------------------------------------------------------
+
+TEST(RunMetricsTest, FirstDeliveryAndLateRateComeFromTheCountersFrameByFrame)
+{
+    // The watcher reads the frame and the counters only: a bare world stands in for a running one.
+    TWorld world;
+    world.Frame = 10;
+    world.StartSeed = 4;
+    world.Stats.FoodPickups = 100;
+    world.Stats.FoodDeliveries = 50;
+    world.Stats.HeapsEaten = 1;
+    TMetricsWatcher watcher(world, 8); // frames 11 … 18; the last quarter: after 16 up to 18
+    const uint64_t deliveries[] = {50, 50, 52, 52, 52, 53, 55, 56};
+    for (const uint64_t total : deliveries) {
+        ++world.Frame;
+        world.Stats.FoodDeliveries = total;
+        world.Stats.FoodPickups += 3;
+        watcher.AfterFrame(world);
+    }
+    world.Stats.HeapsEaten = 3;
+    const TRunMetrics metrics = watcher.Finish(world, 1.25);
+    EXPECT_EQ(metrics.Seed, 4u);
+    EXPECT_EQ(metrics.Pickups, 24u);
+    EXPECT_EQ(metrics.Deliveries, 6u);
+    EXPECT_EQ(metrics.FirstDeliveryFrame, 13);
+    EXPECT_EQ(metrics.LateDeliveryRate, (56.0 - 53.0) * 1000 / 2);
+    EXPECT_EQ(metrics.HeapsEaten, 2u);
+    EXPECT_EQ(MetricFields(metrics),
+              (std::vector<std::string>{"4", "24", "6", "13", "1500.000", "2", "1.250"}));
+
+    // No delivery: no first frame, a rate of 0; under 4 frames: no last quarter.
+    TWorld quiet;
+    TMetricsWatcher none(quiet, 3);
+    for (int frame = 0; frame < 3; ++frame) {
+        ++quiet.Frame;
+        none.AfterFrame(quiet);
+    }
+    EXPECT_EQ(MetricFields(none.Finish(quiet, 0)), (std::vector<std::string>{"0", "0", "0", "", "", "0", "0.000"}));
+    TMetricsWatcher four(quiet, 4);
+    EXPECT_EQ(MetricFields(four.Finish(quiet, 0))[4], "0.000");
+}
+
+TEST(RunMetricsTest, ResultFilesReadBackOnlyWhenComplete)
+{
+    TRunMetrics metrics;
+    metrics.Seed = 7;
+    metrics.Deliveries = 3;
+    metrics.FirstDeliveryFrame = 120;
+    const std::string csv = ResultCsv(metrics);
+    std::string why;
+    EXPECT_EQ(ParseResultCsv(csv, why), MetricFields(metrics)) << why;
+
+    const struct {
+        std::string Text;
+        std::string Why;
+    } bad[] = {
+        {"", "empty"},
+        {csv.substr(0, csv.size() - 1), "incomplete"},
+        {csv.substr(0, csv.find('\n') + 1), "incomplete"},
+        {csv + csv, "incomplete"},
+        {"index,x,y\n1,2,3\n", "unexpected header"},
+        {csv.substr(0, csv.find('\n') + 1) + "7,0,3\n", "expected 7 fields, found 3"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_FALSE(ParseResultCsv(c.Text, why));
+        EXPECT_NE(why.find(c.Why), std::string::npos) << why;
+    }
+}
+
+// --- The chart's lines --------------------------------------------------------------------------
+
+TEST(SweepChartTest, LinesHoldMeanAndRangeOverTheSeedsOneLinePerOtherValue)
+{
+    std::vector<std::string> columns{"craziness", "count"};
+    columns.insert(columns.end(), MetricColumns().begin(), MetricColumns().end());
+    // craziness, count, seed, pickups, deliveries, first_delivery_frame, rate, heaps, seconds
+    const TSweepTable table = Table(columns, 2,
+                                    {{"0.4", "500", "0", "9", "10", "", "0", "0", "1"},
+                                     {"0.4", "500", "1", "9", "20", "150", "0", "0", "1"},
+                                     {"0.1", "500", "0", "9", "3", "", "0", "0", "1"},
+                                     {"0.1", "500", "1", "9", "6", "", "0", "0", "1"},
+                                     {"0.4", "2000", "0", "9", "40", "90", "0", "0", "1"},
+                                     {"0.4", "2000", "1", "9", "70", "80", "0", "0", "1"}});
+    std::vector<TChartLine> lines;
+    ASSERT_TRUE(ChartLines(table, "deliveries", lines).IsOk());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].Label, "count=500");
+    ASSERT_EQ(lines[0].Points.size(), 2u);
+    EXPECT_FLOAT_EQ(float(lines[0].Points[0].X), 0.1f); // by increasing X, whatever the row order
+    EXPECT_EQ(lines[0].Points[0].Mean, 4.5);
+    EXPECT_EQ(lines[0].Points[0].Min, 3);
+    EXPECT_EQ(lines[0].Points[0].Max, 6);
+    EXPECT_EQ(lines[0].Points[1].Mean, 15);
+    EXPECT_EQ(lines[1].Label, "count=2000");
+    ASSERT_EQ(lines[1].Points.size(), 1u);
+    EXPECT_EQ(lines[1].Points[0].Mean, 55);
+
+    // Empty fields (no delivery) are left out: 0.1 has no point at all, 0.4 one run.
+    ASSERT_TRUE(ChartLines(table, "first_delivery_frame", lines).IsOk());
+    ASSERT_EQ(lines[0].Points.size(), 1u);
+    EXPECT_EQ(lines[0].Points[0].Runs, 1u);
+    EXPECT_EQ(lines[0].Points[0].Mean, 150);
+
+    EXPECT_NE(ChartLines(table, "bogus", lines).Message().find("bogus"), std::string::npos);
+    EXPECT_NE(ChartLines(table, "count", lines).Message().find("count"), std::string::npos);
+    EXPECT_FALSE(ChartLines(Table(MetricColumns(), 0, {}), "deliveries", lines).IsOk());
+
+    // Drawn without a screen: a picture with the lines on white.
+    ASSERT_TRUE(ChartLines(table, "deliveries", lines).IsOk());
+    const std::string png = ChartPng(lines, "craziness", "deliveries");
+    QImage chart;
+    ASSERT_TRUE(chart.loadFromData(reinterpret_cast<const uchar*>(png.data()), int(png.size()), "PNG"));
+    EXPECT_EQ(chart.size(), QSize(960, 600));
+    EXPECT_EQ(chart.pixel(2, 2) & 0xFFFFFFu, 0xFFFFFFu);
+    EXPECT_GT(chart.convertToFormat(QImage::Format_Indexed8).colorCount(), 8) << "more than a blank frame";
+}
+
+// --- Job lists and their collection -------------------------------------------------------------
+
+TEST(SweepJobsTest, ShellQuotingSurvivesTheShell)
+{
+    for (const std::string text : {"plain/path-1.csv", "with space", "it's", "$HOME", "a\"b", ""}) {
+        SCOPED_TRACE(text);
+        QProcess shell;
+        shell.start("/bin/sh", {"-c", QString::fromStdString("printf %s " + ShellQuoted(text))});
+        ASSERT_TRUE(shell.waitForFinished());
+        EXPECT_EQ(shell.readAllStandardOutput().toStdString(), text);
+    }
+    EXPECT_EQ(ShellQuoted("0:food:300,300"), "0:food:300,300");
+}
+
+TEST(SweepJobsTest, CollectNamesWhatIsMissingOrWrong)
+{
+    TTempDir dir;
+    std::string why;
+    TSweepGrid grid;
+    grid.Parameters = {*ParseSweepParameter("count=10,20", why)};
+    grid.Seeds = {3};
+    dir.Write(kRunListFile, RunListCsv(grid));
+    TRunMetrics metrics;
+    metrics.Seed = 3;
+    dir.Write("run-0.csv", ResultCsv(metrics));
+
+    TSweepTable table;
+    TStatus status = CollectResults(dir.path().string(), table);
+    EXPECT_NE(status.Message().find("run-1.csv"), std::string::npos) << status.Message();
+    dir.Write("run-1.csv", ResultCsv(metrics).substr(0, ResultCsv(metrics).size() - 3)); // cut short
+    status = CollectResults(dir.path().string(), table);
+    EXPECT_NE(status.Message().find("run-1.csv"), std::string::npos) << status.Message();
+    EXPECT_NE(status.Message().find("incomplete"), std::string::npos) << status.Message();
+    metrics.Seed = 4;
+    dir.Write("run-1.csv", ResultCsv(metrics));
+    status = CollectResults(dir.path().string(), table);
+    EXPECT_NE(status.Message().find("seed 4"), std::string::npos) << status.Message();
+    metrics.Seed = 3;
+    dir.Write("run-1.csv", ResultCsv(metrics));
+    ASSERT_TRUE(CollectResults(dir.path().string(), table).IsOk());
+    EXPECT_EQ(TableCsv(table), TableCsv(SweepTable(grid, {metrics, metrics})));
+
+    TTempDir empty;
+    EXPECT_NE(CollectResults(empty.path().string(), table).Message().find(kRunListFile), std::string::npos);
+}
+
+// --- The program --------------------------------------------------------------------------------
+
+/// One small sweep on one thread, shared by the tests that compare other ways against it.
+class SweepProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = new TTempDir;
+        const RunResult run = Sweep(kGrid + kScript + QStringList{"--data", DataDir(), "--jobs", "1", "--out",
+                                                                 Path(dir_->path() / "one.csv")});
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        csv_ = new std::string(ReadFile(dir_->path() / "one.csv"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete csv_;
+        delete dir_;
+    }
+    static const std::string& Csv() { return *csv_; }
+
+private:
+    static inline TTempDir* dir_ = nullptr;
+    static inline std::string* csv_ = nullptr;
+};
+
+TEST_F(SweepProgramTest, OneRowPerRunInGridOrderWithTheMetrics)
+{
+    const std::vector<std::string> lines = Lines(Csv());
+    ASSERT_EQ(lines.size(), kGridRuns + 1);
+    EXPECT_EQ(lines[0], "craziness,count,seed,pickups,deliveries,first_delivery_frame,"
+                        "deliveries_per_1000_last_quarter,heaps_eaten,wall_seconds");
+    uint64_t deliveries = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> f = Fields(lines[i]);
+        ASSERT_EQ(f.size(), 9u) << lines[i];
+        EXPECT_EQ(f[0], i <= 2 ? "0.1" : "0.4");
+        EXPECT_EQ(f[1], "300");
+        EXPECT_EQ(f[2], i % 2 == 1 ? "0" : "3");
+        deliveries += std::stoull(f[4]);
+        EXPECT_LE(std::stoull(f[4]), std::stoull(f[3])) << "no more loads arrive than were taken";
+        if (!f[5].empty()) {
+            EXPECT_GT(std::stoll(f[5]), 0);
+            EXPECT_LE(std::stoll(f[5]), kTicks);
+        }
+        EXPECT_TRUE(HasThreeDecimals(f[6])) << f[6];
+        EXPECT_TRUE(HasThreeDecimals(f[8])) << f[8];
+    }
+    EXPECT_GT(deliveries, 0u) << "the scenario should carry food home, or the metrics say little";
+}
+
+TEST_F(SweepProgramTest, RowsAreTheSameAgainAndWhateverTheNumberOfJobs)
+{
+    TTempDir dir;
+    for (const char* jobs : {"1", "2"}) {
+        SCOPED_TRACE(jobs);
+        const QString out = Path(dir.path() / (std::string(jobs) + ".csv"));
+        const RunResult run = Sweep(kGrid + kScript + QStringList{"--data", DataDir(), "--jobs", jobs, "--out", out});
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(WithoutTiming(ReadFile(out.toStdString())), WithoutTiming(Csv()));
+    }
+}
+
+TEST_F(SweepProgramTest, ARowIsWhatAPlainRunnerRunWithThoseSettingsMeasures)
+{
+    const std::vector<std::string> lines = Lines(Csv());
+    TTempDir dir;
+    // Row 1: seed 0, the runner's default start-up; row 4: another seed and other settings.
+    for (const size_t row : {size_t(1), size_t(4)}) {
+        const std::vector<std::string> f = Fields(lines.at(row));
+        SCOPED_TRACE(lines.at(row));
+        const QString result = Path(dir.path() / ("row" + std::to_string(row) + ".csv"));
+        QStringList args{"--data", DataDir(), "--ticks", QString::number(kTicks), "--at",
+                         QString::fromStdString("0:craziness:" + f[0]), "--at", QString::fromStdString("0:count:" + f[1])};
+        if (f[2] != "0")
+            args << "--seed" << QString::fromStdString(f[2]);
+        const RunResult run = RunProgram(ANTSIM_RUN_PATH, args + kScript + QStringList{"--result", result});
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        const std::vector<std::string> measured = Lines(ReadFile(result.toStdString()));
+        ASSERT_EQ(measured.size(), 2u);
+        EXPECT_EQ(WithoutTiming(f[0] + "," + f[1] + "," + measured[1]), WithoutTiming(lines[row]));
+    }
+}
+
+TEST_F(SweepProgramTest, AJobListRunThroughGnuParallelCollectsIntoTheSameRows)
+{
+    const QString parallel = QStandardPaths::findExecutable("parallel");
+    if (parallel.isEmpty())
+        GTEST_SKIP() << "GNU parallel is not installed (scripts/deps.sh test installs it)";
+    TTempDir dir;
+    const std::filesystem::path jobs = dir.path() / "jobs.txt";
+    const RunResult emitted = Sweep(kGrid + kScript + QStringList{"--data", DataDir(), "--emit-jobs", Path(jobs),
+                                                               "--runner", ANTSIM_RUN_PATH});
+    ASSERT_EQ(emitted.ExitCode, 0) << emitted.Err;
+    ASSERT_EQ(Lines(ReadFile(jobs)).size(), kGridRuns);
+
+    QProcess run;
+    run.setStandardInputFile(Path(jobs));
+    run.start(parallel, {"--will-cite", "--halt", "now,fail=1", "-j", "2"});
+    ASSERT_TRUE(run.waitForFinished(300000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+
+    const std::filesystem::path out = dir.path() / "collected.csv", chart = dir.path() / "chart.png";
+    const RunResult collect = Sweep({"--collect", Path(dir.path()), "--out", Path(out), "--chart", Path(chart),
+                                     "--metric", "first_delivery_frame"});
+    ASSERT_EQ(collect.ExitCode, 0) << collect.Err;
+    EXPECT_EQ(WithoutTiming(ReadFile(out)), WithoutTiming(Csv()));
+    EXPECT_EQ(QImage(Path(chart)).size(), QSize(960, 600));
+
+    // The Slurm script runs the line of its array task: the last task writes the last result again.
+    const std::filesystem::path last = dir.path() / ResultFileName(kGridRuns - 1, kGridRuns);
+    const std::string before = ReadFile(last);
+    std::filesystem::remove(last);
+    QProcess task;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("SLURM_ARRAY_TASK_ID", QString::number(kGridRuns - 1));
+    task.setProcessEnvironment(env);
+    std::filesystem::path slurm = jobs;
+    task.start("/bin/bash", {Path(slurm.replace_extension(".slurm"))});
+    ASSERT_TRUE(task.waitForFinished(300000));
+    EXPECT_EQ(task.exitCode(), 0) << task.readAllStandardError().toStdString();
+    EXPECT_EQ(WithoutTiming(ReadFile(last)), WithoutTiming(before));
+    EXPECT_NE(ReadFile(slurm).find("#SBATCH --array=0-3\n"), std::string::npos);
+}
+
+TEST_F(SweepProgramTest, TheChartShowsTheMetricAgainstTheFirstSetting)
+{
+    TTempDir dir;
+    const std::filesystem::path chart = dir.path() / "chart.png";
+    // Three jobs for four runs: the threads take turns unevenly and finish out of order.
+    const RunResult run = Sweep(kGrid + kScript + QStringList{"--data", DataDir(), "--jobs", "3", "--out",
+                                                             Path(dir.path() / "r.csv"), "--chart", Path(chart)});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const QImage picture(Path(chart));
+    EXPECT_EQ(picture.size(), QSize(960, 600));
+    EXPECT_EQ(WithoutTiming(ReadFile(dir.path() / "r.csv")), WithoutTiming(Csv()));
+}
+
+// --- Errors -------------------------------------------------------------------------------------
+
+TEST(SweepErrorsTest, BadArgumentsExitWith2NamingThemBeforeAnyRun)
+{
+    TTempDir dir;
+    const QString out = Path(dir.path() / "out.csv");
+    const QString unwritable = Path(dir.path() / "no-such-folder" / "x");
+    struct Case {
+        QStringList Args;
+        std::string Named;
+    };
+    const QStringList o{"--out", out};
+    const Case cases[] = {
+        {QStringList{"--set", "size=1,2"} + o, "size"},
+        {QStringList{"--set", "count="} + o, "count="},
+        {QStringList{"--set", "count=1,,2"} + o, "empty value"},
+        {QStringList{"--set", "speed=fast"} + o, "fast"},
+        {QStringList{"--set", "count=1", "--set", "count=2"} + o, "already swept"},
+        {QStringList{"--seeds", "9-2"} + o, "9-2"},
+        {QStringList{"--seeds", ""} + o, "--seeds"},
+        {QStringList{"--seeds", "a-b"} + o, "a-b"},
+        {QStringList{"--ticks", "-5"} + o, "-5"},
+        {QStringList{"--jobs", "0"} + o, "--jobs 0"},
+        {QStringList{"--ticks", "10", "--at", "11:scare:300,300"} + o, "11:scare:300,300"},
+        {QStringList{"--at", "0:fly:1,2"} + o, "fly"},
+        {QStringList{"--bogus"} + o, "--bogus"},
+        {QStringList{"--ticks", "10"}, "--out"},
+        {QStringList{"--out", unwritable}, "no-such-folder"},
+        {QStringList{"--set", "count=1", "--chart", unwritable} + o, "no-such-folder"},
+        {QStringList{"--chart", Path(dir.path() / "c.png")} + o, "--set"},
+        {QStringList{"--set", "count=1", "--chart", Path(dir.path() / "c.png"), "--metric", "speed"} + o, "speed"},
+        {QStringList{"--collect", Path(dir.path()), "--set", "count=1"} + o, "--set"},
+        {QStringList{"--emit-jobs", Path(dir.path() / "j.txt")} + o, "--out"},
+        {QStringList{"--emit-jobs", unwritable, "--runner", ANTSIM_RUN_PATH}, "no-such-folder"},
+        {QStringList{"--emit-jobs", Path(dir.path() / "j.txt"), "--runner", Path(dir.path() / "none")}, "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        const RunResult run = Sweep(c.Args);
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_NE(run.Err.find(c.Named), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("Usage"), std::string::npos) << run.Err;
+        EXPECT_FALSE(std::filesystem::exists(out.toStdString())) << "nothing runs, nothing is written";
+    }
+}
+
+TEST(SweepErrorsTest, MissingPicturesOrResultsExitWith1)
+{
+    TTempDir dir;
+    const QString out = Path(dir.path() / "out.csv");
+    RunResult run = Sweep({"--data", Path(dir.path()), "--out", out});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Err.find("piedra01.bmp"), std::string::npos) << run.Err;
+    run = Sweep({"--collect", Path(dir.path()), "--out", out});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Err.find(kRunListFile), std::string::npos) << run.Err;
+}
+
+// --- Ctrl+C on a terminal -----------------------------------------------------------------------
+
+// Starts the sweep with standard error on a pseudo-terminal, sends Ctrl+C (SIGINT) once the progress
+// bar shows a finished run, and returns what appeared there.
+std::string InterruptOnTerminal(const std::vector<std::string>& args, int& exitCode)
+{
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, slave, STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, master);
+    std::vector<std::string> all{ANTSIM_SWEEP_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, ANTSIM_SWEEP_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(slave);
+    std::string seen;
+    if (spawned == 0) {
+        bool interrupted = false;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n > 0)
+                seen.append(buffer, size_t(n));
+            else if (n == 0 || errno != EINTR)
+                break; // EIO once the program has closed its side
+            if (!interrupted && ShowsAFinishedRun(seen)) {
+                ::kill(pid, SIGINT);
+                interrupted = true;
+            }
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    ::close(master);
+    return seen;
+}
+
+TEST(SweepInterruptTest, CtrlCStopsAndKeepsTheFinishedRows)
+{
+    TTempDir dir;
+    const std::filesystem::path out = dir.path() / "out.csv";
+    // Far more runs than finish before the first progress line.
+    const size_t runs = 2000;
+    int exitCode = -1;
+    const std::string seen = InterruptOnTerminal({"--data", GeneratedDataDir().string(), "--seeds", "0-1999",
+                                                  "--set", "count=100", "--ticks", "200", "--jobs", "1",
+                                                  "--out", out.string()},
+                                                 exitCode);
+    EXPECT_EQ(exitCode, 130) << seen;
+    EXPECT_NE(seen.find(" left"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("stopped:"), std::string::npos) << seen;
+
+    const std::vector<std::string> lines = Lines(ReadFile(out));
+    ASSERT_GE(lines.size(), 2u) << "the finished rows are kept";
+    EXPECT_LT(lines.size(), runs + 1) << "the runs stopped";
+    // On one thread the runs finish in order: the rows kept are the first ones, each whole.
+    TSweepSetup setup;
+    ASSERT_TRUE(LoadWorldPictures(GeneratedDataDir().string(), setup.Pictures).IsOk());
+    setup.Ticks = 200;
+    std::string why;
+    TSweepGrid grid;
+    grid.Parameters = {*ParseSweepParameter("count=100", why)};
+    ASSERT_TRUE(ParseSeedList("0-1999", why));
+    grid.Seeds = *ParseSeedList("0-1999", why);
+    std::vector<std::optional<TRunMetrics>> results(grid.RunCount());
+    const std::atomic<bool> never{false};
+    std::atomic<int64_t> frames{0};
+    for (size_t i : {size_t(0), lines.size() - 2})
+        results[i] = RunSweepRun(setup, grid, grid.Run(i), never, frames);
+    const std::vector<std::string> expected = Lines(TableCsv(SweepTable(grid, results)));
+    EXPECT_EQ(WithoutTiming(lines[1]), WithoutTiming(expected[1]));
+    EXPECT_EQ(WithoutTiming(lines.back()), WithoutTiming(expected.back()));
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+#include "sweep_chart.h"
+
+#include "entry_text.h"
+
+#include <QAreaSeries>
+#include <QBuffer>
+#include <QChart>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QValueAxis>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace {
+
+constexpr int kChartWidth = 960;
+constexpr int kChartHeight = 600;
+constexpr int kBandAlpha = 56;   // the min–max band, see-through over the lines behind it
+constexpr qreal kLineWidth = 2.5;
+constexpr qreal kMarkerSize = 7;
+
+std::optional<double> ParseNumber(const std::string& text)
+{
+    if (const std::optional<float> value = ParseReal(text))
+        return double(*value);
+    return std::nullopt;
+}
+
+std::optional<double> ParseMetric(const std::string& text)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Room around the data, so that the band never touches the frame, but none below 0 for data that
+// never goes below it.
+void FitAxis(QValueAxis* axis, double low, double high)
+{
+    const double span = high - low;
+    const double pad = span > 0 ? span * 0.05 : std::max(std::abs(high) * 0.1, 1.0);
+    axis->setRange(low >= 0 ? std::max(0.0, low - pad) : low - pad, high + pad);
+    axis->applyNiceNumbers();
+    axis->setLabelFormat(QStringLiteral("%g"));
+}
+
+} // namespace
+
+TStatus ChartLines(const TSweepTable& table, const std::string& metric, std::vector<TChartLine>& lines)
+{
+    if (table.ParameterCount == 0)
+        return TStatus::Error("the chart needs a swept setting, and the results have none");
+    const std::optional<size_t> column = table.Column(metric);
+    if (!column || *column < table.ParameterCount)
+        return TStatus::Error("the results have no metric '" + metric + "'");
+
+    struct TValues {
+        std::vector<double> Values;
+    };
+    std::vector<std::string> labels;
+    std::map<std::string, std::map<double, TValues>> byLabel;
+    for (const std::vector<std::string>& row : table.Rows) {
+        const std::optional<double> x = ParseNumber(row[0]);
+        if (!x)
+            return TStatus::Error("the " + table.Columns[0] + " '" + row[0] + "' is not a number");
+        std::string label;
+        for (size_t p = 1; p < table.ParameterCount; ++p)
+            label += (p > 1 ? ", " : "") + table.Columns[p] + "=" + row[p];
+        if (!byLabel.contains(label))
+            labels.push_back(label);
+        std::map<double, TValues>& points = byLabel[label];
+        if (row[*column].empty()) {
+            points[*x]; // the value was run: it keeps its place even without a point
+            continue;
+        }
+        const std::optional<double> y = ParseMetric(row[*column]);
+        if (!y)
+            return TStatus::Error("the " + metric + " '" + row[*column] + "' is not a number");
+        points[*x].Values.push_back(*y);
+    }
+
+    std::vector<TChartLine> result;
+    for (const std::string& label : labels) {
+        TChartLine line;
+        line.Label = label;
+        for (const auto& [x, values] : byLabel[label]) {
+            if (values.Values.empty())
+                continue;
+            TChartPoint point;
+            point.X = x;
+            point.Runs = values.Values.size();
+            point.Min = *std::min_element(values.Values.begin(), values.Values.end());
+            point.Max = *std::max_element(values.Values.begin(), values.Values.end());
+            double sum = 0;
+            for (const double value : values.Values)
+                sum += value;
+            point.Mean = sum / double(point.Runs);
+            line.Points.push_back(point);
+        }
+        result.push_back(std::move(line));
+    }
+    lines = std::move(result);
+    return TStatus::Ok();
+}
+
+std::string ChartPng(const std::vector<TChartLine>& lines, const std::string& xName, const std::string& metric)
+{
+    QGraphicsScene scene;
+    auto* chart = new QChart; // the scene owns it
+    scene.addItem(chart);
+    chart->setTitle(QString::fromStdString(metric + " against " + xName +
+                                           ": mean over the seeds, band from their minimum to their maximum"));
+    chart->setTheme(QChart::ChartThemeLight);
+    chart->setBackgroundRoundness(0);
+
+    auto* axisX = new QValueAxis;
+    auto* axisY = new QValueAxis;
+    axisX->setTitleText(QString::fromStdString(xName));
+    axisY->setTitleText(QString::fromStdString(metric));
+    chart->addAxis(axisX, Qt::AlignBottom);
+    chart->addAxis(axisY, Qt::AlignLeft);
+
+    double xLow = std::numeric_limits<double>::max(), xHigh = std::numeric_limits<double>::lowest();
+    double yLow = xLow, yHigh = xHigh;
+    for (const TChartLine& line : lines) {
+        auto* mean = new QLineSeries;
+        // The band's edges are never added to the chart, which would own them: it holds them.
+        auto* low = new QLineSeries(chart);
+        auto* high = new QLineSeries(chart);
+        for (const TChartPoint& point : line.Points) {
+            mean->append(point.X, point.Mean);
+            low->append(point.X, point.Min);
+            high->append(point.X, point.Max);
+            xLow = std::min(xLow, point.X);
+            xHigh = std::max(xHigh, point.X);
+            yLow = std::min(yLow, point.Min);
+            yHigh = std::max(yHigh, point.Max);
+        }
+        mean->setName(QString::fromStdString(line.Label.empty() ? "mean" : line.Label));
+        auto* band = new QAreaSeries(high, low);
+        chart->addSeries(band);
+        chart->addSeries(mean);
+        // The theme gives each series its own colour: the band takes the line's, see-through.
+        QColor colour = mean->color();
+        QPen pen(colour, kLineWidth);
+        mean->setPen(pen);
+        mean->setPointsVisible(true);
+        mean->setMarkerSize(kMarkerSize);
+        colour.setAlpha(kBandAlpha);
+        band->setBrush(colour);
+        band->setPen(Qt::NoPen);
+        for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(band), static_cast<QAbstractSeries*>(mean)}) {
+            series->attachAxis(axisX);
+            series->attachAxis(axisY);
+        }
+        for (QLegendMarker* marker : chart->legend()->markers(band))
+            marker->setVisible(false);
+    }
+    if (xLow <= xHigh) {
+        FitAxis(axisX, xLow, xHigh);
+        FitAxis(axisY, std::min(yLow, 0.0), yHigh);
+    }
+    chart->legend()->setVisible(lines.size() > 1 || (lines.size() == 1 && !lines[0].Label.empty()));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+
+    const QRectF area(0, 0, kChartWidth, kChartHeight);
+    chart->setGeometry(area);
+    scene.setSceneRect(area);
+    chart->layout()->activate();
+
+    QImage image(kChartWidth, kChartHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        scene.render(&painter, area, area);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return {};
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}

@@ -1,0 +1,142 @@
+#include "sweep_grid.h"
+
+#include "entry_text.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+struct TSettingName {
+    std::string_view Name;
+    TAction::TKind Kind;
+};
+constexpr std::array<TSettingName, 3> kSettings{{
+    {"count", TAction::TKind::Count}, {"craziness", TAction::TKind::Craziness}, {"speed", TAction::TKind::Speed}}};
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::vector<std::string_view> SplitCommas(std::string_view text)
+{
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const size_t comma = text.find(',');
+        parts.push_back(text.substr(0, comma));
+        if (comma == std::string_view::npos)
+            return parts;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+bool FieldTakes(TAction::TKind kind, std::string_view value)
+{
+    switch (kind) {
+    case TAction::TKind::Count: return ParseAntCount(value).has_value();
+    case TAction::TKind::Craziness: return ParseCraziness(value).has_value();
+    case TAction::TKind::Speed: return ParseSpeed(value).has_value();
+    case TAction::TKind::Press: break;
+    }
+    return false;
+}
+
+} // namespace
+
+size_t TSweepGrid::RunCount() const
+{
+    size_t count = Seeds.size();
+    for (const TSweepParameter& parameter : Parameters)
+        count *= parameter.Values.size();
+    return count;
+}
+
+TSweepRun TSweepGrid::Run(size_t index) const
+{
+    TSweepRun run;
+    run.Index = index;
+    run.Seed = Seeds[index % Seeds.size()];
+    size_t rest = index / Seeds.size();
+    run.Values.resize(Parameters.size());
+    for (size_t p = Parameters.size(); p-- > 0;) {
+        const std::vector<std::string>& values = Parameters[p].Values;
+        run.Values[p] = values[rest % values.size()];
+        rest /= values.size();
+    }
+    return run;
+}
+
+std::vector<TAction> TSweepGrid::EntryActions(const TSweepRun& run) const
+{
+    std::vector<TAction> actions;
+    for (size_t p = 0; p < Parameters.size(); ++p) {
+        TAction action;
+        action.Frame = 0;
+        action.Kind = Parameters[p].Kind;
+        action.Text = run.Values[p];
+        actions.push_back(std::move(action));
+    }
+    return actions;
+}
+
+std::optional<std::vector<uint32_t>> ParseSeedList(std::string_view text, std::string& error)
+{
+    std::vector<uint32_t> seeds;
+    for (const std::string_view part : SplitCommas(text)) {
+        const size_t dash = part.find('-', 1);
+        const std::optional<uint32_t> first = ParseSeed(part.substr(0, dash));
+        const std::optional<uint32_t> last = dash == std::string_view::npos ? first : ParseSeed(part.substr(dash + 1));
+        if (part.empty() || !first || !last) {
+            error = "expected seeds as N or A-B, comma-separated, each a whole number from 0 to 4294967295; " +
+                    (part.empty() ? std::string("found an empty item") : "found " + Quoted(part));
+            return std::nullopt;
+        }
+        if (*last < *first) {
+            error = "the range " + Quoted(part) + " ends before it starts";
+            return std::nullopt;
+        }
+        if (uint64_t(*last) - *first >= kMaxSweepRuns || seeds.size() + (*last - *first) >= kMaxSweepRuns) {
+            error = "more than " + std::to_string(kMaxSweepRuns) + " seeds";
+            return std::nullopt;
+        }
+        for (uint64_t seed = *first; seed <= *last; ++seed)
+            seeds.push_back(uint32_t(seed));
+    }
+    std::vector<uint32_t> sorted = seeds;
+    std::sort(sorted.begin(), sorted.end());
+    if (const auto twice = std::adjacent_find(sorted.begin(), sorted.end()); twice != sorted.end()) {
+        error = "the seed " + std::to_string(*twice) + " is listed twice";
+        return std::nullopt;
+    }
+    return seeds;
+}
+
+std::optional<TSweepParameter> ParseSweepParameter(std::string_view text, std::string& error)
+{
+    const size_t eq = text.find('=');
+    const std::string_view name = text.substr(0, eq);
+    const auto setting = std::find_if(kSettings.begin(), kSettings.end(),
+                                      [&](const TSettingName& s) { return s.Name == name; });
+    if (setting == kSettings.end()) {
+        error = "unknown parameter " + Quoted(name) + " (count, craziness, speed)";
+        return std::nullopt;
+    }
+    if (eq == std::string_view::npos || eq + 1 == text.size()) {
+        error = "no values after " + Quoted(std::string(name) + "=");
+        return std::nullopt;
+    }
+    TSweepParameter parameter;
+    parameter.Name = name;
+    parameter.Kind = setting->Kind;
+    for (const std::string_view value : SplitCommas(text.substr(eq + 1))) {
+        if (!FieldTakes(parameter.Kind, value)) {
+            error = value.empty() ? "an empty value in the list of " + Quoted(name)
+                                  : "the " + std::string(name) + " field does not take " + Quoted(value);
+            return std::nullopt;
+        }
+        if (std::find(parameter.Values.begin(), parameter.Values.end(), value) != parameter.Values.end()) {
+            error = "the value " + Quoted(value) + " is listed twice for " + Quoted(name);
+            return std::nullopt;
+        }
+        parameter.Values.emplace_back(value);
+    }
+    return parameter;
+}

@@ -1,0 +1,103 @@
+#include "sweep_run.h"
+
+#include "world.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+constexpr auto kProgressInterval = std::chrono::milliseconds(200);
+
+} // namespace
+
+std::optional<TRunMetrics> RunSweepRun(const TSweepSetup& setup, const TSweepGrid& grid, const TSweepRun& run,
+                                       const std::atomic<bool>& stop, std::atomic<int64_t>& framesDone)
+{
+    const TClock::time_point begin = TClock::now();
+    TWorld world;
+    world.Create(setup.Pictures, run.Seed);
+    for (const TAction& entry : grid.EntryActions(run))
+        world.Apply(entry);
+    TMetricsWatcher metrics(world, setup.Ticks);
+    const int64_t lastFrame = world.Frame + setup.Ticks;
+    auto next = setup.Actions.begin();
+    for (;;) {
+        for (; next != setup.Actions.end() && next->Frame == world.Frame; ++next)
+            world.Apply(*next);
+        if (world.Frame == lastFrame)
+            break;
+        if (stop.load(std::memory_order_relaxed))
+            return std::nullopt;
+        world.Step();
+        metrics.AfterFrame(world);
+        framesDone.fetch_add(1, std::memory_order_relaxed);
+    }
+    return metrics.Finish(world, std::chrono::duration<double>(TClock::now() - begin).count());
+}
+
+std::vector<std::optional<TRunMetrics>> RunSweep(const TSweepSetup& setup, const TSweepGrid& grid, unsigned jobs,
+                                                 const std::atomic<bool>& stop,
+                                                 const std::function<void(const TSweepProgress&)>& progress)
+{
+    const size_t runs = grid.RunCount();
+    std::vector<std::optional<TRunMetrics>> results(runs);
+    std::atomic<size_t> nextRun{0};
+    std::atomic<int64_t> framesDone{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    size_t runsDone = 0;
+    unsigned workersLeft = unsigned(std::clamp<size_t>(jobs, 1, std::max<size_t>(runs, 1)));
+
+    const auto work = [&] {
+        for (;;) {
+            const size_t index = nextRun.fetch_add(1);
+            if (index >= runs || stop.load())
+                break;
+            // Each run writes only its own entry; the lock orders the writes before the reads.
+            std::optional<TRunMetrics> metrics = RunSweepRun(setup, grid, grid.Run(index), stop, framesDone);
+            const std::lock_guard lock(mutex);
+            if (metrics) {
+                results[index] = std::move(metrics);
+                ++runsDone;
+            }
+        }
+        const std::lock_guard lock(mutex);
+        --workersLeft;
+        finished.notify_all();
+    };
+
+    const auto report = [&] {
+        TSweepProgress state;
+        {
+            const std::lock_guard lock(mutex);
+            state.RunsDone = runsDone;
+        }
+        state.Runs = runs;
+        state.FramesDone = framesDone.load();
+        state.Frames = int64_t(runs) * setup.Ticks;
+        if (progress)
+            progress(state);
+    };
+
+    {
+        std::vector<std::jthread> workers;
+        const unsigned count = workersLeft;
+        for (unsigned w = 0; w < count; ++w)
+            workers.emplace_back(work);
+        std::unique_lock lock(mutex);
+        while (workersLeft > 0) {
+            finished.wait_for(lock, kProgressInterval);
+            lock.unlock();
+            report();
+            lock.lock();
+        }
+    }
+    report();
+    return results;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Running an experiment: every run of a grid is a world of its own, started up from the shared
+// pictures with its seed, given its settings and the scripted actions, and watched frame by frame.
+// Runs spread over worker threads; results land by run index, so the order in which runs finish
+// never shows.
+
+#include "run_metrics.h"
+#include "sweep_grid.h"
+#include "world_pictures.h"
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <vector>
+
+/// What every run of a sweep shares.
+struct TSweepSetup {
+    TWorldPicturesPtr Pictures;
+    int64_t Ticks = 0;
+    /// Applied after the run's entries, each before its frame, in this order (sorted by frame).
+    std::vector<TAction> Actions;
+};
+
+/// Where a sweep stands, for a progress display.
+struct TSweepProgress {
+    size_t RunsDone = 0;
+    size_t Runs = 0;
+    int64_t FramesDone = 0;
+    int64_t Frames = 0;
+};
+
+/// One run of `grid`. `framesDone` goes up by one per frame. Nothing when `stop` was set before
+/// the run was over.
+std::optional<TRunMetrics> RunSweepRun(const TSweepSetup& setup, const TSweepGrid& grid, const TSweepRun& run,
+                                       const std::atomic<bool>& stop, std::atomic<int64_t>& framesDone);
+
+/// Every run of `grid` on `jobs` threads (at least 1, at most one per run). Calls `progress` on
+/// the calling thread now and then and once at the end. Once `stop` is set no run starts and the
+/// runs under way are abandoned. The result holds one entry per run, by run index: nothing for a
+/// run that did not finish.
+std::vector<std::optional<TRunMetrics>> RunSweep(const TSweepSetup& setup, const TSweepGrid& grid, unsigned jobs,
+                                                 const std::atomic<bool>& stop,
+                                                 const std::function<void(const TSweepProgress&)>& progress);
