@@ -108,10 +108,12 @@ void TSeriesChart::Clear()
 void TSeriesChart::Thin()
 {
     while (samples_.size() > kMaxSamples) {
-        // Keep the first and every second one after it; the newest stays when the count is odd.
+        // Every second one, counted back from the newest, and the first: both ends stay.
+        const size_t count = samples_.size();
         size_t kept = 0;
-        for (size_t i = 0; i < samples_.size(); i += 2)
-            samples_[kept++] = samples_[i];
+        for (size_t i = 0; i < count; ++i)
+            if (i == 0 || (count - 1 - i) % 2 == 0)
+                samples_[kept++] = samples_[i];
         samples_.resize(kept);
     }
 }
