@@ -265,6 +265,11 @@ TForm1::TForm1(QWidget* parent)
     setPalette(face);
     setAutoFillBackground(true);
     BuildControls();
+    Observe = new TObserveControls(this);
+    Observe->ShownChanged = [this] {
+        if (frame_)
+            world.Present(this);
+    };
     setFixedSize(kDesignClientWidth, kDesignClientHeight);
     if (!parent)
         move(kFormDesignedPos);
@@ -364,6 +369,7 @@ TStatus TForm1::FormCreate(const std::string& dataDir)
         return status;
     Timeline.Restart();
     created_ = true;
+    Observe->AfterMove(world);
     for (QLineEdit* edit : {Edit1, Edit3, Edit4})
         ShowValueInForce(edit);
     FitToPicture();
@@ -439,7 +445,11 @@ QPixmap TForm1::BannerAnt() const
     return banner.copy(0, 0, banner.height(), banner.height());
 }
 
-void TForm1::Tick() { Timeline.StepForward(); }
+void TForm1::Tick()
+{
+    Timeline.StepForward();
+    Observe->AfterFrame(world);
+}
 
 void TForm1::ShowState()
 {
@@ -452,7 +462,7 @@ bool TForm1::PicturesWanted() const { return isVisible() && !window()->isMinimiz
 
 void TForm1::PresentFrame(const QImage& frame)
 {
-    frame_ = &frame;
+    frame_ = &Observe->FrameToShow(frame, world);
     update(frame.rect());
 }
 
@@ -564,6 +574,7 @@ void TForm1::MoveInTime(const std::function<void()>& move)
         if (running)
             StartFrames();
     }
+    Observe->AfterMove(world);
     // A jump may have replaced the map, and with it the picture shown.
     ShowState();
 }
@@ -602,6 +613,8 @@ void TForm1::FormMouseDown(int32_t x, int32_t y)
     press.Y = y;
     try {
         Timeline.Record(press);
+        if (tool == kToolTrack)
+            Observe->AfterTrackPress(world);
         if (paused_)
             ShowState();
     } catch (...) {
@@ -790,8 +803,10 @@ bool TForm1::OpenStateFrom(const std::string& path)
         ShowErrorReport(this, QString::fromStdString(status.Message()));
         return false;
     }
-    // The loaded state is where the run now begins; the old frame went with the old state.
+    // The loaded state is where the run now begins; the old frame went with the old state, and
+    // so did what was gathered over it.
     Timeline.Restart();
+    Observe->AfterMove(world);
     ShowState();
     return true;
 }

@@ -5,6 +5,7 @@
 // restores the state.
 
 #include "frame_pacer.h"
+#include "observe_controls.h"
 #include "status.h"
 #include "timeline.h"
 #include "world.h"
@@ -147,6 +148,8 @@ public:
     QPlainTextEdit* Memo1 = nullptr;
     QPushButton* Button2 = nullptr;
     QTimer* ApplicationEvents1 = nullptr;
+    /// The chart, the inspector and the overlays; the form tells it about every frame and move.
+    TObserveControls* Observe = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override;         // FormPaint

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
@@ -69,6 +70,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent, kFormWindowFlags
     BuildTimeBar();
     BuildStatusBar();
     BuildToolShortcuts();
+    BuildObserveBar();
     Form->ShowNotice = [this](const QString& text) { statusBar()->showMessage(text, kNoticeMilliseconds); };
     // The form's size decides the window's: it cannot be resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -194,6 +196,38 @@ void TMainWindow::BuildToolShortcuts()
         connect(action, &QAction::triggered, this, [this, tool] { Form->RadioGroup1->SetItemIndex(tool); });
         addAction(action);
     }
+}
+
+void TMainWindow::BuildObserveBar()
+{
+    TObserveControls& observe = *Form->Observe;
+    ObserveBar = addToolBar(FromUtf8(kObserveBarCaption));
+    ObserveBar->setObjectName(QStringLiteral("ObserveBar"));
+    ObserveBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QAction* toggle : {observe.ChartAction, observe.ActivityAction, observe.TrafficAction, observe.NewsAction})
+        ObserveBar->addAction(toggle);
+
+    const auto makeDock = [this](const char* name, const char* caption, QWidget* content) {
+        auto* dock = new QDockWidget(FromUtf8(caption), this);
+        dock->setObjectName(QString::fromLatin1(name));
+        dock->setWidget(content);
+        content->show();
+        addDockWidget(Qt::RightDockWidgetArea, dock);
+        dock->hide();
+        return dock;
+    };
+    InspectorDock = makeDock("InspectorDock", kInspectorDockCaption, observe.Inspector);
+    ChartDock = makeDock("ChartDock", kChartDockCaption, observe.Chart);
+    observe.ShowChart = [this](bool shown) { ChartDock->setVisible(shown); };
+    observe.ShowInspector = [this, &observe] {
+        InspectorDock->show();
+        observe.RefreshInspector(Form->world);
+    };
+    // Closing the chart's dock turns its toggle off.
+    connect(ChartDock, &QDockWidget::visibilityChanged, this, [this, &observe](bool visible) {
+        if (!visible && !ChartDock->isVisible())
+            observe.ChartAction->setChecked(false);
+    });
 }
 
 TStatus TMainWindow::Create(const std::string& dataDir)
