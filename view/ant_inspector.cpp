@@ -9,16 +9,16 @@
 namespace {
 
 constexpr int kPositionDecimals = 1;
+constexpr QChar kLeftToRightMark(0x200E);
 enum TRow { kRowId, kRowState, kRowGoal, kRowSteps, kRowBestHeard, kRowRest, kRowLoad, kRowPosition, kRowLastMet,
             kRowMemory };
 
 QString Counter(int32_t value) { return value >= kNever ? QString::fromUtf8(kNeverText) : QString::number(value); }
 
-// "x، y" would flip in a right-to-left line; a point is written as a left-to-right island.
 QString Point(const TVector3& p)
 {
-    return QChar(0x2066) + QString::number(double(p.X), 'f', kPositionDecimals) + QStringLiteral(", ") +
-           QString::number(double(p.Y), 'f', kPositionDecimals) + QChar(0x2069);
+    return QString::number(double(p.X), 'f', kPositionDecimals) + QStringLiteral(", ") +
+           QString::number(double(p.Y), 'f', kPositionDecimals);
 }
 
 } // namespace
@@ -71,12 +71,13 @@ TAntInspector::TAntInspector(QWidget* parent) : QGroupBox(QString::fromUtf8(kIns
     notice_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     column->addWidget(notice_);
     auto* rows = new QFormLayout();
-    rows->setLabelAlignment(Qt::AlignRight);
+    // Each value right beside its caption, whether it reads right to left (words) or left to
+    // right (numbers, which a label would otherwise put at the far side).
+    rows->setLabelAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    rows->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     for (int row = 0; row < kInspectorRowCount; ++row) {
         values_[size_t(row)] = new QLabel(this);
-        // Numbers and points would otherwise sit at the left of a right-to-left panel.
-        values_[size_t(row)]->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        values_[size_t(row)]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        values_[size_t(row)]->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
         rows->addRow(QString::fromUtf8(kInspectorCaptions[row]), values_[size_t(row)]);
     }
     column->addLayout(rows);
@@ -103,14 +104,21 @@ void TAntInspector::ShowAnt(const TWorld& world, TAntId id)
     notice_->clear();
     notice_->hide();
     const TAntFacts facts = AntFacts(*ant);
-    for (size_t row = 0; row < facts.size(); ++row)
-        if (values_[row]->text() != facts[row]) // a label relays itself out on every change
-            values_[row]->setText(facts[row]);
+    for (size_t row = 0; row < facts.size(); ++row) {
+        // Each line starts left to right, so that numbers and points read as written ("-1", not
+        // "1-"); a Persian word still reads right to left.
+        QString text = facts[row];
+        text.replace(QLatin1Char('\n'), QStringLiteral("\n") + kLeftToRightMark).prepend(kLeftToRightMark);
+        if (values_[row]->text() != text) // a label lays itself out again on every change
+            values_[row]->setText(text);
+    }
 }
 
 QString TAntInspector::Value(int row) const
 {
-    return row >= 0 && row < kInspectorRowCount ? values_[size_t(row)]->text() : QString();
+    if (row < 0 || row >= kInspectorRowCount)
+        return {};
+    return values_[size_t(row)]->text().remove(kLeftToRightMark);
 }
 
 QString TAntInspector::Notice() const { return notice_->text(); }

@@ -35,7 +35,8 @@ public:
     void ShowAnt(const TWorld& world, TAntId id);
     /// The ant shown; kNoAnt when none.
     TAntId AntId() const { return antId_; }
-    /// The text of row `row` (see AntFacts); empty while no ant is shown.
+    /// The text of row `row` as shown, without its invisible direction marks (see AntFacts);
+    /// empty while no ant is shown.
     QString Value(int row) const;
     /// The line above the rows: the hint, "gone", or empty while an ant is shown.
     QString Notice() const;

@@ -18,8 +18,9 @@ constexpr int32_t kActivityHalfSize = 1; // a 3 × 3 square over the ant's body
 
 // The traffic's weights are scaled back to 1 before they pass this.
 constexpr double kMaxTrafficWeight = 1e9;
-// Cells below this share of the busiest cell's traffic (on a logarithmic scale) stay clear.
-constexpr double kTrafficFloor = 0.08;
+// Cells below this share of the busiest cell's traffic, on a cube-root scale (which lifts the
+// quieter paths beside a busy trail, though not the whole playfield where ants wander), stay clear.
+constexpr double kTrafficFloor = 0.25;
 constexpr int kTrafficAlphaMin = 40;
 constexpr int kTrafficAlphaRange = 150;
 
@@ -210,12 +211,12 @@ void TOverlays::PaintTraffic(QImage& out) const
     const double busiest = *std::max_element(traffic_.begin(), traffic_.end()) / weight_;
     if (!(busiest > 0))
         return;
-    const double scale = 1.0 / std::log1p(busiest);
+    const double scale = 1.0 / busiest;
     const int32_t width = out.width(), height = out.height();
     for (int32_t row = 0; row < trafficRows_; ++row) {
         for (int32_t col = 0; col < trafficColumns_; ++col) {
             const double heat = traffic_[size_t(row) * size_t(trafficColumns_) + size_t(col)] / weight_;
-            const double share = std::log1p(heat) * scale;
+            const double share = std::cbrt(heat * scale);
             if (share < kTrafficFloor)
                 continue;
             // Yellow for a little traffic, through orange to red for the busiest cells.

@@ -4,12 +4,13 @@
 
 const char* const kChartTitle = "جریان غذا و خبر میان مورچه‌ها"; // the flow of food and news among the ants
 const char* const kChartFramesAxis = "فریم"; // frame
-const char* const kChartDeliveriesAxis = "بار در هر 100 فریم"; // loads per 100 frames
-const char* const kChartCarryingAxis = "مورچه"; // ants
+const char* const kChartDeliveriesAxis = "بار در هر 100 فریم"; // loads (brought home) per 100 frames
+const char* const kChartCarryingAxis = "مورچهٔ حامل غذا"; // ants carrying food
 const char* const kChartNewsAxis = "خبر در هر 100 فریم"; // news per 100 frames
-const char* const kChartDeliveriesName = "غذای رسیده به لانه در هر 100 فریم"; // food brought home per 100 frames
-const char* const kChartNewsName = "خبر رسیده در هر 100 فریم"; // news passed per 100 frames
-const char* const kChartCarryingName = "مورچه‌های حامل غذا"; // ants carrying food
+// The lines' names are short; their axes say what they count.
+const char* const kChartDeliveriesName = "غذای رسیده به لانه"; // food brought home
+const char* const kChartNewsName = "خبر رسیده"; // news passed
+const char* const kChartCarryingName = "حامل غذا"; // carrying food
 
 const char* const kInspectorTitle = "مورچهٔ ردگیری‌شده"; // the tracked ant
 const char* const kInspectorNoAnt = "با ابزار ردگیری روی یک مورچه کلیک کنید"; // click an ant with the tracking tool

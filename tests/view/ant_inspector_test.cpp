@@ -11,14 +11,6 @@
 
 namespace {
 
-// Drops the marks that keep a point left to right inside a right-to-left line.
-QString Plain(QString text)
-{
-    text.remove(QChar(0x2066));
-    text.remove(QChar(0x2069));
-    return text;
-}
-
 QStringList DumpRow(const TWorld& world, size_t index)
 {
     const QStringList lines = QString::fromStdString(AntsCsv(world)).split(QLatin1Char('\n'));
@@ -73,8 +65,8 @@ TEST(AntInspectorTest, ShowsTheValuesOfTheDumpedAnt)
     EXPECT_EQ(inspector.Value(4), Counter(row[8]));
     EXPECT_EQ(inspector.Value(5), row[9]);
     EXPECT_EQ(inspector.Value(6), row[10]);
-    EXPECT_EQ(Plain(inspector.Value(7)), Fixed(row[1]) + QStringLiteral(", ") + Fixed(row[2]));
-    const QStringList places = Plain(inspector.Value(9)).split(QLatin1Char('\n'));
+    EXPECT_EQ(inspector.Value(7), Fixed(row[1]) + QStringLiteral(", ") + Fixed(row[2]));
+    const QStringList places = inspector.Value(9).split(QLatin1Char('\n'));
     ASSERT_EQ(places.size(), ant->MemorySize);
     const TVector3 oldest = ant->OldestMemory();
     EXPECT_EQ(places.front(), QString::number(double(oldest.X), 'f', 1) + QStringLiteral(", ") +
@@ -83,7 +75,7 @@ TEST(AntInspectorTest, ShowsTheValuesOfTheDumpedAnt)
     // The panel follows the ant as frames run.
     world.Step();
     inspector.ShowAnt(world, marked);
-    EXPECT_EQ(Plain(inspector.Value(7)), Plain(AntFacts(*ant)[7]));
+    EXPECT_EQ(inspector.Value(7), AntFacts(*ant)[7]);
 }
 
 TEST(AntInspectorTest, SaysWhenNoAntIsMarkedOrTheAntIsGone)
