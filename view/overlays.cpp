@@ -26,8 +26,8 @@ constexpr int kTrafficAlphaRange = 150;
 
 constexpr uint32_t kFlashColor = 0x00FFFF;
 constexpr int kFlashAlpha = 255;
-// A small plus sign: the centre and its four neighbours, then the four dots two away.
-constexpr int32_t kFlashDots[][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {2, 0}, {-2, 0}, {0, 2}, {0, -2}};
+// A small plus sign: the centre and its four neighbours.
+constexpr int32_t kFlashDots[][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
 const QColor kPathColor(255, 0, 255);
 const QColor kMetColor(0, 255, 255);
@@ -36,17 +36,23 @@ constexpr double kMetRingRadius = 7.0;
 
 uint32_t* Row(QImage& image, int32_t y) { return reinterpret_cast<uint32_t*>(image.scanLine(y)); }
 
-// `color` (0xRRGGBB) over `dot` with opacity alpha / 255; the dot's top byte is kept.
-uint32_t Blend(uint32_t dot, uint32_t color, int alpha)
+// x / 255 rounded down, exact for 0 ≤ x < 65535, without a division.
+uint32_t DivideBy255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// `color` (0xRRGGBB) over `dot` with opacity alpha / 255 (0 … 255), rounded to the nearest; the
+// dot's top byte is kept.
+uint32_t Blend(uint32_t dot, uint32_t color, uint32_t alpha)
 {
     const auto mix = [&](int shift) {
-        const int under = int((dot >> shift) & 0xFF), over = int((color >> shift) & 0xFF);
-        return uint32_t((under * (255 - alpha) + over * alpha + 127) / 255) << shift;
+        const uint32_t under = (dot >> shift) & 0xFF, over = (color >> shift) & 0xFF;
+        return DivideBy255(under * (255 - alpha) + over * alpha + 127) << shift;
     };
     return (dot & 0xFF000000u) | mix(16) | mix(8) | mix(0);
 }
 
-int32_t Round(float value) { return int32_t(std::lround(value)); }
+// The nearest whole dot of a coordinate on the picture (0 or more; halves round up), without a
+// library call: it runs for every ant and flash of every frame.
+int32_t Round(float value) { return int32_t(value + 0.5f); }
 
 } // namespace
 
@@ -208,21 +214,24 @@ void TOverlays::PaintTraffic(QImage& out) const
 {
     if (traffic_.empty())
         return;
-    const double busiest = *std::max_element(traffic_.begin(), traffic_.end()) / weight_;
+    // Shares are taken of the raw counts, in which the common weight cancels out; most cells fall
+    // below the floor, and are passed over before any root is taken.
+    const double busiest = *std::max_element(traffic_.begin(), traffic_.end());
     if (!(busiest > 0))
         return;
     const double scale = 1.0 / busiest;
+    const double floor = kTrafficFloor * kTrafficFloor * kTrafficFloor * busiest;
     const int32_t width = out.width(), height = out.height();
     for (int32_t row = 0; row < trafficRows_; ++row) {
         for (int32_t col = 0; col < trafficColumns_; ++col) {
-            const double heat = traffic_[size_t(row) * size_t(trafficColumns_) + size_t(col)] / weight_;
-            const double share = std::cbrt(heat * scale);
-            if (share < kTrafficFloor)
+            const double heat = traffic_[size_t(row) * size_t(trafficColumns_) + size_t(col)];
+            if (heat < floor)
                 continue;
+            const double share = std::cbrt(heat * scale);
             // Yellow for a little traffic, through orange to red for the busiest cells.
             const auto green = uint32_t(std::lround(255 * (1 - share)));
             const uint32_t color = 0xFF0000u | (green << 8);
-            const int alpha = kTrafficAlphaMin + int(std::lround(kTrafficAlphaRange * share));
+            const auto alpha = uint32_t(kTrafficAlphaMin + int(std::lround(kTrafficAlphaRange * share)));
             const int32_t x0 = col * kTrafficCell, y0 = row * kTrafficCell;
             const int32_t x1 = std::min(x0 + kTrafficCell, width), y1 = std::min(y0 + kTrafficCell, height);
             for (int32_t y = y0; y < y1; ++y) {
@@ -239,7 +248,7 @@ void TOverlays::PaintNews(QImage& out) const
     const int32_t width = out.width(), height = out.height();
     for (const TFlash& flash : flashes_) {
         // Bright at first, fading out over its frames.
-        const int alpha = kFlashAlpha * (kFlashFrames - flash.Age) / kFlashFrames;
+        const auto alpha = uint32_t(kFlashAlpha * (kFlashFrames - flash.Age) / kFlashFrames);
         const int32_t cx = Round(flash.X), cy = Round(flash.Y);
         for (const auto& offset : kFlashDots) {
             const int32_t x = cx + offset[0], y = cy + offset[1];

@@ -31,7 +31,7 @@ public:
     /// Frames over which old traffic fades to about a third (1/e): the last few hundred count.
     static constexpr double kTrafficFrames = 200;
     /// Frames a news flash stays.
-    static constexpr int32_t kFlashFrames = 6;
+    static constexpr int32_t kFlashFrames = 4;
 
     /// Turns an overlay on or off; turning one off forgets what it gathered.
     void SetEnabled(TOverlay overlay, bool on);

@@ -216,7 +216,7 @@ TEST_F(OverlaysTest, NewsFlashesWhereAnAntTookFresherNews)
         if (c.Flashes) {
             EXPECT_EQ(overlays.Flashes()[0].X, 200);
             EXPECT_EQ(overlays.Flashes()[0].Y, 150);
-            EXPECT_EQ(Rgb(Composed(), 202, 150), 0x00FFFFu) << "a fresh flash is at full strength";
+            EXPECT_EQ(Rgb(Composed(), 201, 150), 0x00FFFFu) << "a fresh flash is at full strength";
             for (int32_t age = 1; age <= TOverlays::kFlashFrames; ++age) {
                 EXPECT_EQ(overlays.Flashes().size(), 1u);
                 ant.BestHeard += 1;
