@@ -216,6 +216,7 @@ void TMainWindow::BuildObserveBar()
         dock->hide();
         return dock;
     };
+    observe.Inspector->setTitle(QString()); // the dock says what it is
     InspectorDock = makeDock("InspectorDock", kInspectorDockCaption, observe.Inspector);
     ChartDock = makeDock("ChartDock", kChartDockCaption, observe.Chart);
     observe.ShowChart = [this](bool shown) { ChartDock->setVisible(shown); };

@@ -42,10 +42,12 @@ QValueAxis* MakeAxis(QChart* chart, const char* title, Qt::Alignment side, const
     return axis;
 }
 
-// Ranges from 0 to a little above the largest value, on round numbers.
+// Ranges from 0 to a little above the largest value, on round numbers; at least to 10, so that
+// whole-number labels never repeat.
 void FitFromZero(QValueAxis* axis, double largest)
 {
-    axis->setRange(0, std::max(largest, 1.0));
+    constexpr double kLeastTop = 10;
+    axis->setRange(0, std::max(largest, kLeastTop));
     axis->applyNiceNumbers();
 }
 
