@@ -219,15 +219,21 @@ void TMainWindow::BuildObserveBar()
     observe.Inspector->setTitle(QString()); // the dock says what it is
     InspectorDock = makeDock("InspectorDock", kInspectorDockCaption, observe.Inspector);
     ChartDock = makeDock("ChartDock", kChartDockCaption, observe.Chart);
-    observe.ShowChart = [this](bool shown) { ChartDock->setVisible(shown); };
-    observe.ShowInspector = [this, &observe] {
-        InspectorDock->show();
-        observe.RefreshInspector(Form->world);
+    // These run while the window closes too, when the window itself is half gone: they hold on
+    // to the docks, the form and the toggle, never to the window.
+    QDockWidget* chartDock = ChartDock;
+    QDockWidget* inspectorDock = InspectorDock;
+    TForm1* form = Form;
+    observe.ShowChart = [chartDock](bool shown) { chartDock->setVisible(shown); };
+    observe.ShowInspector = [inspectorDock, form] {
+        inspectorDock->show();
+        form->Observe->RefreshInspector(form->world);
     };
     // Closing the chart's dock turns its toggle off.
-    connect(ChartDock, &QDockWidget::visibilityChanged, this, [this, &observe](bool visible) {
-        if (!visible && !ChartDock->isVisible())
-            observe.ChartAction->setChecked(false);
+    QAction* chartAction = observe.ChartAction;
+    connect(ChartDock, &QDockWidget::visibilityChanged, chartAction, [chartDock, chartAction](bool visible) {
+        if (!visible && !chartDock->isVisible())
+            chartAction->setChecked(false);
     });
 }
 

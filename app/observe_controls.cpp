@@ -31,7 +31,15 @@ TObserveControls::TObserveControls(QWidget* owner) : QObject(owner), owner_(owne
     Chart = new TSeriesChart(owner);
     Chart->setMinimumSize(kChartMinimumWidth, kChartMinimumHeight);
     Chart->hide();
+    chart_ = Chart;
+    inspector_ = Inspector;
     sinceRefresh_.start();
+}
+
+TObserveControls::~TObserveControls()
+{
+    delete chart_.data();
+    delete inspector_.data();
 }
 
 QAction* TObserveControls::MakeToggle(const char* name, const char* text, const char* tip, Qt::Key key)

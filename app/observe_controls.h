@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
     /// Toggles whose keys work in `owner`'s window; the chart and the inspector are hidden
     /// children of `owner` until a window puts them somewhere.
     explicit TObserveControls(QWidget* owner);
+    /// Releases the chart and the inspector, wherever a window put them.
+    ~TObserveControls() override;
 
     /// After every frame stepped forward: the overlays take it in, every kSampleEvery frames a
     /// sample is kept, and the inspector (when shown) follows its ant.
@@ -71,6 +74,7 @@ private:
     void KeepSample(const TWorld& world);
 
     QWidget* owner_;
+    QPointer<QWidget> chart_, inspector_; // unless their parent released them first
     QImage composed_;
     QElapsedTimer sinceRefresh_;
     int64_t lastFrame_ = -1; // the frame AfterFrame last saw
