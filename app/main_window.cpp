@@ -267,6 +267,11 @@ TForm1::TForm1(QWidget* parent)
     setPalette(face);
     setAutoFillBackground(true);
     BuildControls();
+    Observe = new TObserveControls(this);
+    Observe->ShownChanged = [this] {
+        if (frame_)
+            world.Present(this);
+    };
     setFixedSize(kDesignClientWidth, kDesignClientHeight);
     if (!parent)
         move(kFormDesignedPos);
@@ -374,6 +379,7 @@ TStatus TForm1::FormCreate(const std::string& dataDir, uint32_t seed)
     Timeline.Restart();
     ReportRecording(Recorder.Begin(world));
     created_ = true;
+    Observe->AfterMove(world);
     for (QLineEdit* edit : {Edit1, Edit3, Edit4})
         ShowValueInForce(edit);
     FitToPicture();
@@ -452,6 +458,7 @@ QPixmap TForm1::BannerAnt() const
 void TForm1::Tick()
 {
     Timeline.StepForward();
+    Observe->AfterFrame(world);
     FeedReplay();
 }
 
@@ -466,7 +473,7 @@ bool TForm1::PicturesWanted() const { return isVisible() && !window()->isMinimiz
 
 void TForm1::PresentFrame(const QImage& frame)
 {
-    frame_ = &frame;
+    frame_ = &Observe->FrameToShow(frame, world);
     update(frame.rect());
 }
 
@@ -589,6 +596,7 @@ void TForm1::MoveInTime(const std::function<void()>& move)
         if (running)
             StartFrames();
     }
+    Observe->AfterMove(world);
     // A jump may have replaced the map, and with it the picture shown.
     ShowState();
 }
@@ -628,6 +636,8 @@ void TForm1::FormMouseDown(int32_t x, int32_t y)
     StopReplay();
     try {
         Timeline.Record(press);
+        if (tool == kToolTrack)
+            Observe->AfterTrackPress(world);
         if (paused_)
             ShowState();
     } catch (...) {
@@ -817,10 +827,12 @@ bool TForm1::OpenStateFrom(const std::string& path)
         ShowErrorReport(this, QString::fromStdString(status.Message()));
         return false;
     }
-    // The loaded state is where the run now begins; the old frame went with the old state.
+    // The loaded state is where the run now begins; the old frame went with the old state, and
+    // so did what was gathered over it.
     StopReplay();
     Timeline.Restart();
     ReportRecording(Recorder.Begin(world, path));
+    Observe->AfterMove(world);
     ShowState();
     return true;
 }
@@ -871,6 +883,7 @@ bool TForm1::OpenSessionFrom(const std::string& path)
     StopReplay();
     Timeline.Restart();
     ReportRecording(Recorder.Begin(world, session.StartPath()));
+    Observe->AfterMove(world);
     replay_ = session.Actions();
     replayNext_ = 0;
     replayEnd_ = session.EndFrame(world.Frame);

@@ -5,6 +5,7 @@
 // restores the state.
 
 #include "frame_pacer.h"
+#include "observe_controls.h"
 #include "session_recorder.h"
 #include "status.h"
 #include "timeline.h"
@@ -179,6 +180,8 @@ public:
     QPlainTextEdit* Memo1 = nullptr;
     QPushButton* Button2 = nullptr;
     QTimer* ApplicationEvents1 = nullptr;
+    /// The chart, the inspector and the overlays; the form tells it about every frame and move.
+    TObserveControls* Observe = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override;         // FormPaint

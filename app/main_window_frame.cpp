@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
@@ -69,6 +70,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent, kFormWindowFlags
     BuildTimeBar();
     BuildStatusBar();
     BuildToolShortcuts();
+    BuildObserveBar();
     Form->ShowNotice = [this](const QString& text) { statusBar()->showMessage(text, kNoticeMilliseconds); };
     // The form's size decides the window's: it cannot be resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -194,6 +196,45 @@ void TMainWindow::BuildToolShortcuts()
         connect(action, &QAction::triggered, this, [this, tool] { Form->RadioGroup1->SetItemIndex(tool); });
         addAction(action);
     }
+}
+
+void TMainWindow::BuildObserveBar()
+{
+    TObserveControls& observe = *Form->Observe;
+    ObserveBar = addToolBar(FromUtf8(kObserveBarCaption));
+    ObserveBar->setObjectName(QStringLiteral("ObserveBar"));
+    ObserveBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QAction* toggle : {observe.ChartAction, observe.ActivityAction, observe.TrafficAction, observe.NewsAction})
+        ObserveBar->addAction(toggle);
+
+    const auto makeDock = [this](const char* name, const char* caption, QWidget* content) {
+        auto* dock = new QDockWidget(FromUtf8(caption), this);
+        dock->setObjectName(QString::fromLatin1(name));
+        dock->setWidget(content);
+        content->show();
+        addDockWidget(Qt::RightDockWidgetArea, dock);
+        dock->hide();
+        return dock;
+    };
+    observe.Inspector->setTitle(QString()); // the dock says what it is
+    InspectorDock = makeDock("InspectorDock", kInspectorDockCaption, observe.Inspector);
+    ChartDock = makeDock("ChartDock", kChartDockCaption, observe.Chart);
+    // These run while the window closes too, when the window itself is half gone: they hold on
+    // to the docks, the form and the toggle, never to the window.
+    QDockWidget* chartDock = ChartDock;
+    QDockWidget* inspectorDock = InspectorDock;
+    TForm1* form = Form;
+    observe.ShowChart = [chartDock](bool shown) { chartDock->setVisible(shown); };
+    observe.ShowInspector = [inspectorDock, form] {
+        inspectorDock->show();
+        form->Observe->RefreshInspector(form->world);
+    };
+    // Closing the chart's dock turns its toggle off.
+    QAction* chartAction = observe.ChartAction;
+    connect(ChartDock, &QDockWidget::visibilityChanged, chartAction, [chartDock, chartAction](bool visible) {
+        if (!visible && !chartDock->isVisible())
+            chartAction->setChecked(false);
+    });
 }
 
 TStatus TMainWindow::Create(const std::string& dataDir, uint32_t seed)

@@ -1,8 +1,10 @@
 #pragma once
 // TMainWindow: the program's window. The designed form sits in it untouched, as its central
 // widget; around it a tool bar above puts time in the user's hands (pause, one frame forward or
-// back, reset, run rate, a timeline over the frames run so far) and a status bar below tells what
-// the run is doing. All of it is Persian and reads right to left.
+// back, reset, run rate, a timeline over the frames run so far), a second one turns on the chart
+// and the overlays, docks beside the form hold the chart and the ant inspector (hidden at first),
+// and a status bar below tells what the run is doing. All of it is Persian and reads right to
+// left.
 
 #include "main_window.h"
 
@@ -13,6 +15,7 @@
 
 class QAction;
 class QComboBox;
+class QDockWidget;
 class QLabel;
 class QSlider;
 class QSpinBox;
@@ -51,6 +54,10 @@ public:
     QSlider* TimelineSlider = nullptr;
     QSpinBox* FrameBox = nullptr;
 
+    QToolBar* ObserveBar = nullptr;
+    QDockWidget* ChartDock = nullptr;
+    QDockWidget* InspectorDock = nullptr;
+
     QLabel* FrameLabel = nullptr;
     QLabel* RateLabel = nullptr;
     QLabel* AntsLabel = nullptr;
@@ -65,6 +72,7 @@ private:
     void BuildTimeBar();
     void BuildStatusBar();
     void BuildToolShortcuts();
+    void BuildObserveBar();
     void SetPaused(bool paused);
     /// The pause control shows `paused`, without pausing or resuming anything.
     void ShowPaused(bool paused);

@@ -88,6 +88,20 @@ const char* const kPictureFileFilter = "تصویر PNG (*.png)"; // PNG picture
 const char* const kSessionOpened = "پخش جلسه تا فریم %1"; // playing the session up to frame %1
 const char* const kSessionReplayed = "جلسه تا فریم %1 پخش شد"; // the session was played up to frame %1
 
+const char* const kObserveBarCaption = "آنچه مورچه‌ها می‌دانند"; // what the ants know
+const char* const kChartDockCaption = "نمودار غذا و خبر"; // chart of food and news
+const char* const kInspectorDockCaption = "مورچهٔ ردگیری‌شده"; // the tracked ant
+const char* const kChartActionText = "نمودار"; // chart
+const char* const kChartActionTip = "نمودار غذای رسیده به لانه، مورچه‌های حامل غذا و خبرهای رسیده"; // chart of food brought home, ants carrying food and news passed
+const char* const kActivityActionText = "کار مورچه‌ها"; // what the ants do
+const char* const kActivityActionTip =
+    "رنگ هر مورچه بنا به کارش: آبی به سوی غذا، نارنجی با غذا به سوی لانه، زرد در حال برداشتن غذا، "
+    "خاکستری در استراحت"; // each ant's colour by its task: blue towards food, orange carrying food home, yellow taking food, grey resting
+const char* const kTrafficActionText = "رفت‌وآمد"; // traffic
+const char* const kTrafficActionTip = "نقشهٔ رفت‌وآمد مورچه‌ها در چند صد فریم اخیر"; // where the ants walked in the last few hundred frames
+const char* const kNewsActionText = "خبرها"; // news
+const char* const kNewsActionTip = "درخششی کوتاه هر جا که خبری از مورچه‌ای به مورچهٔ دیگر می‌رسد"; // a short flash wherever news passes from one ant to another
+
 const char* const kGroupBox1Caption = " امکانات "; // options
 const char* const kRadioGroup1Caption = " اشياء / افعال "; // objects / actions
 const char* const kGroupBox2Caption = " پارامتر ها "; // parameters

@@ -35,6 +35,19 @@ extern const char* const kNoticeSeparator;
 
 /// The time tool bar: captions and tooltips.
 extern const char* const kTimeBarCaption;
+/// The tool bar for what the playfield does not show, the name and tip of each toggle in it, and
+/// the captions of the chart's and the inspector's docks.
+extern const char* const kObserveBarCaption;
+extern const char* const kChartDockCaption;
+extern const char* const kInspectorDockCaption;
+extern const char* const kChartActionText;
+extern const char* const kChartActionTip;
+extern const char* const kActivityActionText;
+extern const char* const kActivityActionTip;
+extern const char* const kTrafficActionText;
+extern const char* const kTrafficActionTip;
+extern const char* const kNewsActionText;
+extern const char* const kNewsActionTip;
 extern const char* const kPauseCaption;
 extern const char* const kResumeCaption;
 extern const char* const kPauseTip;

@@ -3,6 +3,8 @@
 // start-up to the first frame, the memory an ant takes, and presenting a frame in a real window.
 
 #include "bench_world.h"
+#include "overlays.h"
+#include "series.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -70,6 +72,42 @@ void BM_FrameSpread(benchmark::State& state)
 }
 BENCHMARK(BM_FrameSpread)->Arg(2000)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameSpread)->Arg(20000)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// What watching a frame costs beyond the frame: the window's work after each frame of the trail
+// phase, timed alone (the frame itself runs untimed). Nothing (0): no work at all, the cost of
+// stopping and starting the clock. Off (1): the overlays only check that they are off, a sample of
+// the counters every 100 frames, and the frame shown as composed. On (2): every overlay, an
+// inspected ant, and the overlaid copy of the frame that the window then shows.
+void BM_Watching(benchmark::State& state)
+{
+    constexpr int64_t kSampleEvery = 100;
+    const bool watched = state.range(0) >= 1;
+    const bool on = state.range(0) == 2;
+    TWorld& world = SpreadWorld(kInitialAntCount, true);
+    TOverlays overlays;
+    for (const TOverlay overlay : {TOverlay::Activity, TOverlay::Traffic, TOverlay::News})
+        overlays.SetEnabled(overlay, on);
+    const TAntId inspected = on ? world.Ants[0]->Id : kNoAnt;
+    std::vector<TSeriesSample> samples;
+    QImage shown;
+    size_t flashes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        StepAndCompose(world);
+        state.ResumeTiming();
+        if (!watched)
+            continue;
+        overlays.Observe(world);
+        if (world.Frame % kSampleEvery == 0)
+            samples.push_back(TakeSample(world));
+        if (overlays.Draws(inspected))
+            overlays.Compose(world.Map->BackBuffer->Bitmap, world, inspected, shown);
+        benchmark::DoNotOptimize(shown.constBits());
+        flashes += overlays.Flashes().size();
+    }
+    state.counters["flashes_per_frame"] = double(flashes) / double(state.iterations());
+}
+BENCHMARK(BM_Watching)->Arg(0)->Arg(1)->Arg(2)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 // Composing the frame alone: the picture into the back buffer and every object drawn.
 void BM_Render(benchmark::State& state)

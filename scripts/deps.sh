@@ -2,7 +2,9 @@
 # Installs the Debian packages antsim needs, when any is missing. Usage: deps.sh run|test|bench|fuzz
 set -euo pipefail
 
-build=(g++ cmake ninja-build pkgconf qt6-base-dev qt6-charts-dev libjpeg-dev libfreetype-dev zlib1g-dev fonts-dejavu-core)
+# qt6-charts-dev on Debian 12 needs the OpenGL module's CMake files, which only libqt6opengl6-dev ships.
+build=(g++ cmake ninja-build pkgconf qt6-base-dev qt6-charts-dev libqt6opengl6-dev libjpeg-dev libfreetype-dev
+       zlib1g-dev fonts-dejavu-core)
 case "${1:-run}" in
   run)   wanted=("${build[@]}") ;;
   test)  wanted=("${build[@]}" libgtest-dev xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev ffmpeg parallel) ;;

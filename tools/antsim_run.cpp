@@ -5,12 +5,14 @@
 #include "run_metrics.h"
 #include "run_options.h"
 #include "run_output.h"
+#include "series.h"
+#include "series_chart.h"
 #include "session.h"
 #include "session_start.h"
 #include "video_encoder.h"
 #include "world.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -68,8 +70,10 @@ private:
     bool shown_ = false;
 };
 
+constexpr QSize kChartSize(960, 540);
+
 struct TOutputs {
-    TOutputFile Dump, Landmarks, SpawnMask, Frame, State, Result;
+    TOutputFile Dump, Landmarks, SpawnMask, Frame, State, Result, Series, Chart;
 };
 
 bool OpenOutputs(const TRunOptions& options, TOutputs& outputs, std::string& error)
@@ -80,7 +84,10 @@ bool OpenOutputs(const TRunOptions& options, TOutputs& outputs, std::string& err
         {&options.SpawnMaskFile, &outputs.SpawnMask},
         {&options.FrameFile, &outputs.Frame},
         {&options.SaveStateFile, &outputs.State},
-        {&options.ResultFile, &outputs.Result}};
+        {&options.ResultFile, &outputs.Result},
+
+        {&options.SeriesFile, &outputs.Series},
+        {&options.ChartFile, &outputs.Chart}};
     for (const auto& [path, file] : files)
         if (!path->empty() && !file->Open(*path, error))
             return false;
@@ -127,13 +134,14 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // Pictures are read and written through Qt's image classes under a GUI application; no screen.
+    // Pictures are read and written through Qt's image classes and the chart is drawn with
+    // widgets, under an application object; no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     g_qtHandler = qInstallMessageHandler(FilterQtMessages);
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
-    QGuiApplication app(qtArgc, qtArgv);
+    QApplication app(qtArgc, qtArgv);
 
     const TClock::time_point startupBegin = TClock::now();
     TWorldPicturesPtr pictures;
@@ -216,6 +224,9 @@ int main(int argc, char** argv)
     TMetricsWatcher metrics(world, options.Ticks);
     TClock::duration frameTime{};
     TProgress progress(options.Ticks);
+    const bool sampling = outputs.Series.IsOpen() || outputs.Chart.IsOpen();
+    const int64_t sampleEvery = options.EveryGiven ? options.Every : kSeriesEvery;
+    std::vector<TSeriesSample> samples;
     auto next = actions.begin();
     for (;;) {
         for (; next != actions.end() && next->Action.Frame == world.Frame; ++next) {
@@ -246,6 +257,8 @@ int main(int argc, char** argv)
                 }
             ++pictureCount;
         }
+        if (sampling && (world.Frame - firstFrame) % sampleEvery == 0)
+            samples.push_back(TakeSample(world));
         if (world.Frame == lastFrame)
             break;
         const TClock::time_point begin = TClock::now();
@@ -273,6 +286,15 @@ int main(int argc, char** argv)
         exitCode = Fail(1, error);
     if (outputs.State.IsOpen() && !outputs.State.WriteAndClose(world.SaveState(), error))
         exitCode = Fail(1, error);
+    if (outputs.Series.IsOpen() && !outputs.Series.WriteAndClose(SeriesCsv(samples), error))
+        exitCode = Fail(1, error);
+    if (outputs.Chart.IsOpen()) {
+        const std::string png = FramePng(RenderSeriesChart(samples, kChartSize));
+        if (png.empty())
+            exitCode = Fail(1, "cannot encode the chart as PNG for '" + options.ChartFile + "'");
+        else if (!outputs.Chart.WriteAndClose(png, error))
+            exitCode = Fail(1, error);
+    }
     if (outputs.Frame.IsOpen()) {
         world.Compose();
         const std::string png = FramePng(world.Map->BackBuffer->Bitmap);

@@ -95,10 +95,11 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        static constexpr std::array<std::string_view, 17> kValued{
+        static constexpr std::array<std::string_view, 19> kValued{
             "--data",       "--ticks",      "--seed",       "--at",      "--dump",   "--landmarks",
             "--spawn-mask", "--frame",      "--load-state", "--save-state", "--session", "--record",
-            "--frames",     "--every",      "--video",      "--fps",     "--result"};
+            "--frames",     "--every",      "--video",      "--fps",     "--result",  "--series",
+            "--chart"};
         if (std::find(kValued.begin(), kValued.end(), name) == kValued.end()) {
             if (arg.rfind("-", 0) == 0 && arg.size() > 1)
                 return fail("unknown option " + Quoted(arg));
@@ -131,6 +132,7 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
             if (!every || *every < 1)
                 return fail("bad argument " + Quoted("--every " + *value) + ": expected a whole number of 1 or more");
             options.Every = *every;
+            options.EveryGiven = true;
         } else if (name == "--fps") {
             const std::optional<int> fps = ParseInteger<int>(*value);
             if (!fps || *fps < 1 || *fps > kMaxVideoFps)
@@ -161,12 +163,14 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
                                 : name == "--frames"     ? options.FramesDir
                                 : name == "--video"      ? options.VideoFile
                                 : name == "--result"     ? options.ResultFile
+                                : name == "--series"     ? options.SeriesFile
+                                : name == "--chart"      ? options.ChartFile
                                                          : options.FrameFile;
             file = *value;
         }
     }
     // Two outputs into one file would leave only the last one written, and not whole.
-    const std::array<std::pair<std::string_view, const std::string*>, 8> outputs{{
+    const std::array<std::pair<std::string_view, const std::string*>, 10> outputs{{
         {"--dump", &options.DumpFile},
         {"--landmarks", &options.LandmarksFile},
         {"--spawn-mask", &options.SpawnMaskFile},
@@ -174,7 +178,9 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
         {"--save-state", &options.SaveStateFile},
         {"--record", &options.RecordFile},
         {"--video", &options.VideoFile},
-        {"--result", &options.ResultFile}}};
+        {"--result", &options.ResultFile},
+        {"--series", &options.SeriesFile},
+        {"--chart", &options.ChartFile}}};
     for (size_t i = 0; i < outputs.size(); ++i)
         for (size_t j = i + 1; j < outputs.size(); ++j)
             if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
@@ -187,8 +193,8 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
         return fail("options '--session' and '--load-state' cannot be combined: a session names its own start");
     if (options.Seed && (given("--load-state") || given("--session")))
         return fail("option '--seed' cannot go with '--load-state' or '--session': they name their own start");
-    if (given("--every") && !given("--frames") && !given("--video"))
-        return fail("option '--every' needs '--frames' or '--video'");
+    if (given("--every") && !given("--frames") && !given("--video") && !given("--series") && !given("--chart"))
+        return fail("option '--every' needs '--frames', '--video', '--series' or '--chart'");
     if (given("--fps") && !given("--video"))
         return fail("option '--fps' needs '--video'");
     if (given("--video")) {
@@ -264,8 +270,17 @@ Runs the ant simulation without a window, exactly as the window runs it, and wri
                       DIR is made when missing
   --video FILE        the same pictures as a video, FILE ending in .mp4 or .gif; needs the
                       program ffmpeg
-  --every K           with --frames or --video: every K-th frame from the first (default: 1)
   --fps F             with --video: frames a second (default: 60)
+  --series FILE       the counters as CSV, one row at the run's first frame and one every K
+                      frames after it (see --every), each taken after the actions at that
+                      frame: frame,pickups,deliveries,heaps_eaten,stops,news_passed (counted
+                      since the start-up), then ants,walking,resting,loading,carrying,heaps,
+                      food_left as they stand (carrying: ants with a load on the way home;
+                      food_left: the loads the heaps still hold, their radii over 0.001)
+  --chart FILE        the window's chart of the run as PNG: deliveries and news passed per 100
+                      frames and the ants carrying food, sampled as for --series
+  --every K           with --frames, --video, --series or --chart: every K-th frame from the
+                      first (default: 1 for pictures, 100 for the series and the chart)
   --stats             one JSON line on standard output: ticks, frame (the world's frame at the
                       end), ants, seconds and ms_per_tick (the frames alone), landmarks, pickups,
                       deliveries (during this run), random_seed

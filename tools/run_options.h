@@ -42,11 +42,18 @@ struct TRunOptions {
     int64_t Every = 1;
     int Fps = 60;
     std::string ResultFile;
+    /// The counters every Every-th frame (kSeriesEvery unless --every was given) as CSV into
+    /// SeriesFile and/or as a chart into ChartFile.
+    std::string SeriesFile;
+    std::string ChartFile;
+    bool EveryGiven = false;
     bool Stats = false;
     bool Help = false;
 };
 
 inline constexpr int kMaxVideoFps = 1000;
+/// Frames between two samples of --series and --chart when --every is not given.
+inline constexpr int64_t kSeriesEvery = 100;
 
 /// The outcome of reading the command line: options, or a message naming the bad argument.
 struct TRunParse {

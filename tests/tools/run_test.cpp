@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -735,6 +736,82 @@ TEST_F(RunTest, StatsIsOneJsonLineAboutTheRun)
     EXPECT_NEAR(stats["ms_per_tick"].toDouble(), stats["seconds"].toDouble() * 1000 / 7, 1e-3);
 }
 
+// The series against the dumps written at the same frame: every count the dumps can give is
+// counted again here from their rows.
+TEST_F(RunTest, SeriesHasARowEveryKFramesAndEndsAsTheDumpsCount)
+{
+    TTempDir dir;
+    const QString file = QString::fromStdString((dir.path() / "series.csv").string());
+    const Outcome run = RunAndRead(450, {At(0, "food:300,300"), At(0, "nest:420,300"), At(0, "food:600,200"),
+                                         At(200, "count:1900"), At(450, "count:1950")},
+                                   {"--series", file, "--every", "50", "--stats"});
+    const std::vector<std::string> lines = Split(ReadFile(file.toStdString()), '\n');
+    ASSERT_EQ(lines.size(), 1u + 10u) << "a row at frame 0 and one every 50 frames to 450";
+    EXPECT_EQ(lines[0], "frame,pickups,deliveries,heaps_eaten,stops,news_passed,"
+                        "ants,walking,resting,loading,carrying,heaps,food_left");
+    std::vector<std::vector<long long>> rows;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::vector<long long> row;
+        for (const std::string& field : Split(lines[i], ','))
+            row.push_back(std::stoll(field));
+        ASSERT_EQ(row.size(), 13u) << lines[i];
+        EXPECT_EQ(row[0], 50 * static_cast<long long>(i - 1));
+        for (size_t counter = 1; counter <= 5 && !rows.empty(); ++counter) {
+            EXPECT_GE(row[counter], rows.back()[counter]) << "counters never go down: " << lines[i];
+        }
+        rows.push_back(row);
+    }
+    EXPECT_EQ(rows[4][6], 1900) << "taken after the actions at its frame";
+
+    const std::vector<long long>& last = rows.back();
+    const QJsonObject stats = QJsonDocument::fromJson(QByteArray::fromStdString(run.Run.Out)).object();
+    EXPECT_EQ(last[1], stats["pickups"].toInt());
+    EXPECT_EQ(last[2], stats["deliveries"].toInt());
+    EXPECT_GT(last[2], 0) << "food was carried home";
+    long long walking = 0, resting = 0, loading = 0, carrying = 0;
+    for (const AntRow& ant : run.Ants) {
+        walking += ant.State == 0;
+        resting += ant.State == 1;
+        loading += ant.State == 2;
+        carrying += ant.Goal == 1 && ant.State != 2;
+    }
+    long long heaps = 0;
+    long double radii = 0;
+    for (const LandmarkRow& mark : run.Marks)
+        if (mark.Kind == "food") {
+            ++heaps;
+            radii += mark.Radius;
+        }
+    const std::vector<long long> counted{static_cast<long long>(run.Ants.size()), walking, resting, loading,
+                                         carrying, heaps, std::llround(radii / 0.001L)};
+    EXPECT_EQ(std::vector<long long>(last.begin() + 6, last.end()), counted);
+    EXPECT_GT(carrying, 0);
+    EXPECT_EQ(last[6], 1950);
+}
+
+TEST(RunChartTest, DrawsTheChartWithoutADisplay)
+{
+    TTempDir dir;
+    const QString file = QString::fromStdString((dir.path() / "chart.png").string());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    const RunResult run = RunTool({"--data", DataDir(), "--ticks", "400", "--every", "50", "--at", "0:food:300,300",
+                                   "--at", "0:nest:420,300", "--chart", file},
+                                  environment);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_TRUE(run.Err.empty()) << run.Err;
+    const QImage chart(file);
+    ASSERT_FALSE(chart.isNull());
+    EXPECT_EQ(chart.size(), QSize(960, 540));
+    EXPECT_FALSE(chart.hasAlphaChannel());
+    QSet<QRgb> colours;
+    for (int y = 0; y < chart.height(); y += 3)
+        for (int x = 0; x < chart.width(); x += 3)
+            colours.insert(chart.pixel(x, y));
+    EXPECT_GT(colours.size(), 10) << "titles, axes and lines";
+}
+
 TEST_F(RunTest, FrameIsThePlayfieldWithWhatIsDrawnOnIt)
 {
     TTempDir dir;
@@ -789,7 +866,7 @@ TEST(RunErrorsTest, BadArgumentsExitWith2NamingTheArgument)
         {{"--session", "a.antsession", "--load-state", "b.antstate"}, "cannot be combined"},
         {{"--session", "a", "--session", "b"}, "--session"},
         {{"--record"}, "--record"},
-        {{"--every", "2"}, "'--every' needs '--frames' or '--video'"},
+        {{"--every", "2"}, "'--every' needs '--frames', '--video', '--series' or '--chart'"},
         {{"--frames", "out", "--every", "0"}, "--every 0"},
         {{"--fps", "30"}, "'--fps' needs '--video'"},
         {{"--video", "a.gif", "--fps", "0"}, "--fps 0"},
@@ -799,6 +876,9 @@ TEST(RunErrorsTest, BadArgumentsExitWith2NamingTheArgument)
         {{"--seed", "4294967296"}, "4294967296"},
         {{"--seed", "1", "--load-state", "s.antstate"}, "--seed"},
         {{"--seed", "1", "--session", "a.antsession"}, "--seed"},
+        {{"--series", "s.csv", "--every", "0"}, "--every 0"},
+        {{"--chart", "c.png", "--every=x"}, "--every x"},
+        {{"--series"}, "--series"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Args.join(' ').toStdString());
@@ -884,7 +964,7 @@ TEST(RunErrorsTest, UnwritableOutputExitsWith1BeforeRunning)
 {
     TTempDir dir;
     const std::string missing = (dir.path() / "no-such-folder" / "out").string();
-    for (const char* option : {"--dump", "--landmarks", "--spawn-mask", "--frame", "--result"}) {
+    for (const char* option : {"--dump", "--landmarks", "--spawn-mask", "--frame", "--result", "--series", "--chart"}) {
         SCOPED_TRACE(option);
         const RunResult run =
             RunTool({"--data", DataDir(), "--ticks", "100000000", option, QString::fromStdString(missing)});
@@ -971,7 +1051,9 @@ TEST(RunProgressTest, ALongRunShowsProgressOnATerminalAndClearsIt)
 //     --at 900:speed:abc --at 900:count:xyz --at 900:craziness:0.2 --at 900:speed:1
 //     --at 1100:stone:500,320 --at 1100:nest:200,250 --at 1500:track:400,300
 //     --at 1500:scare:300,300 --at 1800:remove:360,250
-// then `cat d.csv l.csv | sha256sum`, and say in the commit message why the value moved.
+// then `cat d.csv l.csv | sha256sum`, and say in the commit message why the value moved. The
+// counters at the end are pinned too (the last row of `--series s.csv --every 500` on the same
+// line); sampling them every 500 frames leaves the hash as it is.
 const std::vector<std::string> kPinnedScript{
     "0:food:300,300",     "0:nest:420,300",    "0:stone:360,250",     "0:food:60,60",
     "150:track:400,300",  "150:scare:360,300", "300:count:2600",      "300:craziness:0.3",
@@ -992,8 +1074,16 @@ std::string Sha256(const std::string& bytes)
 
 TEST(RunScenarioTest, TwoThousandScriptedFramesEndAsRecorded)
 {
-    const Outcome run = RunAndRead(int(kPinnedFrames), kPinnedScript, {"--stats"});
+    TTempDir dir;
+    const std::string series = (dir.path() / "series.csv").string();
+    const Outcome run = RunAndRead(int(kPinnedFrames), kPinnedScript,
+                                   {"--stats", "--series", QString::fromStdString(series), "--every", "500"});
     EXPECT_TRUE(run.Run.Err.empty()) << "no progress line on a pipe: " << run.Run.Err;
+    const std::vector<std::string> rows = Split(ReadFile(series), '\n');
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows.back(), "2000,3485,2080,0,1705830,479880,1800,1163,557,80,1052,2,16953")
+        << "frame,pickups,deliveries,heaps_eaten,stops,news_passed,ants,walking,resting,loading,carrying,heaps,"
+           "food_left";
     const QJsonObject stats = QJsonDocument::fromJson(QByteArray::fromStdString(run.Run.Out)).object();
     EXPECT_EQ(stats["ants"].toInt(), 1800);
     EXPECT_GT(stats["deliveries"].toInt(), 0) << "the scenario should carry food home";

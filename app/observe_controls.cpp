@@ -1,0 +1,134 @@
+#include "observe_controls.h"
+
+#include "texts.h"
+#include "world.h"
+
+#include <QAction>
+#include <algorithm>
+
+namespace {
+
+constexpr int kChartMinimumWidth = 540;
+constexpr int kChartMinimumHeight = 320;
+// The inspector changes every frame; more than this often would only cost time.
+constexpr qint64 kInspectorRefreshMs = 40;
+
+} // namespace
+
+TObserveControls::TObserveControls(QWidget* owner) : QObject(owner), owner_(owner)
+{
+    ChartAction = MakeToggle("ChartAction", kChartActionText, kChartActionTip, Qt::Key_C);
+    ActivityAction = MakeToggle("ActivityAction", kActivityActionText, kActivityActionTip, Qt::Key_A);
+    TrafficAction = MakeToggle("TrafficAction", kTrafficActionText, kTrafficActionTip, Qt::Key_T);
+    NewsAction = MakeToggle("NewsAction", kNewsActionText, kNewsActionTip, Qt::Key_N);
+    connect(ChartAction, &QAction::toggled, this, [this](bool on) { SetChartShown(on); });
+    connect(ActivityAction, &QAction::toggled, this, [this](bool on) { SetOverlay(TOverlay::Activity, on); });
+    connect(TrafficAction, &QAction::toggled, this, [this](bool on) { SetOverlay(TOverlay::Traffic, on); });
+    connect(NewsAction, &QAction::toggled, this, [this](bool on) { SetOverlay(TOverlay::News, on); });
+
+    Inspector = new TAntInspector(owner);
+    Inspector->hide();
+    Chart = new TSeriesChart(owner);
+    Chart->setMinimumSize(kChartMinimumWidth, kChartMinimumHeight);
+    Chart->hide();
+    chart_ = Chart;
+    inspector_ = Inspector;
+    sinceRefresh_.start();
+}
+
+TObserveControls::~TObserveControls()
+{
+    delete chart_.data();
+    delete inspector_.data();
+}
+
+QAction* TObserveControls::MakeToggle(const char* name, const char* text, const char* tip, Qt::Key key)
+{
+    auto* action = new QAction(QString::fromUtf8(text), this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setCheckable(true);
+    action->setShortcut(QKeySequence(key));
+    // The key works wherever the keyboard is in the window, unless a field takes the letter.
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setToolTip(QString::fromUtf8(tip) + QStringLiteral(" (") +
+                       QKeySequence(key).toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    owner_->addAction(action);
+    return action;
+}
+
+void TObserveControls::AfterFrame(const TWorld& world)
+{
+    lastFrame_ = world.Frame;
+    Overlays.Observe(world);
+    if (!Marks.Marked().empty())
+        Marks.Update(world); // marked ants may have left the world
+    if (world.Frame % kSampleEvery == 0)
+        KeepSample(world);
+    if (Inspector->isVisible() && sinceRefresh_.elapsed() >= kInspectorRefreshMs)
+        RefreshInspector(world);
+}
+
+void TObserveControls::KeepSample(const TWorld& world)
+{
+    const TSeriesSample sample = TakeSample(world);
+    if (!Samples.empty() && BreaksSeries(Samples.back(), sample))
+        Samples.clear();
+    Samples.push_back(sample);
+    if (ChartShown())
+        Chart->AddSample(sample);
+}
+
+void TObserveControls::AfterTrackPress(const TWorld& world)
+{
+    const TAntId before = Marks.Last();
+    Marks.Update(world);
+    RefreshInspector(world);
+    if (Inspected() != kNoAnt && Inspected() != before && ShowInspector)
+        ShowInspector();
+}
+
+void TObserveControls::AfterMove(const TWorld& world)
+{
+    Marks.Update(world);
+    RefreshInspector(world);
+    if (world.Frame == lastFrame_)
+        return; // one frame forward, taken in already
+    lastFrame_ = world.Frame;
+    Overlays.Reset();
+    std::erase_if(Samples, [&](const TSeriesSample& sample) { return sample.Frame >= world.Frame; });
+    if (world.Frame % kSampleEvery == 0)
+        KeepSample(world);
+    if (ChartShown())
+        Chart->SetSamples(Samples);
+}
+
+const QImage& TObserveControls::FrameToShow(const QImage& frame, const TWorld& world)
+{
+    if (!Overlays.Draws(Inspected()))
+        return frame;
+    Overlays.Compose(frame, world, Inspected(), composed_);
+    return composed_;
+}
+
+void TObserveControls::RefreshInspector(const TWorld& world)
+{
+    sinceRefresh_.restart();
+    Inspector->ShowAnt(world, Inspected());
+}
+
+bool TObserveControls::ChartShown() const { return ChartAction->isChecked(); }
+
+void TObserveControls::SetChartShown(bool shown)
+{
+    if (shown)
+        Chart->SetSamples(Samples);
+    if (ShowChart)
+        ShowChart(shown);
+}
+
+void TObserveControls::SetOverlay(TOverlay overlay, bool on)
+{
+    Overlays.SetEnabled(overlay, on);
+    if (ShownChanged)
+        ShownChanged();
+}

@@ -1,0 +1,81 @@
+#pragma once
+// TObserveControls: what the window shows of the ants beyond the playfield. Toggles for the chart
+// (C) and the overlays (A, T, N), the ant inspector for the last ant marked, the live chart, and
+// the overlays laid over the frames shown. The main window puts the toggles in a tool bar and the
+// chart and the inspector in docks; the form calls it after each frame, press and move in time.
+// It only ever reads the world.
+
+#include "ant_inspector.h"
+#include "mark_history.h"
+#include "overlays.h"
+#include "series.h"
+#include "series_chart.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+class QAction;
+
+class TObserveControls : public QObject {
+public:
+    /// Frames between two samples of the series.
+    static constexpr int64_t kSampleEvery = 100;
+
+    /// Toggles whose keys work in `owner`'s window; the chart and the inspector are hidden
+    /// children of `owner` until a window puts them somewhere.
+    explicit TObserveControls(QWidget* owner);
+    /// Releases the chart and the inspector, wherever a window put them.
+    ~TObserveControls() override;
+
+    /// After every frame stepped forward: the overlays take it in, every kSampleEvery frames a
+    /// sample is kept, and the inspector (when shown) follows its ant.
+    void AfterFrame(const TWorld& world);
+    /// After a press with the tracking tool: the last ant marked is inspected, and the inspector
+    /// is shown when that is a newly marked ant.
+    void AfterTrackPress(const TWorld& world);
+    /// After the world moved otherwise than one frame forward (back or to another frame in
+    /// time, or another state opened): the marks are read again, traffic and flashes start
+    /// afresh, and samples past the frame reached are dropped.
+    void AfterMove(const TWorld& world);
+    /// What the playfield shows for the composed `frame` of `world`: the frame itself while
+    /// nothing is drawn over it, else a copy with the overlays (alive until the next call).
+    const QImage& FrameToShow(const QImage& frame, const TWorld& world);
+    /// The inspector shows the ant `world` has at the moment.
+    void RefreshInspector(const TWorld& world);
+
+    /// The ant inspected: the last one marked that is still marked; kNoAnt when none.
+    TAntId Inspected() const { return Marks.Last(); }
+    bool ChartShown() const;
+
+    /// Called when what the playfield shows changes between frames (an overlay turned on or off).
+    std::function<void()> ShownChanged;
+    /// Called to show or hide the chart, and to show the inspector; the window's docks.
+    std::function<void(bool)> ShowChart;
+    std::function<void()> ShowInspector;
+
+    QAction* ChartAction = nullptr;
+    QAction* ActivityAction = nullptr;
+    QAction* TrafficAction = nullptr;
+    QAction* NewsAction = nullptr;
+    TAntInspector* Inspector = nullptr;
+    TSeriesChart* Chart = nullptr;
+    TOverlays Overlays;
+    TMarkHistory Marks;
+    /// Every sample since the start-up or the last move back (the chart thins its own copy).
+    std::vector<TSeriesSample> Samples;
+
+private:
+    QAction* MakeToggle(const char* name, const char* text, const char* tip, Qt::Key key);
+    void SetChartShown(bool shown);
+    void SetOverlay(TOverlay overlay, bool on);
+    void KeepSample(const TWorld& world);
+
+    QWidget* owner_;
+    QPointer<QWidget> chart_, inspector_; // unless their parent released them first
+    QImage composed_;
+    QElapsedTimer sinceRefresh_;
+    int64_t lastFrame_ = -1; // the frame AfterFrame last saw
+};

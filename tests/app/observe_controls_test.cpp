@@ -1,0 +1,154 @@
+// The chart, the inspector and the overlays in the window: docks hidden at first, the chart key
+// and a press with the tracking tool showing them, the last ant marked inspected, samples kept
+// while the chart is hidden and cut back by a move back in time, and overlays over the frame
+// shown only while turned on.
+
+#include "main_window_frame.h"
+
+#include "test_support.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class ObserveControlsTest : public ::testing::Test {
+protected:
+    // A window shown and active (so that its keys answer), paused at frame 0.
+    ObserveControlsTest() : window(std::make_unique<TMainWindow>())
+    {
+        const TStatus status = window->Create(GeneratedDataDir().string());
+        EXPECT_TRUE(status.IsOk()) << status.Message();
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        form = window->Form;
+        form->SetPaused(true);
+        form->ResetRun();
+        observe = form->Observe;
+    }
+
+    void RunFrames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            form->StepForwardOnce();
+    }
+
+    void Press(int tool, QPoint at)
+    {
+        form->RadioGroup1->SetItemIndex(tool);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, form->mapTo(window.get(), at));
+    }
+
+    void PressTrack(const THormiguita& ant) { Press(kToolTrack, QPoint(int(ant.Position.X), int(ant.Position.Y))); }
+
+    // Whether the playfield shows exactly the world's composed frame.
+    bool ShownIsTheFrame()
+    {
+        form->repaint();
+        const QImage shown = form->grab(QRect(0, 0, 800, 600)).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage& frame = form->world.Map->BackBuffer->Bitmap;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                if ((shown.pixel(x, y) & 0xFFFFFFu) != (frame.pixel(x, y) & 0xFFFFFFu))
+                    return false;
+        return true;
+    }
+
+    std::unique_ptr<TMainWindow> window;
+    TForm1* form = nullptr;
+    TObserveControls* observe = nullptr;
+};
+
+TEST_F(ObserveControlsTest, DocksHiddenAtFirstAndTheChartKeyShowsAndHidesIt)
+{
+    EXPECT_FALSE(window->ChartDock->isVisible());
+    EXPECT_FALSE(window->InspectorDock->isVisible());
+    EXPECT_EQ(window->ObserveBar->actions().size(), 4);
+    EXPECT_EQ(form->size(), QSize(1056, 600)) << "the form as designed, fitted to the playfield";
+
+    QTest::keyClick(form, Qt::Key_C);
+    EXPECT_TRUE(window->ChartDock->isVisible());
+    EXPECT_EQ(window->ChartDock->widget(), observe->Chart);
+    EXPECT_EQ(form->size(), QSize(1056, 600)) << "the dock sits beside the form";
+    QTest::keyClick(form, Qt::Key_C);
+    EXPECT_FALSE(window->ChartDock->isVisible());
+
+    // A letter typed into an entry field stays there.
+    form->Edit1->setFocus();
+    QTest::keyClick(form->Edit1, Qt::Key_C);
+    EXPECT_FALSE(observe->ChartAction->isChecked());
+    EXPECT_TRUE(form->Edit1->text().endsWith(QLatin1Char('c')));
+}
+
+TEST_F(ObserveControlsTest, TheTrackToolOpensTheInspectorOnTheLastAntMarked)
+{
+    const THormiguita& first = *form->world.Ants[0];
+    PressTrack(first);
+    ASSERT_TRUE(first.Tracked) << "nothing is nearer than the ant on the point";
+    EXPECT_TRUE(window->InspectorDock->isVisible());
+    EXPECT_EQ(observe->Inspector->AntId(), first.Id);
+    EXPECT_EQ(observe->Inspector->Value(0), QString::number(first.Id));
+
+    // Another ant far from the first, then that one unmarked again.
+    const auto far = std::find_if(form->world.Ants.begin(), form->world.Ants.end(), [&](const auto& ant) {
+        return std::abs(ant->Position.X - first.Position.X) > 60;
+    });
+    ASSERT_NE(far, form->world.Ants.end());
+    const THormiguita& second = **far;
+    PressTrack(second);
+    ASSERT_TRUE(second.Tracked);
+    EXPECT_EQ(observe->Inspector->AntId(), second.Id);
+    PressTrack(second);
+    ASSERT_FALSE(second.Tracked);
+    EXPECT_EQ(observe->Inspector->AntId(), first.Id);
+
+    // The path is drawn over the frame shown, not into the world's.
+    RunFrames(1);
+    EXPECT_FALSE(ShownIsTheFrame());
+}
+
+TEST_F(ObserveControlsTest, SamplesKeptWhileHiddenShowAndAMoveBackCutsThem)
+{
+    RunFrames(250);
+    ASSERT_EQ(observe->Samples.size(), 3u);
+    EXPECT_EQ(observe->Samples.back().Frame, 200);
+    observe->ChartAction->trigger();
+    EXPECT_EQ(observe->Chart->Samples().size(), 3u);
+    EXPECT_EQ(observe->Chart->Carrying()->count(), 2);
+    RunFrames(50);
+    EXPECT_EQ(observe->Chart->Carrying()->count(), 3) << "live once shown";
+
+    form->GoToFrame(150);
+    EXPECT_EQ(observe->Samples.size(), 2u) << "frames 0 and 100 remain";
+    EXPECT_EQ(observe->Chart->Samples().size(), 2u);
+    form->ResetRun();
+    EXPECT_EQ(observe->Samples.size(), 1u);
+}
+
+TEST_F(ObserveControlsTest, OverlaysShowOverTheFrameOnlyWhileOn)
+{
+    // News passes only between ants with different goals: give them food and a nest, and time
+    // to walk and meet.
+    Press(kToolFood, QPoint(300, 300));
+    Press(kToolNest, QPoint(420, 300));
+    RunFrames(220);
+    EXPECT_TRUE(ShownIsTheFrame());
+    for (QAction* toggle : {observe->ActivityAction, observe->TrafficAction, observe->NewsAction}) {
+        toggle->trigger();
+        RunFrames(2); // traffic and news gather from the frames after they are turned on
+        const std::string before = form->world.SaveState();
+        EXPECT_FALSE(ShownIsTheFrame()) << toggle->text().toStdString();
+        toggle->trigger();
+        EXPECT_TRUE(ShownIsTheFrame()) << toggle->text().toStdString();
+        EXPECT_TRUE(form->world.SaveState() == before) << "toggling draws, it never steps or changes the world";
+    }
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// Time series: the CSV rows, the rates the chart plots, and the chart's handling of long runs and
+// of a series that starts over.
+
+#include "series.h"
+#include "series_chart.h"
+
+#include <QLineSeries>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+TSeriesSample Sample(int64_t frame, uint64_t deliveries, uint64_t news, int64_t carrying)
+{
+    TSeriesSample sample;
+    sample.Frame = frame;
+    sample.Stats.FoodDeliveries = deliveries;
+    sample.Stats.NewsPassed = news;
+    sample.Census.Carrying = carrying;
+    return sample;
+}
+
+TEST(SeriesTest, CsvRowsFollowTheHeader)
+{
+    TSeriesSample sample;
+    sample.Frame = 300;
+    sample.Stats = {11, 7, 1, 40, 950};
+    sample.Census = {2000, 1500, 400, 100, 250, 2, 12345};
+    EXPECT_EQ(SeriesCsv({sample}),
+              "frame,pickups,deliveries,heaps_eaten,stops,news_passed,"
+              "ants,walking,resting,loading,carrying,heaps,food_left\n"
+              "300,11,7,1,40,950,2000,1500,400,100,250,2,12345\n");
+}
+
+TEST(SeriesTest, ChartRatesArePer100FramesOverEachSpan)
+{
+    const std::vector<TChartPoint> points =
+        ChartPoints({Sample(0, 0, 0, 0), Sample(100, 5, 300, 12), Sample(150, 10, 300, 20), Sample(400, 60, 800, 3)});
+    ASSERT_EQ(points.size(), 3u);
+    struct Case {
+        int64_t Frame;
+        double Deliveries, News, Carrying;
+    };
+    const Case expected[] = {{100, 5, 300, 12}, {150, 10, 0, 20}, {400, 20, 200, 3}};
+    for (size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(points[i].Frame, expected[i].Frame);
+        EXPECT_DOUBLE_EQ(points[i].DeliveriesPerSpan, expected[i].Deliveries);
+        EXPECT_DOUBLE_EQ(points[i].NewsPerSpan, expected[i].News);
+        EXPECT_DOUBLE_EQ(points[i].Carrying, expected[i].Carrying);
+    }
+}
+
+TEST(SeriesTest, ASampleThatCannotFollowStartsTheRatesAfresh)
+{
+    struct Case {
+        const char* Name;
+        TSeriesSample Next;
+        bool Breaks;
+    };
+    const TSeriesSample last = Sample(500, 50, 900, 10);
+    const Case cases[] = {
+        {"later, counters up", Sample(600, 60, 1000, 4), false},
+        {"later, counters equal", Sample(600, 50, 900, 4), false},
+        {"the same frame", Sample(500, 50, 900, 10), true},
+        {"an earlier frame", Sample(200, 60, 1000, 4), true},
+        {"deliveries went down", Sample(600, 10, 1000, 4), true},
+        {"news went down", Sample(600, 60, 100, 4), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(BreaksSeries(last, c.Next), c.Breaks);
+        // A break gives no point: no negative or backward rate is ever plotted.
+        EXPECT_EQ(ChartPoints({last, c.Next}).size(), c.Breaks ? 0u : 1u);
+    }
+}
+
+TEST(SeriesChartTest, ALongRunIsThinnedAndKeepsItsWholeSpan)
+{
+    // One delivery every 10 frames: 10 per 100 frames, however coarse the steps become.
+    const auto makeSamples = [](int64_t count) {
+        std::vector<TSeriesSample> samples;
+        for (int64_t i = 0; i < count; ++i)
+            samples.push_back(Sample(i * 10, uint64_t(i), uint64_t(3 * i), 7));
+        return samples;
+    };
+    const auto expectWholeSpan = [](const TSeriesChart& chart, int64_t lastFrame) {
+        const std::vector<TSeriesSample>& kept = chart.Samples();
+        ASSERT_LE(kept.size(), TSeriesChart::kMaxSamples);
+        EXPECT_GT(kept.size(), TSeriesChart::kMaxSamples / 2);
+        EXPECT_EQ(kept.front().Frame, 0);
+        EXPECT_EQ(kept.back().Frame, lastFrame);
+        ASSERT_EQ(chart.Deliveries()->count(), qsizetype(kept.size() - 1));
+        for (const QPointF& point : chart.Deliveries()->points())
+            ASSERT_DOUBLE_EQ(point.y(), 10);
+        for (const QPointF& point : chart.News()->points())
+            ASSERT_DOUBLE_EQ(point.y(), 30);
+    };
+
+    TSeriesChart chart;
+    const auto many = int64_t(3 * TSeriesChart::kMaxSamples);
+    chart.SetSamples(makeSamples(many));
+    expectWholeSpan(chart, (many - 1) * 10);
+
+    // Live: the sample that goes past the limit is kept, the older ones are thinned.
+    const auto full = int64_t(TSeriesChart::kMaxSamples);
+    chart.SetSamples(makeSamples(full));
+    ASSERT_EQ(chart.Samples().size(), TSeriesChart::kMaxSamples);
+    chart.AddSample(makeSamples(full + 1).back());
+    expectWholeSpan(chart, full * 10);
+}
+
+TEST(SeriesChartTest, LoadingAnotherStateStartsTheChartOver)
+{
+    TSeriesChart chart;
+    for (int64_t frame : {0, 100, 200, 300})
+        chart.AddSample(Sample(frame, uint64_t(frame), 0, 1));
+    EXPECT_EQ(chart.Carrying()->count(), 3);
+    chart.AddSample(Sample(100, 100, 0, 1)); // back in time
+    ASSERT_EQ(chart.Samples().size(), 1u);
+    EXPECT_EQ(chart.Carrying()->count(), 0);
+    chart.AddSample(Sample(200, 150, 0, 1));
+    ASSERT_EQ(chart.Deliveries()->count(), 1);
+    EXPECT_DOUBLE_EQ(chart.Deliveries()->at(0).y(), 50);
+}
+
+TEST(SeriesChartTest, RendersOffscreenAtTheSizeAsked)
+{
+    std::vector<TSeriesSample> samples;
+    for (int64_t i = 0; i <= 20; ++i)
+        samples.push_back(Sample(i * 100, uint64_t(i * i), uint64_t(50 * i), i % 7));
+    const QImage picture = RenderSeriesChart(samples, QSize(640, 360));
+    ASSERT_EQ(picture.size(), QSize(640, 360));
+    // Something besides the background is drawn: the three lines' colours at least.
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2)
+            colours.insert(picture.pixel(x, y));
+    EXPECT_GT(colours.size(), 10);
+}
+
+} // namespace

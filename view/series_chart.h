@@ -1,0 +1,55 @@
+#pragma once
+// TSeriesChart: the chart of a run's series over the frames: food brought home per 100 frames, the
+// ants carrying food (both on the left) and news passed per 100 frames (on the right), each line
+// with an axis of its own in its colour. The window shows it live
+// and the headless runner draws it into a picture; both build it here, so they look alike.
+
+#include "series.h"
+
+#include <QChartView>
+#include <QImage>
+#include <QSize>
+#include <vector>
+
+class QLineSeries;
+class QValueAxis;
+
+class TSeriesChart : public QChartView {
+public:
+    /// Samples kept at most; beyond that every other one is dropped, so a long run keeps its
+    /// whole span at a coarser step (the rates stay per 100 frames).
+    static constexpr size_t kMaxSamples = 1000;
+
+    /// An empty chart with its titles, axes and legend, right to left.
+    explicit TSeriesChart(QWidget* parent = nullptr);
+
+    /// Shows `samples` in place of what it showed (thinned to kMaxSamples).
+    void SetSamples(std::vector<TSeriesSample> samples);
+    /// Appends `sample`; one that cannot continue the series (an earlier frame, counters gone
+    /// down: another state was loaded) starts the chart afresh.
+    void AddSample(const TSeriesSample& sample);
+    /// Forgets every sample.
+    void Clear();
+    /// The samples shown, after thinning.
+    const std::vector<TSeriesSample>& Samples() const { return samples_; }
+    QLineSeries* Deliveries() const { return deliveries_; }
+    QLineSeries* News() const { return news_; }
+    QLineSeries* Carrying() const { return carrying_; }
+
+private:
+    void Thin();
+    void Rebuild();
+
+    std::vector<TSeriesSample> samples_;
+    QLineSeries* deliveries_ = nullptr;
+    QLineSeries* news_ = nullptr;
+    QLineSeries* carrying_ = nullptr;
+    QValueAxis* frames_ = nullptr;
+    QValueAxis* deliveriesAxis_ = nullptr;
+    QValueAxis* carryingAxis_ = nullptr;
+    QValueAxis* newsAxis_ = nullptr;
+};
+
+/// The chart of `samples` drawn offscreen into a picture of `size` dots, as the window shows it.
+/// Needs a QApplication (any platform, offscreen included).
+QImage RenderSeriesChart(const std::vector<TSeriesSample>& samples, QSize size);

@@ -1,0 +1,32 @@
+#pragma once
+// The fixed texts of the chart and the ant inspector, in Persian, as UTF-8. They live beside the
+// chart rather than with the window's texts because the headless runner draws the chart too.
+
+#include <QString>
+#include <cstdint>
+
+extern const char* const kChartTitle;
+extern const char* const kChartFramesAxis;
+extern const char* const kChartDeliveriesAxis;
+extern const char* const kChartCarryingAxis;
+extern const char* const kChartNewsAxis;
+extern const char* const kChartDeliveriesName;
+extern const char* const kChartNewsName;
+extern const char* const kChartCarryingName;
+
+extern const char* const kInspectorTitle;
+/// Shown while no ant is marked.
+extern const char* const kInspectorNoAnt;
+/// Shown when the marked ant has left the world (the count went down).
+extern const char* const kInspectorGone;
+/// The captions of the inspector's rows, in the order of TAntFact.
+inline constexpr int kInspectorRowCount = 10;
+extern const char* const kInspectorCaptions[kInspectorRowCount];
+
+/// The words for an ant's state and goal; the number itself for a value outside them.
+QString AntStateText(int32_t state);
+QString AntGoalText(int32_t goal);
+/// "never", for the counters that hold kNever.
+extern const char* const kNeverText;
+/// "nobody", for an ant that has met no one.
+extern const char* const kNobodyText;
