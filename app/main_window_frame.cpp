@@ -212,7 +212,8 @@ void TMainWindow::BuildObserveBar()
         dock->setObjectName(QString::fromLatin1(name));
         dock->setWidget(content);
         content->show();
-        addDockWidget(Qt::RightDockWidgetArea, dock);
+        // Below the form: beside it the window would outgrow a 1280-dot-wide screen.
+        addDockWidget(Qt::BottomDockWidgetArea, dock);
         dock->hide();
         return dock;
     };
@@ -220,14 +221,23 @@ void TMainWindow::BuildObserveBar()
     InspectorDock = makeDock("InspectorDock", kInspectorDockCaption, observe.Inspector);
     ChartDock = makeDock("ChartDock", kChartDockCaption, observe.Chart);
     // These run while the window closes too, when the window itself is half gone: they hold on
-    // to the docks, the form and the toggle, never to the window.
+    // to the docks, the form and the toggle, and reach the window only to show a dock, which
+    // never happens while it closes.
     QDockWidget* chartDock = ChartDock;
     QDockWidget* inspectorDock = InspectorDock;
     TForm1* form = Form;
-    observe.ShowChart = [chartDock](bool shown) { chartDock->setVisible(shown); };
-    observe.ShowInspector = [inspectorDock, form] {
+    const auto keepOnScreen = [this] { QTimer::singleShot(0, this, [this] { KeepOnScreen(); }); };
+    observe.ShowChart = [chartDock, keepOnScreen](bool shown) {
+        chartDock->setVisible(shown);
+        if (shown)
+            keepOnScreen(); // the window has grown by the dock
+    };
+    observe.ShowInspector = [inspectorDock, form, keepOnScreen] {
+        const bool wasShown = inspectorDock->isVisible();
         inspectorDock->show();
         form->Observe->RefreshInspector(form->world);
+        if (!wasShown)
+            keepOnScreen();
     };
     // Closing the chart's dock turns its toggle off.
     QAction* chartAction = observe.ChartAction;

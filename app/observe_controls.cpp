@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int kChartMinimumWidth = 540;
-constexpr int kChartMinimumHeight = 320;
+constexpr int kChartMinimumHeight = 280; // below the form, on a 1024-dot-high screen
 // The inspector changes every frame; more than this often would only cost time.
 constexpr qint64 kInspectorRefreshMs = 40;
 

@@ -76,7 +76,14 @@ TEST_F(ObserveControlsTest, DocksHiddenAtFirstAndTheChartKeyShowsAndHidesIt)
     QTest::keyClick(form, Qt::Key_C);
     EXPECT_TRUE(window->ChartDock->isVisible());
     EXPECT_EQ(window->ChartDock->widget(), observe->Chart);
-    EXPECT_EQ(form->size(), QSize(1056, 600)) << "the dock sits beside the form";
+    EXPECT_EQ(form->size(), QSize(1056, 600)) << "the dock sits below the form";
+    // Both docks open still leave the window on a 1280 x 1024 screen, with room for a title bar.
+    window->InspectorDock->show();
+    QApplication::processEvents();
+    EXPECT_LE(window->sizeHint().width(), 1280);
+    EXPECT_LE(window->sizeHint().height(), 1024 - 40) << "inspector " << window->InspectorDock->sizeHint().height()
+                                                      << ", chart " << window->ChartDock->sizeHint().height();
+    window->InspectorDock->hide();
     QTest::keyClick(form, Qt::Key_C);
     EXPECT_FALSE(window->ChartDock->isVisible());
 
