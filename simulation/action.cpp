@@ -1,5 +1,7 @@
 #include "action.h"
 
+#include "integer_text.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -15,19 +17,6 @@ struct TEntryName {
 };
 constexpr std::array<TEntryName, 3> kEntryNames{{
     {"count", TAction::TKind::Count}, {"craziness", TAction::TKind::Craziness}, {"speed", TAction::TKind::Speed}}};
-
-template <class Int>
-std::optional<Int> ParseInteger(std::string_view text)
-{
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    Int value{};
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end)
-        return std::nullopt;
-    return value;
-}
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 

@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include "file_bytes.h"
+#include "integer_text.h"
 
 #include <algorithm>
 #include <array>
@@ -75,19 +76,6 @@ size_t Utf8SequenceLength(std::string_view text, size_t at)
         if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
             return 0;
     return length;
-}
-
-template <class Int>
-std::optional<Int> ParseInteger(std::string_view text)
-{
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    Int value{};
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end)
-        return std::nullopt;
-    return value;
 }
 
 std::optional<int64_t> ParseFrame(std::string_view text)

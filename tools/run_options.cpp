@@ -1,6 +1,7 @@
 #include "run_options.h"
 
 #include "entry_text.h"
+#include "integer_text.h"
 
 #include <algorithm>
 #include <array>
@@ -11,19 +12,6 @@
 #include <system_error>
 
 namespace {
-
-template <class Int>
-std::optional<Int> ParseInteger(std::string_view text)
-{
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    Int value{};
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end)
-        return std::nullopt;
-    return value;
-}
 
 TVideoFormat VideoFormatOf(std::string_view path)
 {

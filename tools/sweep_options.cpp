@@ -1,5 +1,6 @@
 #include "sweep_options.h"
 
+#include "integer_text.h"
 #include "run_metrics.h"
 
 #include <algorithm>
@@ -10,17 +11,6 @@
 namespace {
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
-template <class Int>
-std::optional<Int> ParseInteger(std::string_view text)
-{
-    Int value{};
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end)
-        return std::nullopt;
-    return value;
-}
 
 // The options that describe runs, refused with --collect, which only reads results.
 constexpr std::array<std::string_view, 7> kRunOptions{
