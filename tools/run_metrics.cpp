@@ -1,5 +1,6 @@
 #include "run_metrics.h"
 
+#include "census.h"
 #include "run_output.h"
 #include "world.h"
 
@@ -42,6 +43,8 @@ TMetricsWatcher::TMetricsWatcher(const TWorld& world, int64_t ticks)
       pickupsBefore_(world.Stats.FoodPickups),
       deliveriesBefore_(world.Stats.FoodDeliveries),
       heapsBefore_(world.Stats.HeapsEaten),
+      stopsBefore_(world.Stats.Stops),
+      newsBefore_(world.Stats.NewsPassed),
       deliveriesAtQuarter_(world.Stats.FoodDeliveries)
 {
 }
@@ -65,6 +68,11 @@ TRunMetrics TMetricsWatcher::Finish(const TWorld& world, double wallSeconds) con
         metrics.LateDeliveryRate = double(world.Stats.FoodDeliveries - deliveriesAtQuarter_) *
                                    double(kRateFrames) / double(quarterFrames_);
     metrics.HeapsEaten = world.Stats.HeapsEaten - heapsBefore_;
+    metrics.Stops = world.Stats.Stops - stopsBefore_;
+    metrics.NewsPassed = world.Stats.NewsPassed - newsBefore_;
+    const TCensus census = TakeCensus(world);
+    metrics.CarryingAtEnd = census.Carrying;
+    metrics.FoodLeftAtEnd = census.FoodLeft;
     metrics.WallSeconds = wallSeconds;
     return metrics;
 }
@@ -73,7 +81,7 @@ const std::vector<std::string>& MetricColumns()
 {
     static const std::vector<std::string> columns{
         "seed", "pickups", "deliveries", "first_delivery_frame", "deliveries_per_1000_last_quarter",
-        "heaps_eaten", kTimingColumn};
+        "heaps_eaten", "stops", "news_passed", "carrying_at_end", "food_left_at_end", kTimingColumn};
     return columns;
 }
 
@@ -85,6 +93,10 @@ std::vector<std::string> MetricFields(const TRunMetrics& metrics)
             metrics.FirstDeliveryFrame ? std::to_string(*metrics.FirstDeliveryFrame) : std::string(),
             metrics.LateDeliveryRate ? FormatFixed(*metrics.LateDeliveryRate, kRateDecimals) : std::string(),
             std::to_string(metrics.HeapsEaten),
+            std::to_string(metrics.Stops),
+            std::to_string(metrics.NewsPassed),
+            std::to_string(metrics.CarryingAtEnd),
+            std::to_string(metrics.FoodLeftAtEnd),
             FormatFixed(metrics.WallSeconds, kSecondsDecimals)};
 }
 

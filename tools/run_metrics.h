@@ -19,6 +19,12 @@ struct TRunMetrics {
     /// Loads arriving per 1000 frames over the run's last quarter; none for runs under 4 frames.
     std::optional<double> LateDeliveryRate;
     uint64_t HeapsEaten = 0;
+    /// Stops for oncoming ants, and news passed (an ant taking up what another remembers).
+    uint64_t Stops = 0;
+    uint64_t NewsPassed = 0;
+    /// From the census at the run's end: ants carrying a load home, and the loads the heaps hold.
+    int64_t CarryingAtEnd = 0;
+    int64_t FoodLeftAtEnd = 0;
     /// The run's wall time: its world's start-up and its frames.
     double WallSeconds = 0;
 };
@@ -40,6 +46,8 @@ private:
     uint64_t pickupsBefore_ = 0;
     uint64_t deliveriesBefore_ = 0;
     uint64_t heapsBefore_ = 0;
+    uint64_t stopsBefore_ = 0;
+    uint64_t newsBefore_ = 0;
     uint64_t deliveriesAtQuarter_ = 0;
     std::optional<int64_t> firstDelivery_;
 };

@@ -250,6 +250,8 @@ TEST(RunMetricsTest, FirstDeliveryAndLateRateComeFromTheCountersFrameByFrame)
     world.Stats.FoodPickups = 100;
     world.Stats.FoodDeliveries = 50;
     world.Stats.HeapsEaten = 1;
+    world.Stats.Stops = 7;
+    world.Stats.NewsPassed = 9;
     TMetricsWatcher watcher(world, 8); // frames 11 … 18; the last quarter: after 16 up to 18
     const uint64_t deliveries[] = {50, 50, 52, 52, 52, 53, 55, 56};
     for (const uint64_t total : deliveries) {
@@ -259,6 +261,8 @@ TEST(RunMetricsTest, FirstDeliveryAndLateRateComeFromTheCountersFrameByFrame)
         watcher.AfterFrame(world);
     }
     world.Stats.HeapsEaten = 3;
+    world.Stats.Stops = 17;
+    world.Stats.NewsPassed = 10;
     const TRunMetrics metrics = watcher.Finish(world, 1.25);
     EXPECT_EQ(metrics.Seed, 4u);
     EXPECT_EQ(metrics.Pickups, 24u);
@@ -267,7 +271,7 @@ TEST(RunMetricsTest, FirstDeliveryAndLateRateComeFromTheCountersFrameByFrame)
     EXPECT_EQ(metrics.LateDeliveryRate, (56.0 - 53.0) * 1000 / 2);
     EXPECT_EQ(metrics.HeapsEaten, 2u);
     EXPECT_EQ(MetricFields(metrics),
-              (std::vector<std::string>{"4", "24", "6", "13", "1500.000", "2", "1.250"}));
+              (std::vector<std::string>{"4", "24", "6", "13", "1500.000", "2", "10", "1", "0", "0", "1.250"}));
 
     // No delivery: no first frame, a rate of 0; under 4 frames: no last quarter.
     TWorld quiet;
@@ -276,7 +280,7 @@ TEST(RunMetricsTest, FirstDeliveryAndLateRateComeFromTheCountersFrameByFrame)
         ++quiet.Frame;
         none.AfterFrame(quiet);
     }
-    EXPECT_EQ(MetricFields(none.Finish(quiet, 0)), (std::vector<std::string>{"0", "0", "0", "", "", "0", "0.000"}));
+    EXPECT_EQ(MetricFields(none.Finish(quiet, 0)), (std::vector<std::string>{"0", "0", "0", "", "", "0", "0", "0", "0", "0", "0.000"}));
     TMetricsWatcher four(quiet, 4);
     EXPECT_EQ(MetricFields(four.Finish(quiet, 0))[4], "0.000");
 }
@@ -300,7 +304,7 @@ TEST(RunMetricsTest, ResultFilesReadBackOnlyWhenComplete)
         {csv.substr(0, csv.find('\n') + 1), "incomplete"},
         {csv + csv, "incomplete"},
         {"index,x,y\n1,2,3\n", "unexpected header"},
-        {csv.substr(0, csv.find('\n') + 1) + "7,0,3\n", "expected 7 fields, found 3"},
+        {csv.substr(0, csv.find('\n') + 1) + "7,0,3\n", "expected 11 fields, found 3"},
     };
     for (const auto& c : bad) {
         SCOPED_TRACE(c.Text);
@@ -433,11 +437,12 @@ TEST_F(SweepProgramTest, OneRowPerRunInGridOrderWithTheMetrics)
     const std::vector<std::string> lines = Lines(Csv());
     ASSERT_EQ(lines.size(), kGridRuns + 1);
     EXPECT_EQ(lines[0], "craziness,count,seed,pickups,deliveries,first_delivery_frame,"
-                        "deliveries_per_1000_last_quarter,heaps_eaten,wall_seconds");
+                        "deliveries_per_1000_last_quarter,heaps_eaten,stops,news_passed,carrying_at_end,"
+                        "food_left_at_end,wall_seconds");
     uint64_t deliveries = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> f = Fields(lines[i]);
-        ASSERT_EQ(f.size(), 9u) << lines[i];
+        ASSERT_EQ(f.size(), 13u) << lines[i];
         EXPECT_EQ(f[0], i <= 2 ? "0.1" : "0.4");
         EXPECT_EQ(f[1], "300");
         EXPECT_EQ(f[2], i % 2 == 1 ? "0" : "3");
@@ -448,7 +453,8 @@ TEST_F(SweepProgramTest, OneRowPerRunInGridOrderWithTheMetrics)
             EXPECT_LE(std::stoll(f[5]), kTicks);
         }
         EXPECT_TRUE(HasThreeDecimals(f[6])) << f[6];
-        EXPECT_TRUE(HasThreeDecimals(f[8])) << f[8];
+        EXPECT_GT(std::stoll(f[11]), 0) << "the heap is not eaten up in so few frames";
+        EXPECT_TRUE(HasThreeDecimals(f[12])) << f[12];
     }
     EXPECT_GT(deliveries, 0u) << "the scenario should carry food home, or the metrics say little";
 }
