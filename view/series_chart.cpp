@@ -57,7 +57,8 @@ TSeriesChart::TSeriesChart(QWidget* parent) : QChartView(parent)
 {
     setObjectName(QStringLiteral("SeriesChart"));
     setRenderHint(QPainter::Antialiasing);
-    auto* chart = new QChart();
+    // The view's own chart: one set in its place would leave this one behind, never deleted.
+    QChart* chart = this->chart();
     chart->setLayoutDirection(Qt::RightToLeft);
     chart->setTitle(QString::fromUtf8(kChartTitle));
     QFont titleFont = chart->titleFont();
@@ -82,7 +83,6 @@ TSeriesChart::TSeriesChart(QWidget* parent) : QChartView(parent)
     deliveries_->attachAxis(deliveriesAxis_);
     news_->attachAxis(newsAxis_);
     carrying_->attachAxis(carryingAxis_);
-    setChart(chart);
 }
 
 void TSeriesChart::SetSamples(std::vector<TSeriesSample> samples)
