@@ -107,16 +107,6 @@ bool MakeFramesDir(const std::string& dir, std::string& error)
     return true;
 }
 
-// Qt's own notices go to standard error as usual, except the one about a missing runtime folder,
-// which every headless run without a login session would print and which concerns nothing here.
-QtMessageHandler g_qtHandler = nullptr;
-
-void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
-        return;
-    g_qtHandler(type, context, message);
-}
 
 } // namespace
 
@@ -138,7 +128,7 @@ int main(int argc, char** argv)
     // widgets, under an application object; no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    g_qtHandler = qInstallMessageHandler(FilterQtMessages);
+    QuietRuntimeFolderNotice();
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);

@@ -195,15 +195,6 @@ int EmitJobs(const TSweepOptions& options, const char* argv0)
     return 0;
 }
 
-// Qt's notice about a missing runtime folder concerns nothing here; everything else goes through.
-QtMessageHandler g_qtHandler = nullptr;
-
-void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
-        return;
-    g_qtHandler(type, context, message);
-}
 
 } // namespace
 
@@ -228,7 +219,7 @@ int main(int argc, char** argv)
     // The spawn text and the chart are drawn with fonts, which need an application but no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    g_qtHandler = qInstallMessageHandler(FilterQtMessages);
+    QuietRuntimeFolderNotice();
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);

@@ -12,29 +12,6 @@ constexpr int64_t kRateFrames = 1000;
 constexpr int kRateDecimals = 3;
 constexpr int kSecondsDecimals = 3;
 
-std::string Joined(const std::vector<std::string>& fields)
-{
-    std::string line;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            line += ',';
-        line += fields[i];
-    }
-    return line;
-}
-
-std::vector<std::string> SplitFields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, ','))
-        fields.push_back(field);
-    if (!line.empty() && line.back() == ',')
-        fields.emplace_back();
-    return fields;
-}
-
 } // namespace
 
 TMetricsWatcher::TMetricsWatcher(const TWorld& world, int64_t ticks)
@@ -102,14 +79,14 @@ std::vector<std::string> MetricFields(const TRunMetrics& metrics)
 
 std::string ResultCsv(const TRunMetrics& metrics)
 {
-    return Joined(MetricColumns()) + "\n" + Joined(MetricFields(metrics)) + "\n";
+    return JoinFields(MetricColumns()) + "\n" + JoinFields(MetricFields(metrics)) + "\n";
 }
 
 std::optional<std::vector<std::string>> ParseResultCsv(const std::string& text, std::string& error)
 {
     std::istringstream in(text);
     std::string header, row, extra;
-    if (!std::getline(in, header) || header != Joined(MetricColumns())) {
+    if (!std::getline(in, header) || header != JoinFields(MetricColumns())) {
         error = text.empty() ? "empty (the run did not finish)" : "not a result file (unexpected header)";
         return std::nullopt;
     }

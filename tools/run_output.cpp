@@ -4,6 +4,7 @@
 #include "landmarks.h"
 
 #include <QBuffer>
+#include <QtGlobal>
 #include <QImage>
 #include <array>
 #include <cerrno>
@@ -166,3 +167,42 @@ std::string FramePicturePath(const std::string& dir, int64_t frame)
     std::snprintf(name.data(), name.size(), "frame-%06lld.png", static_cast<long long>(frame));
     return (std::filesystem::path(dir) / name.data()).string();
 }
+
+std::string JoinFields(const std::vector<std::string>& fields)
+{
+    std::string line;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line += ',';
+        line += fields[i];
+    }
+    return line;
+}
+
+std::vector<std::string> SplitFields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = line.find(',', start);
+        fields.push_back(line.substr(start, comma - start));
+        if (comma == std::string::npos)
+            return fields;
+        start = comma + 1;
+    }
+}
+
+namespace {
+
+QtMessageHandler g_qtHandler = nullptr;
+
+void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    g_qtHandler(type, context, message);
+}
+
+} // namespace
+
+void QuietRuntimeFolderNotice() { g_qtHandler = qInstallMessageHandler(FilterQtMessages); }

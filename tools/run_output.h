@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <string_view>
 
 class QImage;
@@ -30,6 +31,15 @@ private:
     std::string path_;
     std::FILE* file_ = nullptr;
 };
+
+/// The fields of one CSV line joined with commas (fields hold no commas or quotes here).
+std::string JoinFields(const std::vector<std::string>& fields);
+/// One CSV line's fields, split at every comma; a line without a comma is one field.
+std::vector<std::string> SplitFields(const std::string& line);
+/// Qt's notice about a missing runtime folder, which every headless run without a login session
+/// would print and which concerns nothing here, is left out; Qt's other notices go to standard
+/// error as usual.
+void QuietRuntimeFolderNotice();
 
 /// A real as with printf's "%.9g" (enough digits to give a float back exactly).
 std::string FormatReal(double value);

@@ -1,6 +1,7 @@
 #include "sweep_table.h"
 
 #include "file_bytes.h"
+#include "run_output.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -9,30 +10,6 @@
 namespace {
 
 constexpr const char* kResultColumn = "result";
-
-std::string Joined(const std::vector<std::string>& fields)
-{
-    std::string line;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            line += ',';
-        line += fields[i];
-    }
-    return line;
-}
-
-std::vector<std::string> SplitFields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = line.find(',', start);
-        fields.push_back(line.substr(start, comma - start));
-        if (comma == std::string::npos)
-            return fields;
-        start = comma + 1;
-    }
-}
 
 std::vector<std::string> SplitLines(const std::string& text)
 {
@@ -91,9 +68,9 @@ TSweepTable SweepTable(const TSweepGrid& grid, const std::vector<std::optional<T
 
 std::string TableCsv(const TSweepTable& table)
 {
-    std::string csv = Joined(table.Columns) + "\n";
+    std::string csv = JoinFields(table.Columns) + "\n";
     for (const std::vector<std::string>& row : table.Rows)
-        csv += Joined(row) + "\n";
+        csv += JoinFields(row) + "\n";
     return csv;
 }
 
@@ -150,12 +127,12 @@ std::string RunListCsv(const TSweepGrid& grid)
 {
     std::vector<std::string> header = ParameterNames(grid);
     header.insert(header.end(), {MetricColumns().front(), kResultColumn});
-    std::string csv = Joined(header) + "\n";
+    std::string csv = JoinFields(header) + "\n";
     const size_t runs = grid.RunCount();
     for (size_t index = 0; index < runs; ++index) {
         std::vector<std::string> row = grid.Run(index).Values;
         row.insert(row.end(), {std::to_string(grid.Run(index).Seed), ResultFileName(index, runs)});
-        csv += Joined(row) + "\n";
+        csv += JoinFields(row) + "\n";
     }
     return csv;
 }
