@@ -57,8 +57,7 @@ TSeriesChart::TSeriesChart(QWidget* parent) : QChartView(parent)
 {
     setObjectName(QStringLiteral("SeriesChart"));
     setRenderHint(QPainter::Antialiasing);
-    // The view's own chart: one set in its place would leave this one behind, never deleted.
-    QChart* chart = this->chart();
+    auto* chart = new QChart();
     chart->setLayoutDirection(Qt::RightToLeft);
     chart->setTitle(QString::fromUtf8(kChartTitle));
     QFont titleFont = chart->titleFont();
@@ -83,6 +82,10 @@ TSeriesChart::TSeriesChart(QWidget* parent) : QChartView(parent)
     deliveries_->attachAxis(deliveriesAxis_);
     news_->attachAxis(newsAxis_);
     carrying_->attachAxis(carryingAxis_);
+    // The view comes with a chart of its own, which it lets go of, undeleted, for this one.
+    QChart* own = this->chart();
+    setChart(chart);
+    delete own;
 }
 
 void TSeriesChart::SetSamples(std::vector<TSeriesSample> samples)
