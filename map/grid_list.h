@@ -9,11 +9,14 @@
 
 class TGridList {
 public:
-    /// Appends `obj`; its CellIndex becomes its index here.
-    void Add(TMapObject* obj)
+    /// Appends `obj`, placed at (x, y); its CellIndex becomes its index here.
+    void Add(TMapObject* obj, float x, float y)
     {
         obj->CellIndex = int32_t(Items.size());
         Items.push_back(obj);
+        X.push_back(x);
+        Y.push_back(y);
+        Ranks.push_back(obj->ScanRank);
         Tags.push_back(obj->ScanTag);
     }
     /// Deletes `obj` (found by its CellIndex) and renumbers the objects after it. The object keeps
@@ -22,14 +25,31 @@ public:
     {
         const auto index = size_t(obj->CellIndex);
         assert(index < Items.size() && Items[index] == obj);
-        Items.erase(Items.begin() + std::ptrdiff_t(index));
-        Tags.erase(Tags.begin() + std::ptrdiff_t(index));
+        const auto at = std::ptrdiff_t(index);
+        Items.erase(Items.begin() + at);
+        X.erase(X.begin() + at);
+        Y.erase(Y.begin() + at);
+        Ranks.erase(Ranks.begin() + at);
+        Tags.erase(Tags.begin() + at);
         for (size_t i = index; i < Items.size(); ++i)
             --Items[i]->CellIndex;
     }
+    /// The listed `obj` is now at (x, y), within this cell, with its current scan fields.
+    void Update(const TMapObject* obj, float x, float y)
+    {
+        const auto index = size_t(obj->CellIndex);
+        assert(index < Items.size() && Items[index] == obj);
+        X[index] = x;
+        Y[index] = y;
+        Ranks[index] = obj->ScanRank;
+        Tags[index] = obj->ScanTag;
+    }
 
     std::vector<TMapObject*> Items;
-    /// Each item's ScanTag, side by side with Items, so that a scan can pass over objects
-    /// without reaching into them.
+    // Side by side with Items, what a neighbourhood scan reads without reaching into the objects:
+    // the point each was placed at, its ScanRank and its ScanTag. Scans read them in blocks.
+    std::vector<float> X;
+    std::vector<float> Y;
+    std::vector<int32_t> Ranks;
     std::vector<uint8_t> Tags;
 };

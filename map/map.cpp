@@ -62,12 +62,14 @@ void TMap::Place(TMapObject* obj, float x, float y)
 {
     const int32_t col = ColumnOf(x);
     const int32_t row = RowOf(y);
-    if (obj->CellCol == col && obj->CellRow == row)
+    if (obj->CellCol == col && obj->CellRow == row) {
+        Cell(col, row).Update(obj, x, y);
         return;
+    }
     assert(col >= 0 && col < ColCount && row >= 0 && row < RowCount);
     if (obj->CellCol != -1)
         Cell(obj->CellCol, obj->CellRow).Remove(obj);
-    Cell(col, row).Add(obj);
+    Cell(col, row).Add(obj, x, y);
     obj->CellCol = col;
     obj->CellRow = row;
 }

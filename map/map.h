@@ -31,8 +31,9 @@ public:
     /// Shares a playfield picture that nobody changes; creates BackBuffer and sets the cell size.
     void SetBackground(std::shared_ptr<const TDrawing> picture);
 
-    /// Lists `obj` in the cell of (x, y), moving it out of its old cell unless it stays there.
-    /// The point's cell must be a cell of the grid.
+    /// Lists `obj` in the cell of (x, y), moving it out of its old cell unless it stays there, and
+    /// has the cell keep (x, y) and the object's ScanTag and ScanRank beside it. The point's cell
+    /// must be a cell of the grid.
     void Place(TMapObject* obj, float x, float y);
     /// Takes a listed `obj` out of its cell; it keeps its cell fields.
     void Remove(TMapObject* obj);

@@ -2,6 +2,8 @@
 
 #include "world.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace {
@@ -33,13 +35,14 @@ int32_t RoundHalfEven(long double value) { return int32_t(std::lrint(value)); }
 
 THormiguita::THormiguita(TWorld& world, TAntId id, int32_t memorySize)
     : TMapObject(TObjectKind::Ant),
+      Id(id),
       World(&world),
       Map(world.Map.get()),
-      Memory(std::make_unique<TVector3[]>(size_t(memorySize))),
-      MemorySize(memorySize),
-      Id(id)
+      MemorySize(std::clamp(memorySize, 1, kMemoryCapacity))
 {
+    assert(memorySize >= 1 && memorySize <= kMemoryCapacity);
     ScanTag = uint8_t(Goal);
+    ScanRank = Steps;
 }
 
 THormiguita::THormiguita(TWorld& world) : THormiguita(world, world.NextAntId++, world.Settings.MemorySize)
@@ -50,8 +53,7 @@ THormiguita::THormiguita(TWorld& world) : THormiguita(world, world.NextAntId++, 
                         static_cast<float>(std::cos(static_cast<long double>(a))), 0);
     State = kResting;
     RestTicks = random.Random(kFirstRestRange) + kFirstRestMin;
-    for (int32_t i = 0; i < MemorySize; ++i)
-        Memory[size_t(i)] = kInitialMemory;
+    Memory.fill(kInitialMemory);
     const int32_t r = random.Random(55);
     const int32_t b = random.Random(155);
     MarkColor = PackColor(255, uint8_t(100 + b), 255, uint8_t(200 + r));
@@ -63,11 +65,12 @@ void THormiguita::SetPosition(float x, float y)
     Map->Place(this, x, y);
 }
 
-void THormiguita::SyncScanTag()
+void THormiguita::SyncCellEntry()
 {
     ScanTag = uint8_t(Goal);
+    ScanRank = Steps;
     if (CellCol >= 0)
-        Map->Cell(CellCol, CellRow).Tags[size_t(CellIndex)] = ScanTag;
+        Map->Cell(CellCol, CellRow).Update(this, Position.X, Position.Y);
 }
 
 void THormiguita::Turn(float angle)
@@ -103,10 +106,11 @@ void THormiguita::Step()
     default:
         break;
     }
-    Map->Place(this, Position.X, Position.Y);
-    SyncScanTag();
     Steps = Increment(Steps);
     BestHeard = Increment(BestHeard);
+    ScanTag = uint8_t(Goal);
+    ScanRank = Steps;
+    Map->Place(this, Position.X, Position.Y);
     if (Steps % kMemoryPeriod == 0)
         RefreshMemory();
 }

@@ -15,6 +15,8 @@
 
 static_assert(std::endian::native == std::endian::little, "the snapshot writer assumes a little-endian machine");
 
+static_assert(kMaxSnapshotMemory == THormiguita::kMemoryCapacity);
+
 namespace {
 
 constexpr size_t kFingerprintBytes = 32;
@@ -300,6 +302,7 @@ private:
             ant->Partner = partner;
             ant->Goal = goal;
             ant->Steps = steps;
+            ant->ScanRank = steps;
             ant->BestHeard = bestHeard;
             ant->Tracked = tracked != 0;
             ant->ScanTag = scanTag;
