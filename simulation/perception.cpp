@@ -4,6 +4,7 @@
 #include "landmarks.h"
 #include "world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -17,26 +18,109 @@ constexpr long double kBite = 0.001L;         // what one load takes off a heap'
 constexpr int32_t kStayRange = 20;            // loading and resting at a nest: 50 … 69 ticks
 constexpr int32_t kStayMin = 50;
 
+// The scan judges the objects of a cell in blocks of kBlock by the figures the cell keeps beside
+// them (position, tag, rank) and passes over those that surely leave the ant as it is:
+//   - an ant with the ant's own goal (MeetAnt's first test; this passes over the ant itself too,
+//     unless a landmark changed its goal during the scan: MeetAnt then ignores it),
+//   - an ant out of sight,
+//   - an ant in sight with no news (Steps not below BestHeard) that is not close ahead: too far to
+//     touch, or not within the stopping cone.
+// The block test works in single precision with a relative margin kSlack on every bound, far
+// wider than its own rounding errors (a few units in 2⁻²³), so that it only ever keeps more than
+// the exact extended-precision tests in MeetAnt would; everything it keeps goes through them.
+// Landmarks (tag 0) are always kept.
+constexpr size_t kBlock = 4;
+constexpr float kSlack = 1.0f / 1024;
+// Bounds beyond this (odd settings) are not squared in single precision: the test then keeps
+// every ant in sight.
+constexpr float kLargestBound = 1e6f;
+// The ant's heading must have about unit length for the cone test; otherwise it keeps every ant.
+constexpr float kUnitLow = 0.25f, kUnitHigh = 4.0f;
+
+// The square of a bound widened by the slack: +∞ when no finite square is safe, 0 when nothing
+// lies within a bound that is not positive (or NaN).
+float WideSquare(float bound)
+{
+    if (!(bound > 0))
+        return 0;
+    if (!(bound < kLargestBound))
+        return INFINITY;
+    const float wide = bound * (1 + kSlack);
+    return wide * wide;
+}
+
+// What the block test compares against: the ant's state when the block is judged.
+struct TProbe {
+    float X, Y;          // the ant's position
+    float DX, DY;        // its heading
+    float ConeSquare;    // cone test: 4·dot² > |heading|²·|t|²·(1 − slack), or 0 to keep all
+    float SightSquare;   // |t|² at or beyond this: out of sight
+    float TouchSquare;   // |t|² at or beyond this: too far to touch
+    int32_t Goal;
+    int32_t BestHeard;
+};
+
+// A bit for each of the `n` objects (n ≤ kBlock) of `cell` from `first` on that the exact tests
+// must judge; bit k stands for object first + k.
+uint32_t JudgeBlock(const TGridList& cell, size_t first, size_t n, const TProbe& p)
+{
+    const bool full = n == kBlock;
+    float x[kBlock], y[kBlock];
+    int32_t rank[kBlock], tag[kBlock];
+    for (size_t k = 0; k < kBlock; ++k) {
+        const size_t i = full || k < n ? first + k : first; // padding repeats the first object
+        x[k] = cell.X[i];
+        y[k] = cell.Y[i];
+        rank[k] = cell.Ranks[i];
+        tag[k] = cell.Tags[i];
+    }
+    uint32_t keep = 0;
+    for (size_t k = 0; k < kBlock; ++k) {
+        const float dx = x[k] - p.X, dy = y[k] - p.Y;
+        const float d2 = dx * dx + dy * dy;
+        const bool inSight = !(d2 >= p.SightSquare); // NaN kept
+        const bool near = !(d2 >= p.TouchSquare);
+        const float dot = dx * p.DX + dy * p.DY;
+        const bool ahead = p.ConeSquare == 0 || (dot > 0 && 4 * dot * dot > p.ConeSquare * d2);
+        const bool news = rank[k] < p.BestHeard;
+        const bool kept = tag[k] == 0 || (tag[k] != p.Goal && inSight && (news || (near && ahead)));
+        keep |= uint32_t(kept) << k;
+    }
+    return keep & ((1u << n) - 1);
+}
+
 } // namespace
 
 void THormiguita::Sense()
 {
+    const float sightSquare = WideSquare(World->Settings.SightRange);
+    const float touchSquare = WideSquare(World->Settings.TouchRange);
+    // The ant's heading, goal and news change only when it meets something: the probe is taken
+    // afresh after every meeting.
+    const auto probe = [&] {
+        const float unit = Direction.X * Direction.X + Direction.Y * Direction.Y;
+        const bool unitLength = unit > kUnitLow && unit < kUnitHigh;
+        return TProbe{Position.X, Position.Y, Direction.X, Direction.Y,
+                      unitLength ? unit * (1 - kSlack) : 0, sightSquare, touchSquare, Goal, BestHeard};
+    };
     // The cells around the ant are scanned in place, in the order of the map's queries. Nothing
     // changes their lists during the scan: an eaten-up heap leaves the map only at its end, and
     // each object is met once, so the scan never comes back to it.
-    Map->ForEachCellAround(CellCol, CellRow, World->Settings.SenseCells, [this](const TGridList& cell) {
+    Map->ForEachCellAround(CellCol, CellRow, World->Settings.SenseCells, [&](const TGridList& cell) {
         const size_t count = cell.Items.size();
-        for (size_t i = 0; i < count; ++i) {
-            // An ant with the same goal is ignored by MeetAnt's first test: pass it over without
-            // reaching into it. Goal is read afresh, since a meeting may change it.
-            if (cell.Tags[i] == Goal)
-                continue;
-            TMapObject* obj = cell.Items[i];
-            switch (obj->Kind) {
-            case TObjectKind::Ant: MeetAnt(static_cast<THormiguita&>(*obj)); break;
-            case TObjectKind::Obstacle: MeetObstacle(static_cast<TObstaculo&>(*obj)); break;
-            case TObjectKind::Food: MeetFood(static_cast<TComida&>(*obj)); break;
-            case TObjectKind::Nest: MeetNest(static_cast<TCueva&>(*obj)); break;
+        for (size_t first = 0; first < count; first += kBlock) {
+            const size_t n = std::min(kBlock, count - first);
+            uint32_t keep = JudgeBlock(cell, first, n, probe());
+            while (keep != 0) {
+                const auto k = unsigned(__builtin_ctz(keep));
+                TMapObject* obj = cell.Items[first + k];
+                switch (obj->Kind) {
+                case TObjectKind::Ant: MeetAnt(static_cast<THormiguita&>(*obj)); break;
+                case TObjectKind::Obstacle: MeetObstacle(static_cast<TObstaculo&>(*obj)); break;
+                case TObjectKind::Food: MeetFood(static_cast<TComida&>(*obj)); break;
+                case TObjectKind::Nest: MeetNest(static_cast<TCueva&>(*obj)); break;
+                }
+                keep = JudgeBlock(cell, first, n, probe()) & ~((2u << k) - 1);
             }
         }
     });
