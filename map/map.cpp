@@ -46,6 +46,7 @@ void TMap::SetBackground(std::shared_ptr<const TDrawing> picture)
     BackBuffer = std::make_unique<TDrawing>();
     BackBuffer->SetSize(Background->Width, Background->Height);
     BackBuffer->UpdateLines();
+    BackBuffer->TrackWrites();
     CellWidth = static_cast<float>(static_cast<long double>(Background->Width) / ColCount);
     CellHeight = static_cast<float>(static_cast<long double>(Background->Height) / RowCount);
 }
@@ -102,7 +103,8 @@ void TMap::CollectNear(int32_t n, TObjectList& list, float x, float y) const
 
 void TMap::Render()
 {
-    BackBuffer->CopyAt(0, 0, *Background);
+    // What the last frame drew goes back to the picture; the rest of the frame still shows it.
+    BackBuffer->RestoreWritten(*Background);
     for (TGridList& cell : Cells)
         for (TMapObject* obj : cell.Items)
             obj->Draw(*BackBuffer);

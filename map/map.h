@@ -44,7 +44,10 @@ public:
     void CollectAround(const TMapObject* obj, int32_t n, TObjectList& list) const;
     /// The same around the cell that holds (x, y), which may lie outside the grid.
     void CollectNear(int32_t n, TObjectList& list, float x, float y) const;
-    /// The playfield picture into BackBuffer, then every listed object drawn, cell by cell.
+    /// The playfield picture into BackBuffer, then every listed object drawn, cell by cell. Only
+    /// the dots written into BackBuffer since the last call are put back to the picture: the rest
+    /// still shows it. Anything that writes into BackBuffer other than through TDrawing (raw rows
+    /// or the bitmap) must call BackBuffer->Written.MarkAll() before the next call.
     void Render();
     /// Copies BackBuffer to `target` at (0, 0).
     void Present(TPresentTarget* target);

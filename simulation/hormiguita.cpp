@@ -29,7 +29,17 @@ constexpr int32_t kMarkHalfSize = 5;
 // Counters wrap around like the 32-bit integers they are, instead of overflowing.
 int32_t Increment(int32_t value) { return int32_t(uint32_t(value) + 1u); }
 
-int32_t RoundHalfEven(long double value) { return int32_t(std::lrint(value)); }
+// To the nearest whole number, ties to even, as lrint rounds in the default mode, but without a
+// library call: adding and taking away 1.5 · 2⁶³ leaves no fraction bits in the 64-bit
+// significand, and the sum keeps the parity of the whole part. Exact below 2⁶² in magnitude;
+// values outside the int32 range take lrint's path.
+int32_t RoundHalfEven(long double value)
+{
+    constexpr long double kNoFraction = 0x1.8p63L;
+    if (!(std::fabs(value) < 0x1p31L))
+        return int32_t(std::lrint(value));
+    return int32_t((value + kNoFraction) - kNoFraction);
+}
 
 } // namespace
 
