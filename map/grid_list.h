@@ -9,15 +9,19 @@
 
 class TGridList {
 public:
+    /// The side-by-side figures below run this many entries past the last object, so that a scan
+    /// may read them in blocks of up to kScanPadding + 1 without a shorter block at the end.
+    static constexpr size_t kScanPadding = 7;
+
     /// Appends `obj`, placed at (x, y); its CellIndex becomes its index here.
     void Add(TMapObject* obj, float x, float y)
     {
         obj->CellIndex = int32_t(Items.size());
         Items.push_back(obj);
-        X.push_back(x);
-        Y.push_back(y);
-        Ranks.push_back(obj->ScanRank);
-        Tags.push_back(obj->ScanTag);
+        X.insert(X.end() - kScanPadding, x);
+        Y.insert(Y.end() - kScanPadding, y);
+        Ranks.insert(Ranks.end() - kScanPadding, obj->ScanRank);
+        Tags.insert(Tags.end() - kScanPadding, obj->ScanTag);
     }
     /// Deletes `obj` (found by its CellIndex) and renumbers the objects after it. The object keeps
     /// its own CellIndex, CellCol and CellRow.
@@ -47,9 +51,9 @@ public:
 
     std::vector<TMapObject*> Items;
     // Side by side with Items, what a neighbourhood scan reads without reaching into the objects:
-    // the point each was placed at, its ScanRank and its ScanTag. Scans read them in blocks.
-    std::vector<float> X;
-    std::vector<float> Y;
-    std::vector<int32_t> Ranks;
-    std::vector<uint8_t> Tags;
+    // the point each was placed at, its ScanRank and its ScanTag; then kScanPadding entries of 0.
+    std::vector<float> X = std::vector<float>(kScanPadding);
+    std::vector<float> Y = std::vector<float>(kScanPadding);
+    std::vector<int32_t> Ranks = std::vector<int32_t>(kScanPadding);
+    std::vector<uint8_t> Tags = std::vector<uint8_t>(kScanPadding);
 };

@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 namespace {
@@ -29,11 +33,13 @@ constexpr int32_t kStayMin = 50;
 // wider than its own rounding errors (a few units in 2⁻²³), so that it only ever keeps more than
 // the exact extended-precision tests in MeetAnt would; everything it keeps goes through them.
 // Landmarks (tag 0) are always kept.
-constexpr size_t kBlock = 4;
+constexpr size_t kBlock = TGridList::kScanPadding + 1;
 constexpr float kSlack = 1.0f / 1024;
 // Bounds beyond this (odd settings) are not squared in single precision: the test then keeps
 // every ant in sight.
 constexpr float kLargestBound = 1e6f;
+static_assert(kBlock == 8, "a block's tags are read as one 64-bit word");
+constexpr uint64_t kEveryTagByte = 0x0101010101010101u;
 // The ant's heading must have about unit length for the cone test; otherwise it keeps every ant.
 constexpr float kUnitLow = 0.25f, kUnitHigh = 4.0f;
 
@@ -49,60 +55,115 @@ float WideSquare(float bound)
     return wide * wide;
 }
 
-// What the block test compares against: the ant's state when the block is judged.
-struct TProbe {
-    float X, Y;          // the ant's position
-    float DX, DY;        // its heading
-    float ConeSquare;    // cone test: 4·dot² > |heading|²·|t|²·(1 − slack), or 0 to keep all
-    float SightSquare;   // |t|² at or beyond this: out of sight
-    float TouchSquare;   // |t|² at or beyond this: too far to touch
-    int32_t Goal;
-    int32_t BestHeard;
-};
+// The block test, from the ant's state when it was last taken.
+class TBlockJudge {
+public:
+    TBlockJudge(const THormiguita& ant, float sightSquare, float touchSquare)
+        : sightSquare_(sightSquare), touchSquare_(touchSquare)
+    {
+        Take(ant);
+    }
 
-// A bit for each of the `n` objects (n ≤ kBlock) of `cell` from `first` on that the exact tests
-// must judge; bit k stands for object first + k.
-uint32_t JudgeBlock(const TGridList& cell, size_t first, size_t n, const TProbe& p)
-{
-    const bool full = n == kBlock;
-    float x[kBlock], y[kBlock];
-    int32_t rank[kBlock], tag[kBlock];
-    for (size_t k = 0; k < kBlock; ++k) {
-        const size_t i = full || k < n ? first + k : first; // padding repeats the first object
-        x[k] = cell.X[i];
-        y[k] = cell.Y[i];
-        rank[k] = cell.Ranks[i];
-        tag[k] = cell.Tags[i];
+    /// Takes the ant's position, heading, goal and news.
+    void Take(const THormiguita& ant)
+    {
+        x_ = ant.Position.X, y_ = ant.Position.Y;
+        dx_ = ant.Direction.X, dy_ = ant.Direction.Y;
+        const float unit = dx_ * dx_ + dy_ * dy_;
+        coneSquare_ = unit > kUnitLow && unit < kUnitHigh ? unit * (1 - kSlack) : 0;
+        goal_ = ant.Goal;
+        bestHeard_ = ant.BestHeard;
+        // Landmarks have tag 0, so an all-zero pattern never passes a block over.
+        sameGoalTags_ = goal_ > 0 && goal_ <= UINT8_MAX ? uint64_t(goal_) * kEveryTagByte : 0;
+#if defined(__SSE2__)
+        x4_ = _mm_set1_ps(x_), y4_ = _mm_set1_ps(y_);
+        dx4_ = _mm_set1_ps(dx_), dy4_ = _mm_set1_ps(dy_);
+        sight4_ = _mm_set1_ps(sightSquare_), touch4_ = _mm_set1_ps(touchSquare_);
+        cone4_ = _mm_set1_ps(coneSquare_);
+        anyAhead4_ = _mm_cmpeq_ps(cone4_, _mm_setzero_ps());
+        goal4_ = _mm_set1_epi32(goal_), best4_ = _mm_set1_epi32(bestHeard_);
+#endif
     }
-    uint32_t keep = 0;
-    for (size_t k = 0; k < kBlock; ++k) {
-        const float dx = x[k] - p.X, dy = y[k] - p.Y;
-        const float d2 = dx * dx + dy * dy;
-        const bool inSight = !(d2 >= p.SightSquare); // NaN kept
-        const bool near = !(d2 >= p.TouchSquare);
-        const float dot = dx * p.DX + dy * p.DY;
-        const bool ahead = p.ConeSquare == 0 || (dot > 0 && 4 * dot * dot > p.ConeSquare * d2);
-        const bool news = rank[k] < p.BestHeard;
-        const bool kept = tag[k] == 0 || (tag[k] != p.Goal && inSight && (news || (near && ahead)));
-        keep |= uint32_t(kept) << k;
+
+    /// Whether what the ant met since Take may let the judgement keep too little: a new heading
+    /// or goal, or news forgotten. Fresher news only narrows what the test keeps.
+    bool Outdated(const THormiguita& ant) const
+    {
+        return ant.Direction.X != dx_ || ant.Direction.Y != dy_ || ant.Goal != goal_ ||
+               ant.BestHeard > bestHeard_;
     }
-    return keep & ((1u << n) - 1);
-}
+
+    /// A bit for each of the `n` objects (n ≤ kBlock) of `cell` from `first` on that the exact
+    /// tests must judge; bit k stands for object first + k. Reads kBlock entries (the cell's
+    /// padding covers a short last block); bits beyond n are cleared.
+    uint32_t Block(const TGridList& cell, size_t first, size_t n) const
+    {
+        uint64_t tags = 0;
+        std::memcpy(&tags, cell.Tags.data() + first, kBlock);
+        if (tags == sameGoalTags_)
+            return 0; // the common case in a crowd: all of them go the ant's way
+        uint32_t keep = 0;
+#if defined(__SSE2__)
+        const __m128 zero = _mm_setzero_ps();
+        const __m128i tags16 = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(tags)), _mm_setzero_si128());
+        for (size_t half = 0; half < kBlock; half += 4) {
+            const size_t i = first + half;
+            const __m128 dx = _mm_sub_ps(_mm_loadu_ps(cell.X.data() + i), x4_);
+            const __m128 dy = _mm_sub_ps(_mm_loadu_ps(cell.Y.data() + i), y4_);
+            const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+            const __m128 inSight = _mm_cmpnge_ps(d2, sight4_); // NaN kept
+            const __m128 near = _mm_cmpnge_ps(d2, touch4_);
+            const __m128 dot = _mm_add_ps(_mm_mul_ps(dx, dx4_), _mm_mul_ps(dy, dy4_));
+            const __m128 dot4 = _mm_add_ps(_mm_add_ps(dot, dot), _mm_add_ps(dot, dot)); // exact
+            const __m128 cone =
+                _mm_and_ps(_mm_cmpgt_ps(dot, zero), _mm_cmpgt_ps(_mm_mul_ps(dot4, dot), _mm_mul_ps(cone4_, d2)));
+            const __m128 ahead = _mm_or_ps(anyAhead4_, cone);
+            const __m128i tag = half == 0 ? _mm_unpacklo_epi16(tags16, _mm_setzero_si128())
+                                          : _mm_unpackhi_epi16(tags16, _mm_setzero_si128());
+            const __m128i rank = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell.Ranks.data() + i));
+            const __m128 news = _mm_castsi128_ps(_mm_cmplt_epi32(rank, best4_));
+            const __m128 sameGoal = _mm_castsi128_ps(_mm_cmpeq_epi32(tag, goal4_));
+            const __m128 landmark = _mm_castsi128_ps(_mm_cmpeq_epi32(tag, _mm_setzero_si128()));
+            const __m128 kept = _mm_or_ps(
+                landmark, _mm_andnot_ps(sameGoal, _mm_and_ps(inSight, _mm_or_ps(news, _mm_and_ps(near, ahead)))));
+            keep |= uint32_t(_mm_movemask_ps(kept)) << half;
+        }
+#else
+        for (size_t k = 0; k < kBlock; ++k) {
+            const size_t i = first + k;
+            const float dx = cell.X[i] - x_, dy = cell.Y[i] - y_;
+            const float d2 = dx * dx + dy * dy;
+            const bool inSight = !(d2 >= sightSquare_); // NaN kept
+            const bool near = !(d2 >= touchSquare_);
+            const float dot = dx * dx_ + dy * dy_;
+            const bool ahead = coneSquare_ == 0 || (dot > 0 && 4 * dot * dot > coneSquare_ * d2);
+            const bool news = cell.Ranks[i] < bestHeard_;
+            const int32_t tag = cell.Tags[i];
+            keep |= uint32_t(tag == 0 || (tag != goal_ && inSight && (news || (near && ahead)))) << k;
+        }
+#endif
+        return keep & ((1u << n) - 1);
+    }
+
+private:
+    float sightSquare_, touchSquare_; // |t|² at or beyond these: out of sight, too far to touch
+    float x_ = 0, y_ = 0;             // the ant's position
+    float dx_ = 0, dy_ = 0;           // its heading
+    float coneSquare_ = 0;            // cone test: 4·dot² > |heading|²·|t|²·(1 − slack); 0 keeps all
+    int32_t goal_ = 0;
+    int32_t bestHeard_ = 0;
+    uint64_t sameGoalTags_ = 0;       // kBlock tags all equal to the goal, or a pattern none match
+#if defined(__SSE2__)
+    __m128 x4_, y4_, dx4_, dy4_, sight4_, touch4_, cone4_, anyAhead4_;
+    __m128i goal4_, best4_;
+#endif
+};
 
 } // namespace
 
 void THormiguita::Sense()
 {
-    const float sightSquare = WideSquare(World->Settings.SightRange);
-    const float touchSquare = WideSquare(World->Settings.TouchRange);
-    // The ant's heading, goal and news change only when it meets something: the probe is taken
-    // afresh after every meeting.
-    const auto probe = [&] {
-        const float unit = Direction.X * Direction.X + Direction.Y * Direction.Y;
-        const bool unitLength = unit > kUnitLow && unit < kUnitHigh;
-        return TProbe{Position.X, Position.Y, Direction.X, Direction.Y,
-                      unitLength ? unit * (1 - kSlack) : 0, sightSquare, touchSquare, Goal, BestHeard};
-    };
+    TBlockJudge judge(*this, WideSquare(World->Settings.SightRange), WideSquare(World->Settings.TouchRange));
     // The cells around the ant are scanned in place, in the order of the map's queries. Nothing
     // changes their lists during the scan: an eaten-up heap leaves the map only at its end, and
     // each object is met once, so the scan never comes back to it.
@@ -110,7 +171,7 @@ void THormiguita::Sense()
         const size_t count = cell.Items.size();
         for (size_t first = 0; first < count; first += kBlock) {
             const size_t n = std::min(kBlock, count - first);
-            uint32_t keep = JudgeBlock(cell, first, n, probe());
+            uint32_t keep = judge.Block(cell, first, n);
             while (keep != 0) {
                 const auto k = unsigned(__builtin_ctz(keep));
                 TMapObject* obj = cell.Items[first + k];
@@ -120,7 +181,11 @@ void THormiguita::Sense()
                 case TObjectKind::Food: MeetFood(static_cast<TComida&>(*obj)); break;
                 case TObjectKind::Nest: MeetNest(static_cast<TCueva&>(*obj)); break;
                 }
-                keep = JudgeBlock(cell, first, n, probe()) & ~((2u << k) - 1);
+                if (judge.Outdated(*this)) {
+                    judge.Take(*this);
+                    keep = judge.Block(cell, first, n);
+                }
+                keep &= ~((2u << k) - 1); // what comes after the object just met
             }
         }
     });

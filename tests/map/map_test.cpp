@@ -36,8 +36,21 @@ protected:
         EXPECT_EQ(obj.CellCol, col);
         EXPECT_EQ(obj.CellRow, row);
         EXPECT_EQ(obj.CellIndex, index);
-        ASSERT_LT(size_t(index), map.Cell(col, row).Items.size());
-        EXPECT_EQ(map.Cell(col, row).Items[size_t(index)], &obj);
+        const TGridList& cell = map.Cell(col, row);
+        ASSERT_LT(size_t(index), cell.Items.size());
+        EXPECT_EQ(cell.Items[size_t(index)], &obj);
+        // The figures a scan reads stay beside their object, the padding after the last one.
+        for (const size_t size : {cell.X.size(), cell.Y.size(), cell.Ranks.size(), cell.Tags.size()})
+            EXPECT_EQ(size, cell.Items.size() + TGridList::kScanPadding);
+        EXPECT_EQ(cell.Tags[size_t(index)], obj.ScanTag);
+        EXPECT_EQ(cell.Ranks[size_t(index)], obj.ScanRank);
+    }
+
+    void ExpectPlacedAt(const TMapObject& obj, float x, float y)
+    {
+        const TGridList& cell = map.Cell(obj.CellCol, obj.CellRow);
+        EXPECT_EQ(cell.X[size_t(obj.CellIndex)], x);
+        EXPECT_EQ(cell.Y[size_t(obj.CellIndex)], y);
     }
 
     TMap map;
@@ -80,19 +93,27 @@ TEST_F(MapTest, CellRuleTruncatesTowardZero)
 TEST_F(MapTest, PlaceKeepsOrderWithinACellAndAppendsOnAMove)
 {
     Marker a, b, c;
+    a.ScanTag = 1, a.ScanRank = 10;
+    b.ScanTag = 2, b.ScanRank = -20;
+    c.ScanRank = 30;
     map.Place(&a, 55, 55);
     map.Place(&b, 51, 59);
     map.Place(&c, 150, 55);
     ExpectListed(a, 5, 5, 0);
     ExpectListed(b, 5, 5, 1);
+    ExpectPlacedAt(b, 51, 59);
 
-    map.Place(&a, 58, 52); // within its cell: nothing changes
+    a.ScanTag = 2, a.ScanRank = 11;
+    map.Place(&a, 58, 52); // within its cell: the order stays, the figures follow
     ExpectListed(a, 5, 5, 0);
+    ExpectPlacedAt(a, 58, 52);
 
     map.Place(&a, 155, 55); // to another cell: at its end, and b closes the gap
     ExpectListed(c, 15, 5, 0);
     ExpectListed(a, 15, 5, 1);
     ExpectListed(b, 5, 5, 0);
+    ExpectPlacedAt(a, 155, 55);
+    ExpectPlacedAt(b, 51, 59);
 }
 
 TEST_F(MapTest, RemoveClosesTheGapAndLeavesTheObjectsFields)
@@ -100,9 +121,12 @@ TEST_F(MapTest, RemoveClosesTheGapAndLeavesTheObjectsFields)
     Marker a, b, c;
     for (Marker* m : {&a, &b, &c})
         map.Place(m, 100, 100);
+    b.ScanRank = 2;
+    map.Place(&b, 101, 102);
     map.Remove(&a);
     ExpectListed(b, 10, 10, 0);
     ExpectListed(c, 10, 10, 1);
+    ExpectPlacedAt(b, 101, 102);
     EXPECT_EQ(a.CellCol, 10);
     EXPECT_EQ(a.CellIndex, 0);
     EXPECT_EQ(map.Cell(10, 10).Items.size(), 2u);
