@@ -3,10 +3,9 @@
 // measured are instrumented:
 //   valgrind --tool=callgrind --instr-atstart=no ./antsim_profile [ANTS [FRAMES]]
 // It builds the benchmarks' spread world of ANTS ants (default 2000: heap and nest, 3000 frames)
-// and then steps FRAMES frames (default 20), each stepping every ant and composing the frame.
+// and then runs FRAMES frames (default 20), each stepping every ant and composing the picture.
 
 #include "bench_world.h"
-#include "simulation_init.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -27,13 +26,12 @@ int main(int argc, char** argv)
     char* qtArgv[] = {argv[0], nullptr};
     QGuiApplication app(qtArgc, qtArgv);
 
-    TDriver& world = SpreadWorld(ants);
+    TWorld& world = SpreadWorld(ants);
     CALLGRIND_START_INSTRUMENTATION;
     for (int frame = 0; frame < frames; ++frame)
-        world.Tick();
+        StepAndCompose(world);
     CALLGRIND_STOP_INSTRUMENTATION;
     std::printf("%d frames of %zu ants (%zu walking at the end)\n", frames, world.Ants.size(), WalkingAnts(world));
     ReleaseWorlds();
-    ReleaseSimulation();
     return 0;
 }

@@ -236,16 +236,17 @@ struct SenseOutcome {
 
 SenseOutcome OutcomeOf(const THormiguita& ant)
 {
+    const uint32_t seed = ant.World->Rng.Seed;
     return {ant.Direction.X, ant.Direction.Y, ant.Direction.Z, ant.State,   ant.RestTicks,
             ant.LoadTicks,   ant.Goal,        ant.Steps,       ant.BestHeard, ant.LastMet,
-            ant.Partner,     RandomSeed()};
+            ant.Partner,     seed};
 }
 
 // The scan without passing over anything: every object around met in the map's order.
 void MeetEveryNeighbour(THormiguita& ant, const TMap& map)
 {
     TObjectList around;
-    map.CollectAround(&ant, Settings.SenseCells, around);
+    map.CollectAround(&ant, ant.World->Settings.SenseCells, around);
     for (TMapObject* obj : around)
         switch (obj->Kind) {
         case TObjectKind::Ant: ant.MeetAnt(static_cast<THormiguita&>(*obj)); break;
@@ -287,7 +288,7 @@ TEST_F(PerceptionTest, PassingNeighboursOverChangesNothing)
         std::vector<THormiguita*> others;
         for (int k = 0; k < 60; ++k) {
             // At an edge, give or take a few units in the last place, or anywhere around.
-            float r = std::array<float, 3>{Settings.SightRange, Settings.TouchRange, uniform(0, 45)}[size_t(pick(0, 2))];
+            float r = std::array<float, 3>{world.Settings.SightRange, world.Settings.TouchRange, uniform(0, 45)}[size_t(pick(0, 2))];
             for (int ulps = pick(-3, 3); ulps != 0; ulps += ulps > 0 ? -1 : 1)
                 r = std::nextafter(r, ulps > 0 ? INFINITY : 0.0f);
             const float a = heading + (pick(0, 1) ? pick(-1, 1) * kCone + uniform(-1e-5f, 1e-5f) : uniform(-4, 4));
@@ -314,7 +315,7 @@ TEST_F(PerceptionTest, PassingNeighboursOverChangesNothing)
         ant.State = before.state, ant.RestTicks = before.rest, ant.LoadTicks = before.load;
         ant.Goal = before.goal, ant.Steps = before.steps, ant.BestHeard = before.bestHeard;
         ant.LastMet = before.lastMet, ant.Partner = before.partner;
-        ResetRandom(before.seed);
+        world.Rng.Seed = before.seed;
         ant.Sense();
         ASSERT_EQ(OutcomeOf(ant), expected) << "round " << round;
     }
