@@ -38,7 +38,8 @@ int32_t RoundHalfEven(long double value)
     constexpr long double kNoFraction = 0x1.8p63L;
     if (!(std::fabs(value) < 0x1p31L))
         return int32_t(std::lrint(value));
-    return int32_t((value + kNoFraction) - kNoFraction);
+    // The whole number is exact in a double, whose conversion needs no change of x87 rounding.
+    return int32_t(static_cast<double>((value + kNoFraction) - kNoFraction));
 }
 
 } // namespace
