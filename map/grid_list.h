@@ -3,8 +3,11 @@
 
 #include "map_object.h"
 
+#include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 class TGridList {
@@ -22,6 +25,8 @@ public:
         Y.insert(Y.end() - kScanPadding, y);
         Ranks.insert(Ranks.end() - kScanPadding, obj->ScanRank);
         Tags.insert(Tags.end() - kScanPadding, obj->ScanTag);
+        Pinned += obj->ScanTag == 0;
+        LowerFloors(obj->ScanTag, obj->ScanRank);
     }
     /// Deletes `obj` (found by its CellIndex) and renumbers the objects after it. The object keeps
     /// its own CellIndex, CellCol and CellRow.
@@ -30,6 +35,7 @@ public:
         const auto index = size_t(obj->CellIndex);
         assert(index < Items.size() && Items[index] == obj);
         const auto at = std::ptrdiff_t(index);
+        Pinned -= Tags[index] == 0;
         Items.erase(Items.begin() + at);
         X.erase(X.begin() + at);
         Y.erase(Y.begin() + at);
@@ -46,7 +52,16 @@ public:
         X[index] = x;
         Y[index] = y;
         Ranks[index] = obj->ScanRank;
+        Pinned += int32_t(obj->ScanTag == 0) - int32_t(Tags[index] == 0);
         Tags[index] = obj->ScanTag;
+        LowerFloors(obj->ScanTag, obj->ScanRank);
+    }
+    /// Makes RankFloors the least rank of each group again (they only ever go down otherwise).
+    void TightenFloors()
+    {
+        RankFloors.fill(std::numeric_limits<int32_t>::max());
+        for (size_t i = 0; i < Items.size(); ++i)
+            LowerFloors(Tags[i], Ranks[i]);
     }
 
     std::vector<TMapObject*> Items;
@@ -56,4 +71,18 @@ public:
     std::vector<float> Y = std::vector<float>(kScanPadding);
     std::vector<int32_t> Ranks = std::vector<int32_t>(kScanPadding);
     std::vector<uint8_t> Tags = std::vector<uint8_t>(kScanPadding);
+    /// What a scan may pass over a whole cell by. RankFloors[k] is at most the rank of every entry
+    /// whose tag is not k + 1 (for the tags 1 and 2, which ants carry): Add and Update lower it,
+    /// TightenFloors sets it to the least such rank.
+    std::array<int32_t, 2> RankFloors{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()};
+    /// How many entries have tag 0 (landmarks).
+    int32_t Pinned = 0;
+
+private:
+    void LowerFloors(uint8_t tag, int32_t rank)
+    {
+        for (size_t k = 0; k < RankFloors.size(); ++k)
+            if (tag != k + 1)
+                RankFloors[k] = std::min(RankFloors[k], rank);
+    }
 };

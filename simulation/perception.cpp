@@ -33,6 +33,10 @@ constexpr int32_t kStayMin = 50;
 // wider than its own rounding errors (a few units in 2⁻²³), so that it only ever keeps more than
 // the exact extended-precision tests in MeetAnt would; everything it keeps goes through them.
 // Landmarks (tag 0) are always kept.
+// Before its blocks, a cell as a whole is passed over when it holds no landmark and either lies
+// wholly out of sight or lies wholly out of touch and holds no ant with news (its rank floor for
+// the other goals is not below the ant's BestHeard), by the bounds the map's column and row spans
+// put on every position listed in it.
 constexpr size_t kBlock = TGridList::kScanPadding + 1;
 constexpr float kSlack = 1.0f / 1024;
 // Bounds beyond this (odd settings) are not squared in single precision: the test then keeps
@@ -42,6 +46,11 @@ static_assert(kBlock == 8, "a block's tags are read as one 64-bit word");
 constexpr uint64_t kEveryTagByte = 0x0101010101010101u;
 // The ant's heading must have about unit length for the cone test; otherwise it keeps every ant.
 constexpr float kUnitLow = 0.25f, kUnitHigh = 4.0f;
+static_assert(kGoalNest == 1 && kGoalFood == 2, "the goals are the cells' floored tags 1 and 2");
+
+// How far `v` lies outside `span` (0 inside it). The span's margin covers the rounding of the
+// difference, so that this is never more than the distance to any coordinate of a listed object.
+float GapTo(const TSpan& span, float v) { return std::max({span.Low - v, v - span.High, 0.0f}); }
 
 // The square of a bound widened by the slack: +∞ when no finite square is safe, 0 when nothing
 // lies within a bound that is not positive (or NaN).
@@ -58,8 +67,8 @@ float WideSquare(float bound)
 // The block test, from the ant's state when it was last taken.
 class TBlockJudge {
 public:
-    TBlockJudge(const THormiguita& ant, float sightSquare, float touchSquare)
-        : sightSquare_(sightSquare), touchSquare_(touchSquare)
+    TBlockJudge(const THormiguita& ant, const TMap& map, float sightSquare, float touchSquare)
+        : sightSquare_(sightSquare), touchSquare_(touchSquare), columns_(map.ColumnSpans), rows_(map.RowSpans)
     {
         Take(ant);
     }
@@ -73,8 +82,9 @@ public:
         coneSquare_ = unit > kUnitLow && unit < kUnitHigh ? unit * (1 - kSlack) : 0;
         goal_ = ant.Goal;
         bestHeard_ = ant.BestHeard;
-        // Landmarks have tag 0, so an all-zero pattern never passes a block over.
-        sameGoalTags_ = goal_ > 0 && goal_ <= UINT8_MAX ? uint64_t(goal_) * kEveryTagByte : 0;
+        tagged_ = goal_ > 0 && goal_ <= UINT8_MAX;
+        sameGoalTags_ = uint64_t(goal_) * kEveryTagByte;
+        floor_ = goal_ == kGoalNest || goal_ == kGoalFood ? goal_ - 1 : -1;
 #if defined(__SSE2__)
         x4_ = _mm_set1_ps(x_), y4_ = _mm_set1_ps(y_);
         dx4_ = _mm_set1_ps(dx_), dy4_ = _mm_set1_ps(dy_);
@@ -93,6 +103,19 @@ public:
                ant.BestHeard > bestHeard_;
     }
 
+    /// Whether every object listed in `cell`, which is cell (col, row), surely leaves the ant as
+    /// it is.
+    bool PassesCell(const TGridList& cell, int32_t col, int32_t row) const
+    {
+        if (cell.Pinned != 0)
+            return false;
+        const float gapX = GapTo(columns_[size_t(col)], x_), gapY = GapTo(rows_[size_t(row)], y_);
+        const float d2 = gapX * gapX + gapY * gapY;
+        if (d2 >= sightSquare_)
+            return true;
+        return d2 >= touchSquare_ && floor_ >= 0 && cell.RankFloors[size_t(floor_)] >= bestHeard_;
+    }
+
     /// A bit for each of the `n` objects (n ≤ kBlock) of `cell` from `first` on that the exact
     /// tests must judge; bit k stands for object first + k. Reads kBlock entries (the cell's
     /// padding covers a short last block); bits beyond n are cleared.
@@ -100,7 +123,8 @@ public:
     {
         uint64_t tags = 0;
         std::memcpy(&tags, cell.Tags.data() + first, kBlock);
-        if (tags == sameGoalTags_)
+        const uint64_t used = n == kBlock ? ~uint64_t(0) : (uint64_t(1) << (8 * n)) - 1;
+        if (tagged_ && ((tags ^ sameGoalTags_) & used) == 0)
             return 0; // the common case in a crowd: all of them go the ant's way
         uint32_t keep = 0;
 #if defined(__SSE2__)
@@ -113,20 +137,25 @@ public:
             const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
             const __m128 inSight = _mm_cmpnge_ps(d2, sight4_); // NaN kept
             const __m128 near = _mm_cmpnge_ps(d2, touch4_);
-            const __m128 dot = _mm_add_ps(_mm_mul_ps(dx, dx4_), _mm_mul_ps(dy, dy4_));
-            const __m128 dot4 = _mm_add_ps(_mm_add_ps(dot, dot), _mm_add_ps(dot, dot)); // exact
-            const __m128 cone =
-                _mm_and_ps(_mm_cmpgt_ps(dot, zero), _mm_cmpgt_ps(_mm_mul_ps(dot4, dot), _mm_mul_ps(cone4_, d2)));
-            const __m128 ahead = _mm_or_ps(anyAhead4_, cone);
             const __m128i tag = half == 0 ? _mm_unpacklo_epi16(tags16, _mm_setzero_si128())
                                           : _mm_unpackhi_epi16(tags16, _mm_setzero_si128());
             const __m128i rank = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell.Ranks.data() + i));
             const __m128 news = _mm_castsi128_ps(_mm_cmplt_epi32(rank, best4_));
             const __m128 sameGoal = _mm_castsi128_ps(_mm_cmpeq_epi32(tag, goal4_));
             const __m128 landmark = _mm_castsi128_ps(_mm_cmpeq_epi32(tag, _mm_setzero_si128()));
-            const __m128 kept = _mm_or_ps(
-                landmark, _mm_andnot_ps(sameGoal, _mm_and_ps(inSight, _mm_or_ps(news, _mm_and_ps(near, ahead)))));
-            keep |= uint32_t(_mm_movemask_ps(kept)) << half;
+            const __m128 other = _mm_andnot_ps(sameGoal, inSight);
+            const auto sure = uint32_t(_mm_movemask_ps(_mm_or_ps(landmark, _mm_and_ps(other, news))));
+            // Only an ant close by without news needs the cone, and mostly there is none.
+            const auto close = uint32_t(_mm_movemask_ps(_mm_andnot_ps(news, _mm_and_ps(other, near))));
+            uint32_t kept = sure;
+            if (close != 0) {
+                const __m128 dot = _mm_add_ps(_mm_mul_ps(dx, dx4_), _mm_mul_ps(dy, dy4_));
+                const __m128 dot4 = _mm_add_ps(_mm_add_ps(dot, dot), _mm_add_ps(dot, dot)); // exact
+                const __m128 cone = _mm_and_ps(_mm_cmpgt_ps(dot, zero),
+                                               _mm_cmpgt_ps(_mm_mul_ps(dot4, dot), _mm_mul_ps(cone4_, d2)));
+                kept |= close & uint32_t(_mm_movemask_ps(_mm_or_ps(anyAhead4_, cone)));
+            }
+            keep |= kept << half;
         }
 #else
         for (size_t k = 0; k < kBlock; ++k) {
@@ -147,12 +176,16 @@ public:
 
 private:
     float sightSquare_, touchSquare_; // |t|² at or beyond these: out of sight, too far to touch
+    const std::vector<TSpan>& columns_;
+    const std::vector<TSpan>& rows_;
     float x_ = 0, y_ = 0;             // the ant's position
     float dx_ = 0, dy_ = 0;           // its heading
     float coneSquare_ = 0;            // cone test: 4·dot² > |heading|²·|t|²·(1 − slack); 0 keeps all
     int32_t goal_ = 0;
     int32_t bestHeard_ = 0;
-    uint64_t sameGoalTags_ = 0;       // kBlock tags all equal to the goal, or a pattern none match
+    bool tagged_ = false;             // whether the goal can be a tag: then sameGoalTags_ holds it
+    uint64_t sameGoalTags_ = 0;       // kBlock tags all equal to the goal
+    int32_t floor_ = -1;              // the cells' RankFloors entry for the goal; −1: none
 #if defined(__SSE2__)
     __m128 x4_, y4_, dx4_, dy4_, sight4_, touch4_, cone4_, anyAhead4_;
     __m128i goal4_, best4_;
@@ -163,11 +196,14 @@ private:
 
 void THormiguita::Sense()
 {
-    TBlockJudge judge(*this, WideSquare(World->Settings.SightRange), WideSquare(World->Settings.TouchRange));
+    TBlockJudge judge(*this, *Map, WideSquare(World->Settings.SightRange), WideSquare(World->Settings.TouchRange));
     // The cells around the ant are scanned in place, in the order of the map's queries. Nothing
     // changes their lists during the scan: an eaten-up heap leaves the map only at its end, and
     // each object is met once, so the scan never comes back to it.
-    Map->ForEachCellAround(CellCol, CellRow, World->Settings.SenseCells, [&](const TGridList& cell) {
+    Map->ForEachCellAround(CellCol, CellRow, World->Settings.SenseCells, [&](const TGridList& cell, int32_t col,
+                                                                             int32_t row) {
+        if (judge.PassesCell(cell, col, row))
+            return;
         const size_t count = cell.Items.size();
         for (size_t first = 0; first < count; first += kBlock) {
             const size_t n = std::min(kBlock, count - first);

@@ -258,10 +258,10 @@ void MeetEveryNeighbour(THormiguita& ant, const TMap& map)
 
 } // namespace
 
-// Sense passes over neighbours it judges from the cell's figures alone. Crowds at the very edges
-// of sight, of touch and of the stopping cone, with every mix of goal, news, partner and
-// last-met, and a nest that turns the ant round in the middle of the scan, must end exactly as
-// meeting every neighbour does.
+// Sense passes over neighbours, and whole cells, it judges from the cells' figures alone. Crowds at
+// the very edges of sight, of touch, of the stopping cone and of cells, with every mix of goal,
+// news, partner and last-met, and a nest that turns the ant round in the middle of the scan, must
+// end exactly as meeting every neighbour does.
 TEST_F(PerceptionTest, PassingNeighboursOverChangesNothing)
 {
     std::mt19937 script(1234); // the test's own source: the simulation's draws stay its own
@@ -279,7 +279,13 @@ TEST_F(PerceptionTest, PassingNeighboursOverChangesNothing)
         landmarks.clear();
 
         const float heading = uniform(-4, 4);
-        const float x = uniform(350, 450), y = uniform(250, 350);
+        float x = uniform(350, 450), y = uniform(250, 350);
+        if (round % 3 == 1) {
+            // On a corner of its cell, give or take a unit in the last place: neighbours at the
+            // edge of sight then lie at the edge of whole cells too.
+            x = std::nextafter(std::round(x / map.CellWidth) * map.CellWidth, pick(0, 1) ? INFINITY : 0.0f);
+            y = std::nextafter(std::round(y / map.CellHeight) * map.CellHeight, pick(0, 1) ? INFINITY : 0.0f);
+        }
         THormiguita& ant = AddAnt(x, y, Normalised({std::cos(heading), std::sin(heading), 0}),
                                   pick(kGoalNest, kGoalFood));
         ant.BestHeard = pick(0, 30);
@@ -291,7 +297,8 @@ TEST_F(PerceptionTest, PassingNeighboursOverChangesNothing)
             float r = std::array<float, 3>{world.Settings.SightRange, world.Settings.TouchRange, uniform(0, 45)}[size_t(pick(0, 2))];
             for (int ulps = pick(-3, 3); ulps != 0; ulps += ulps > 0 ? -1 : 1)
                 r = std::nextafter(r, ulps > 0 ? INFINITY : 0.0f);
-            const float a = heading + (pick(0, 1) ? pick(-1, 1) * kCone + uniform(-1e-5f, 1e-5f) : uniform(-4, 4));
+            const float a = std::array<float, 3>{heading + pick(-1, 1) * kCone + uniform(-1e-5f, 1e-5f),
+                                                 float(pick(0, 3)) * float(M_PI) / 2, uniform(-4, 4)}[size_t(pick(0, 2))];
             THormiguita& other = AddAnt(x + r * std::cos(a), y + r * std::sin(a), {1, 0, 0}, pick(kGoalNest, kGoalFood));
             other.Steps = pick(0, 40);
             other.SyncCellEntry();
