@@ -18,7 +18,6 @@ constexpr long double kTurnWidening = 0.1L;   // how much wider each blocked-ste
 constexpr int kMaxTurnTries = 10000;
 constexpr int32_t kMemoryPeriod = 3;
 constexpr TVector3 kInitialMemory{1, 1, 0};
-constexpr TVector3 kZAxis{0, 0, 1};
 
 constexpr uint32_t kShadowColor = 0x808080;
 constexpr uint32_t kBodyColor = 0x000000;
@@ -86,7 +85,7 @@ void THormiguita::SyncCellEntry()
 
 void THormiguita::Turn(float angle)
 {
-    Direction = MatTransformPoint(MatRotation(kZAxis, angle), Direction);
+    Direction = VecRotateZ(Direction, angle);
 }
 
 void THormiguita::Step()
