@@ -5,6 +5,7 @@
 #include "world.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #if defined(__SSE2__)
@@ -103,14 +104,28 @@ public:
                ant.BestHeard > bestHeard_;
     }
 
+    /// Works out the ant's squared gaps to the columns and rows within `n` cells of (col, row)
+    /// for PassesCell, when they are few; the ant's position is the one last taken.
+    void Around(int32_t col, int32_t row, int32_t n)
+    {
+        kept_ = n >= 0 && n <= kKeptGaps;
+        if (!kept_)
+            return;
+        firstColumn_ = col - n, firstRow_ = row - n;
+        for (int32_t i = 0; i <= 2 * n; ++i) {
+            columnGaps_[size_t(i)] = SquaredGap(columns_, firstColumn_ + i, x_);
+            rowGaps_[size_t(i)] = SquaredGap(rows_, firstRow_ + i, y_);
+        }
+    }
+
     /// Whether every object listed in `cell`, which is cell (col, row), surely leaves the ant as
     /// it is.
     bool PassesCell(const TGridList& cell, int32_t col, int32_t row) const
     {
         if (cell.Pinned != 0)
             return false;
-        const float gapX = GapTo(columns_[size_t(col)], x_), gapY = GapTo(rows_[size_t(row)], y_);
-        const float d2 = gapX * gapX + gapY * gapY;
+        const float d2 = kept_ ? columnGaps_[size_t(col - firstColumn_)] + rowGaps_[size_t(row - firstRow_)]
+                               : SquaredGap(columns_, col, x_) + SquaredGap(rows_, row, y_);
         if (d2 >= sightSquare_)
             return true;
         return d2 >= touchSquare_ && floor_ >= 0 && cell.RankFloors[size_t(floor_)] >= bestHeard_;
@@ -175,9 +190,24 @@ public:
     }
 
 private:
+    // Neighbourhoods up to this many cells on each side keep their gaps (the usual one has 2).
+    static constexpr int32_t kKeptGaps = 4;
+
+    // The square of GapTo for span `i` (which may lie beyond the grid: then 0, never used).
+    static float SquaredGap(const std::vector<TSpan>& spans, int32_t i, float v)
+    {
+        if (i < 0 || size_t(i) >= spans.size())
+            return 0;
+        const float gap = GapTo(spans[size_t(i)], v);
+        return gap * gap;
+    }
+
     float sightSquare_, touchSquare_; // |t|² at or beyond these: out of sight, too far to touch
     const std::vector<TSpan>& columns_;
     const std::vector<TSpan>& rows_;
+    bool kept_ = false; // whether Around kept the gaps
+    int32_t firstColumn_ = 0, firstRow_ = 0;
+    std::array<float, 2 * kKeptGaps + 1> columnGaps_{}, rowGaps_{};
     float x_ = 0, y_ = 0;             // the ant's position
     float dx_ = 0, dy_ = 0;           // its heading
     float coneSquare_ = 0;            // cone test: 4·dot² > |heading|²·|t|²·(1 − slack); 0 keeps all
@@ -197,6 +227,7 @@ private:
 void THormiguita::Sense()
 {
     TBlockJudge judge(*this, *Map, WideSquare(World->Settings.SightRange), WideSquare(World->Settings.TouchRange));
+    judge.Around(CellCol, CellRow, World->Settings.SenseCells);
     // The cells around the ant are scanned in place, in the order of the map's queries. Nothing
     // changes their lists during the scan: an eaten-up heap leaves the map only at its end, and
     // each object is met once, so the scan never comes back to it.

@@ -278,6 +278,7 @@ TEST_F(PerceptionTest, PassingNeighboursOverChangesNothing)
         }
         landmarks.clear();
 
+        world.Settings.SenseCells = round % 5 == 4 ? 5 : 2; // a wider look now and then
         const float heading = uniform(-4, 4);
         float x = uniform(350, 450), y = uniform(250, 350);
         if (round % 3 == 1) {
