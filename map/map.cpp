@@ -14,6 +14,20 @@ constexpr int32_t kMarginBottom = 30;
 // Quotients beyond this are far outside any grid; clamping them keeps the conversion defined.
 constexpr long double kFarAway = 1e9L;
 
+// The spans of `count` cells of the given size: by the cell rule a coordinate lands in cell i > 0
+// from i · size up to below (i + 1) · size, and in cell 0 from above −size. Widened by the margin,
+// the bounds hold whatever rounding the quotient and the conversion to single precision do.
+std::vector<TSpan> CellSpans(int32_t count, float size)
+{
+    std::vector<TSpan> spans(size_t(std::max(count, 0)));
+    for (int32_t i = 0; i < count; ++i) {
+        const long double low = i == 0 ? -static_cast<long double>(size) : static_cast<long double>(size) * i;
+        const long double high = static_cast<long double>(size) * (i + 1);
+        spans[size_t(i)] = {static_cast<float>(low) - TMap::kSpanMargin, static_cast<float>(high) + TMap::kSpanMargin};
+    }
+    return spans;
+}
+
 } // namespace
 
 TMap::TMap(int32_t colCount, int32_t rowCount)
@@ -46,8 +60,11 @@ void TMap::SetBackground(std::shared_ptr<const TDrawing> picture)
     BackBuffer = std::make_unique<TDrawing>();
     BackBuffer->SetSize(Background->Width, Background->Height);
     BackBuffer->UpdateLines();
+    BackBuffer->TrackWrites();
     CellWidth = static_cast<float>(static_cast<long double>(Background->Width) / ColCount);
     CellHeight = static_cast<float>(static_cast<long double>(Background->Height) / RowCount);
+    ColumnSpans = CellSpans(ColCount, CellWidth);
+    RowSpans = CellSpans(RowCount, CellHeight);
 }
 
 int32_t TMap::CellIndexOf(float coordinate, float cellSize)
@@ -62,12 +79,14 @@ void TMap::Place(TMapObject* obj, float x, float y)
 {
     const int32_t col = ColumnOf(x);
     const int32_t row = RowOf(y);
-    if (obj->CellCol == col && obj->CellRow == row)
+    if (obj->CellCol == col && obj->CellRow == row) {
+        Cell(col, row).Update(obj, x, y);
         return;
+    }
     assert(col >= 0 && col < ColCount && row >= 0 && row < RowCount);
     if (obj->CellCol != -1)
         Cell(obj->CellCol, obj->CellRow).Remove(obj);
-    Cell(col, row).Add(obj);
+    Cell(col, row).Add(obj, x, y);
     obj->CellCol = col;
     obj->CellRow = row;
 }
@@ -83,7 +102,7 @@ bool TMap::InPlayfield(float x, float y) const
 
 void TMap::AppendAround(int32_t col, int32_t row, int32_t n, TObjectList& list) const
 {
-    ForEachCellAround(col, row, n, [&list](const TGridList& cell) {
+    ForEachCellAround(col, row, n, [&list](const TGridList& cell, int32_t, int32_t) {
         list.insert(list.end(), cell.Items.begin(), cell.Items.end());
     });
 }
@@ -98,9 +117,16 @@ void TMap::CollectNear(int32_t n, TObjectList& list, float x, float y) const
     AppendAround(ColumnOf(x), RowOf(y), n, list);
 }
 
+void TMap::TightenScanFloors()
+{
+    for (TGridList& cell : Cells)
+        cell.TightenFloors();
+}
+
 void TMap::Render()
 {
-    BackBuffer->CopyAt(0, 0, *Background);
+    // What the last frame drew goes back to the picture; the rest of the frame still shows it.
+    BackBuffer->RestoreWritten(*Background);
     for (TGridList& cell : Cells)
         for (TMapObject* obj : cell.Items)
             obj->Draw(*BackBuffer);

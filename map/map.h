@@ -16,6 +16,12 @@
 /// A list of objects gathered by a query, in the map's fixed order. The caller owns it.
 using TObjectList = std::vector<TMapObject*>;
 
+/// The coordinates from Low to High, bounds included.
+struct TSpan {
+    float Low = 0;
+    float High = 0;
+};
+
 class TMap {
 public:
     /// A map with every cell empty and no surfaces yet.
@@ -31,8 +37,9 @@ public:
     /// Shares a playfield picture that nobody changes; creates BackBuffer and sets the cell size.
     void SetBackground(std::shared_ptr<const TDrawing> picture);
 
-    /// Lists `obj` in the cell of (x, y), moving it out of its old cell unless it stays there.
-    /// The point's cell must be a cell of the grid.
+    /// Lists `obj` in the cell of (x, y), moving it out of its old cell unless it stays there, and
+    /// has the cell keep (x, y) and the object's ScanTag and ScanRank beside it. The point's cell
+    /// must be a cell of the grid.
     void Place(TMapObject* obj, float x, float y);
     /// Takes a listed `obj` out of its cell; it keeps its cell fields.
     void Remove(TMapObject* obj);
@@ -43,7 +50,10 @@ public:
     void CollectAround(const TMapObject* obj, int32_t n, TObjectList& list) const;
     /// The same around the cell that holds (x, y), which may lie outside the grid.
     void CollectNear(int32_t n, TObjectList& list, float x, float y) const;
-    /// The playfield picture into BackBuffer, then every listed object drawn, cell by cell.
+    /// The playfield picture into BackBuffer, then every listed object drawn, cell by cell. Only
+    /// the dots written into BackBuffer since the last call are put back to the picture: the rest
+    /// still shows it. Anything that writes into BackBuffer other than through TDrawing (raw rows
+    /// or the bitmap) must call BackBuffer->Written.MarkAll() before the next call.
     void Render();
     /// Copies BackBuffer to `target` at (0, 0).
     void Present(TPresentTarget* target);
@@ -51,10 +61,13 @@ public:
     /// The column and row of a point by the cell rule (quotients truncated toward zero).
     int32_t ColumnOf(float x) const { return CellIndexOf(x, CellWidth); }
     int32_t RowOf(float y) const { return CellIndexOf(y, CellHeight); }
-    /// Calls `visit(cell)` for every cell within `n` cells of (col, row) that exists, rows top
-    /// down, columns left to right: the order of the neighbourhood queries. Nothing for n < 0.
+    /// Calls `visit(cell, col, row)` for every cell within `n` cells of (col, row) that exists,
+    /// rows top down, columns left to right: the order of the neighbourhood queries. Nothing for
+    /// n < 0.
     template <class Visit>
     void ForEachCellAround(int32_t col, int32_t row, int32_t n, Visit visit) const;
+    /// TightenFloors on every cell.
+    void TightenScanFloors();
     TGridList& Cell(int32_t col, int32_t row) { return Cells[size_t(row) * size_t(ColCount) + size_t(col)]; }
     const TGridList& Cell(int32_t col, int32_t row) const
     {
@@ -66,6 +79,11 @@ public:
     int32_t RowCount = 0;
     float CellWidth = 0;
     float CellHeight = 0;
+    /// For each column, bounds on the x of every object listed in it, a little wider than the cell
+    /// rule makes them (kSpanMargin on each side); RowSpans the same for y. Set with the cell size.
+    std::vector<TSpan> ColumnSpans;
+    std::vector<TSpan> RowSpans;
+    static constexpr float kSpanMargin = 1.0f / 16;
     std::shared_ptr<const TDrawing> Background;
     std::unique_ptr<TDrawing> BackBuffer;
 
@@ -84,5 +102,5 @@ void TMap::ForEachCellAround(int32_t col, int32_t row, int32_t n, Visit visit) c
     const int32_t colLast = std::min(col + n, ColCount - 1);
     for (int32_t r = std::max(row - n, 0); r <= rowLast; ++r)
         for (int32_t c = colFirst; c <= colLast; ++c)
-            visit(Cell(c, r));
+            visit(Cell(c, r), c, r);
 }

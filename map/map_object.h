@@ -25,6 +25,8 @@ public:
     int32_t CellRow = -1;
     const TObjectKind Kind;
     /// A byte the cell keeps beside the object for scans that must not touch every object: an
-    /// ant's goal, 0 for a landmark. Copied into the cell on Add; an ant keeps it current.
+    /// ant's goal, 0 for a landmark. Copied into the cell whenever the object is placed.
     uint8_t ScanTag = 0;
+    /// A number the cell keeps beside the object in the same way: an ant's Steps, 0 for a landmark.
+    int32_t ScanRank = 0;
 };

@@ -49,6 +49,9 @@ TMatrix4 MatRotation(const TVector3& axis, float angle);
 /// P transformed by M: each homogeneous coordinate summed in extended precision and rounded to
 /// double, then divided by w and rounded to float. w must not be 0.
 TVector3 MatTransformPoint(const TMatrix4& m, const TVector3& p);
+/// P turned by `angle` radians about (0, 0, 1): bit for bit MatTransformPoint(MatRotation((0, 0,
+/// 1), angle), p), for any p and angle, without building the matrix.
+TVector3 VecRotateZ(const TVector3& p, float angle);
 
 // The vector operations are small and run for every ant on every tick: they are inline.
 using VecReal = long double;

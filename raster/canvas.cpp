@@ -13,6 +13,7 @@ QColor ToQColor(uint32_t color) { return QColor::fromRgb(color & 0x00FFFFFFu); }
 void TCanvas::ClearTopBytes(int left, int top, int width, int height)
 {
     const QRect area = QRect(left, top, width, height).intersected(bitmap_.rect());
+    marks_.MarkArea(area.left(), area.top(), area.right(), area.bottom());
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto* row = reinterpret_cast<uint32_t*>(bitmap_.scanLine(y));
         for (int x = area.left(); x <= area.right(); ++x)
@@ -26,6 +27,8 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom)
         return;
     const int width = right - left;
     const int height = bottom - top;
+    // The painter keeps to the box; a dot more on each side is marked all the same.
+    marks_.MarkArea(left - 1, top - 1, right, bottom);
     QPainter painter(&bitmap_);
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (width == 1 || height == 1) {
@@ -73,6 +76,7 @@ void TCanvas::TextOut(int x, int y, const QString& text)
     painter.drawText(x, y + metrics.ascent(), text);
     painter.end();
 
+    marks_.MarkArea(around.left(), around.top(), around.right(), around.bottom());
     for (int row = around.top(); row <= around.bottom(); ++row) {
         auto* dots = reinterpret_cast<uint32_t*>(bitmap_.scanLine(row));
         const auto* old = reinterpret_cast<const uint32_t*>(before.constScanLine(row - around.top()));

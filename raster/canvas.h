@@ -3,6 +3,8 @@
 // byte of 0 (the painter writes 0xFF there), and nothing it draws moves the bitmap's storage, so
 // the surface's row table stays valid.
 
+#include "write_marks.h"
+
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -10,7 +12,8 @@
 
 class TCanvas {
 public:
-    explicit TCanvas(QImage& bitmap) : bitmap_(bitmap) {}
+    /// Draws into `bitmap` and marks what it draws in `marks`.
+    TCanvas(QImage& bitmap, TWriteMarks& marks) : bitmap_(bitmap), marks_(marks) {}
 
     /// The ellipse inscribed in the box from (left, top) to (right, bottom), filled with the brush
     /// and outlined one dot wide with the pen. The box covers columns left … right − 1 and rows
@@ -34,4 +37,5 @@ private:
     void ClearTopBytes(int left, int top, int width, int height);
 
     QImage& bitmap_;
+    TWriteMarks& marks_;
 };

@@ -7,6 +7,7 @@
 // top byte of 0, so black is exactly 0.
 
 #include "canvas.h"
+#include "write_marks.h"
 
 #include <QImage>
 #include <cassert>
@@ -50,8 +51,16 @@ public:
     /// Sizes the bitmap to `picture` and puts the picture in at (0, 0), top bytes cleared.
     /// `Lines` is stale until UpdateLines.
     void Assign(const QImage& picture);
-    /// 32 bits per dot; rebuilds `Lines`, `Width` and `Height` from the bitmap.
+    /// 32 bits per dot; rebuilds `Lines`, `Width` and `Height` from the bitmap. Every dot then
+    /// counts as written.
     void UpdateLines();
+
+    /// From now on the surface notes which dots it writes: SetColor, FillRect, FrameRect, CopyAt,
+    /// the masked copies and the canvas all mark them. Every dot counts as written at the start.
+    void TrackWrites();
+    /// Copies from `source`, at least as large, every dot written since tracking began or since
+    /// the last restore, and forgets them; without tracking, all of it.
+    void RestoreWritten(const TDrawing& source);
 
     /// Every dot set to `color`; nothing on a 0 × 0 surface.
     void Clear(TColor color) { FillRect(0, 0, Width - 1, Height - 1, color); }
@@ -68,6 +77,7 @@ public:
     {
         assert(Contains(x, y));
         Lines[size_t(y)][x] = color;
+        Written.MarkDot(x, y);
     }
     bool Contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
 
@@ -90,6 +100,7 @@ public:
 
     TPresentTarget* TargetDC = nullptr;
     QImage Bitmap;
+    TWriteMarks Written; // see TrackWrites
     TCanvas Canvas;
     std::vector<TColor*> Lines;
     int32_t Width = 0;

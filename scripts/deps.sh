@@ -8,7 +8,7 @@ build=(g++ cmake ninja-build pkgconf qt6-base-dev qt6-charts-dev libqt6opengl6-d
 case "${1:-run}" in
   run)   wanted=("${build[@]}") ;;
   test)  wanted=("${build[@]}" libgtest-dev xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev ffmpeg parallel) ;;
-  bench) wanted=("${build[@]}" libbenchmark-dev) ;;
+  bench) wanted=("${build[@]}" libbenchmark-dev valgrind) ;;
   fuzz)  wanted=("${build[@]}" clang libclang-rt-14-dev) ;;
   *) echo "usage: $0 run|test|bench|fuzz" >&2; exit 2 ;;
 esac

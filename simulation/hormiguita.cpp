@@ -2,6 +2,8 @@
 
 #include "world.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace {
@@ -16,7 +18,6 @@ constexpr long double kTurnWidening = 0.1L;   // how much wider each blocked-ste
 constexpr int kMaxTurnTries = 10000;
 constexpr int32_t kMemoryPeriod = 3;
 constexpr TVector3 kInitialMemory{1, 1, 0};
-constexpr TVector3 kZAxis{0, 0, 1};
 
 constexpr uint32_t kShadowColor = 0x808080;
 constexpr uint32_t kBodyColor = 0x000000;
@@ -27,19 +28,31 @@ constexpr int32_t kMarkHalfSize = 5;
 // Counters wrap around like the 32-bit integers they are, instead of overflowing.
 int32_t Increment(int32_t value) { return int32_t(uint32_t(value) + 1u); }
 
-int32_t RoundHalfEven(long double value) { return int32_t(std::lrint(value)); }
+// To the nearest whole number, ties to even, as lrint rounds in the default mode, but without a
+// library call: adding and taking away 1.5 · 2⁶³ leaves no fraction bits in the 64-bit
+// significand, and the sum keeps the parity of the whole part. Exact below 2⁶² in magnitude;
+// values outside the int32 range take lrint's path.
+int32_t RoundHalfEven(long double value)
+{
+    constexpr long double kNoFraction = 0x1.8p63L;
+    if (!(std::fabs(value) < 0x1p31L))
+        return int32_t(std::lrint(value));
+    // The whole number is exact in a double, whose conversion needs no change of x87 rounding.
+    return int32_t(static_cast<double>((value + kNoFraction) - kNoFraction));
+}
 
 } // namespace
 
 THormiguita::THormiguita(TWorld& world, TAntId id, int32_t memorySize)
     : TMapObject(TObjectKind::Ant),
+      Id(id),
       World(&world),
       Map(world.Map.get()),
-      Memory(std::make_unique<TVector3[]>(size_t(memorySize))),
-      MemorySize(memorySize),
-      Id(id)
+      MemorySize(std::clamp(memorySize, 1, kMemoryCapacity))
 {
+    assert(memorySize >= 1 && memorySize <= kMemoryCapacity);
     ScanTag = uint8_t(Goal);
+    ScanRank = Steps;
 }
 
 THormiguita::THormiguita(TWorld& world) : THormiguita(world, world.NextAntId++, world.Settings.MemorySize)
@@ -50,8 +63,7 @@ THormiguita::THormiguita(TWorld& world) : THormiguita(world, world.NextAntId++, 
                         static_cast<float>(std::cos(static_cast<long double>(a))), 0);
     State = kResting;
     RestTicks = random.Random(kFirstRestRange) + kFirstRestMin;
-    for (int32_t i = 0; i < MemorySize; ++i)
-        Memory[size_t(i)] = kInitialMemory;
+    Memory.fill(kInitialMemory);
     const int32_t r = random.Random(55);
     const int32_t b = random.Random(155);
     MarkColor = PackColor(255, uint8_t(100 + b), 255, uint8_t(200 + r));
@@ -63,16 +75,17 @@ void THormiguita::SetPosition(float x, float y)
     Map->Place(this, x, y);
 }
 
-void THormiguita::SyncScanTag()
+void THormiguita::SyncCellEntry()
 {
     ScanTag = uint8_t(Goal);
+    ScanRank = Steps;
     if (CellCol >= 0)
-        Map->Cell(CellCol, CellRow).Tags[size_t(CellIndex)] = ScanTag;
+        Map->Cell(CellCol, CellRow).Update(this, Position.X, Position.Y);
 }
 
 void THormiguita::Turn(float angle)
 {
-    Direction = MatTransformPoint(MatRotation(kZAxis, angle), Direction);
+    Direction = VecRotateZ(Direction, angle);
 }
 
 void THormiguita::Step()
@@ -103,10 +116,11 @@ void THormiguita::Step()
     default:
         break;
     }
-    Map->Place(this, Position.X, Position.Y);
-    SyncScanTag();
     Steps = Increment(Steps);
     BestHeard = Increment(BestHeard);
+    ScanTag = uint8_t(Goal);
+    ScanRank = Steps;
+    Map->Place(this, Position.X, Position.Y);
     if (Steps % kMemoryPeriod == 0)
         RefreshMemory();
 }

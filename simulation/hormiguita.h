@@ -7,7 +7,7 @@
 #include "vector.h"
 
 #include <cstdint>
-#include <memory>
+#include <array>
 
 class TObstaculo;
 class TComida;
@@ -55,28 +55,34 @@ public:
 
     /// Turns Direction by `angle` radians about the z axis (counter-clockwise on the screen).
     void Turn(float angle);
-    /// Copies Goal into the scan tag the ant's cell keeps for it. Step does this itself; code
-    /// that sets Goal directly on a placed ant calls it afterwards.
-    void SyncScanTag();
+    /// Copies Goal and Steps into the scan fields its cell keeps for the ant (ScanTag, ScanRank).
+    /// Step does this itself; code that sets Goal or Steps directly on a placed ant calls it
+    /// afterwards, and code that moves a placed ant calls SetPosition.
+    void SyncCellEntry();
 
-    TWorld* World;
-    TMap* Map;
+    /// Records the path memory holds at most: it lives in the ant.
+    static constexpr int32_t kMemoryCapacity = 5;
+
+    // What other ants read when they meet this one comes first, so that a meeting touches one or
+    // two cache lines of the ant. Position.Z and Direction.Z stay 0: ants walk in the plane.
     TVector3 Position;
-    std::unique_ptr<TVector3[]> Memory; // a ring of MemorySize records; the head is the oldest
-    int32_t MemorySize = 0;
-    int32_t MemoryHead = 0;
+    int32_t Goal = kGoalFood; // see SyncCellEntry
+    int32_t Steps = kNever;   // see SyncCellEntry
+    const TAntId Id;
+    TAntId Partner = kNoAnt;
+    int32_t BestHeard = kNever;
     TVector3 Direction;
     int32_t State = kResting;
     int32_t RestTicks = 0;
     int32_t LoadTicks = 0;
     TAntId LastMet = kNoAnt;
-    TAntId Partner = kNoAnt;
-    int32_t Goal = kGoalFood; // see SyncScanTag
-    int32_t Steps = kNever;
-    int32_t BestHeard = kNever;
-    bool Tracked = false;
+    TWorld* World;
+    TMap* Map;
+    int32_t MemorySize = 0;
+    int32_t MemoryHead = 0;
+    std::array<TVector3, kMemoryCapacity> Memory{}; // a ring of MemorySize records; the head is the oldest
     uint32_t MarkColor = 0;
-    const TAntId Id;
+    bool Tracked = false;
 
 private:
     void RefreshMemory();

@@ -15,6 +15,8 @@
 
 static_assert(std::endian::native == std::endian::little, "the snapshot writer assumes a little-endian machine");
 
+static_assert(kMaxSnapshotMemory == THormiguita::kMemoryCapacity);
+
 namespace {
 
 constexpr size_t kFingerprintBytes = 32;
@@ -105,6 +107,8 @@ private:
 };
 
 bool Finite(const TVector3& v) { return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z); }
+// Everything in a world lies in the playfield's plane, and the scan's pre-test relies on it.
+bool Planar(const TVector3& v) { return v.Z == 0; }
 
 } // namespace
 
@@ -285,6 +289,8 @@ private:
                 return which + " has an id that was never given out";
             if (!Finite(position) || !Finite(direction))
                 return which + " has a position or heading that is not a number";
+            if (!Planar(position) || !Planar(direction))
+                return which + " has a position or heading off the playfield's plane";
             if (state < kWalking || state > kLoading || (goal != kGoalNest && goal != kGoalFood) || tracked > 1)
                 return which + " has an unknown state";
             if (memorySize < 1 || memorySize > kMaxSnapshotMemory || memoryHead < 0 || memoryHead >= memorySize ||
@@ -300,6 +306,7 @@ private:
             ant->Partner = partner;
             ant->Goal = goal;
             ant->Steps = steps;
+            ant->ScanRank = steps;
             ant->BestHeard = bestHeard;
             ant->Tracked = tracked != 0;
             ant->ScanTag = scanTag;
@@ -309,6 +316,8 @@ private:
                 ant->Memory[size_t(m)] = in_.GetVector();
                 if (!Finite(ant->Memory[size_t(m)]))
                     return which + " remembers a position that is not a number";
+                if (!Planar(ant->Memory[size_t(m)]))
+                    return which + " remembers a position off the playfield's plane";
             }
             ids[i] = id;
             w.Ants[i] = std::move(ant);
@@ -370,6 +379,8 @@ private:
             return Truncated();
         if (!Finite(position) || !std::isfinite(radius))
             return "a landmark has a position or radius that is not a number";
+        if (!Planar(position))
+            return "a landmark lies off the playfield's plane";
         if (!inCell(position))
             return "a landmark is listed in a cell it is not in";
         std::unique_ptr<TLandmark> landmark;

@@ -27,7 +27,7 @@ inline constexpr uint32_t kSnapshotVersion = 1;
 inline constexpr const char* kSnapshotExtension = ".antstate";
 /// Limits a snapshot must keep; anything beyond them is refused before it is allocated.
 inline constexpr int64_t kMaxSnapshotBytes = 256LL * 1024 * 1024;
-inline constexpr int32_t kMaxSnapshotMemory = 1000;
+inline constexpr int32_t kMaxSnapshotMemory = 5; // what an ant can hold (THormiguita::kMemoryCapacity)
 inline constexpr int32_t kMaxSnapshotSenseCells = 64;
 
 /// The bytes before the body.

@@ -66,6 +66,10 @@ void TWorld::SpawnAnt(size_t i)
 
 void TWorld::Step()
 {
+    // The cells' rank floors only go down while ants step; made exact once a frame, they let the
+    // scans pass over whole cells.
+    if (Map)
+        Map->TightenScanFloors();
     const size_t n = Ants.size();
     for (size_t i = 0; i < n; ++i)
         Ants[i]->Step();

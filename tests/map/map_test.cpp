@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <gtest/gtest.h>
+#include <array>
+#include <limits>
 
 namespace {
 
@@ -36,8 +38,21 @@ protected:
         EXPECT_EQ(obj.CellCol, col);
         EXPECT_EQ(obj.CellRow, row);
         EXPECT_EQ(obj.CellIndex, index);
-        ASSERT_LT(size_t(index), map.Cell(col, row).Items.size());
-        EXPECT_EQ(map.Cell(col, row).Items[size_t(index)], &obj);
+        const TGridList& cell = map.Cell(col, row);
+        ASSERT_LT(size_t(index), cell.Items.size());
+        EXPECT_EQ(cell.Items[size_t(index)], &obj);
+        // The figures a scan reads stay beside their object, the padding after the last one.
+        for (const size_t size : {cell.X.size(), cell.Y.size(), cell.Ranks.size(), cell.Tags.size()})
+            EXPECT_EQ(size, cell.Items.size() + TGridList::kScanPadding);
+        EXPECT_EQ(cell.Tags[size_t(index)], obj.ScanTag);
+        EXPECT_EQ(cell.Ranks[size_t(index)], obj.ScanRank);
+    }
+
+    void ExpectPlacedAt(const TMapObject& obj, float x, float y)
+    {
+        const TGridList& cell = map.Cell(obj.CellCol, obj.CellRow);
+        EXPECT_EQ(cell.X[size_t(obj.CellIndex)], x);
+        EXPECT_EQ(cell.Y[size_t(obj.CellIndex)], y);
     }
 
     TMap map;
@@ -80,19 +95,27 @@ TEST_F(MapTest, CellRuleTruncatesTowardZero)
 TEST_F(MapTest, PlaceKeepsOrderWithinACellAndAppendsOnAMove)
 {
     Marker a, b, c;
+    a.ScanTag = 1, a.ScanRank = 10;
+    b.ScanTag = 2, b.ScanRank = -20;
+    c.ScanRank = 30;
     map.Place(&a, 55, 55);
     map.Place(&b, 51, 59);
     map.Place(&c, 150, 55);
     ExpectListed(a, 5, 5, 0);
     ExpectListed(b, 5, 5, 1);
+    ExpectPlacedAt(b, 51, 59);
 
-    map.Place(&a, 58, 52); // within its cell: nothing changes
+    a.ScanTag = 2, a.ScanRank = 11;
+    map.Place(&a, 58, 52); // within its cell: the order stays, the figures follow
     ExpectListed(a, 5, 5, 0);
+    ExpectPlacedAt(a, 58, 52);
 
     map.Place(&a, 155, 55); // to another cell: at its end, and b closes the gap
     ExpectListed(c, 15, 5, 0);
     ExpectListed(a, 15, 5, 1);
     ExpectListed(b, 5, 5, 0);
+    ExpectPlacedAt(a, 155, 55);
+    ExpectPlacedAt(b, 51, 59);
 }
 
 TEST_F(MapTest, RemoveClosesTheGapAndLeavesTheObjectsFields)
@@ -100,12 +123,76 @@ TEST_F(MapTest, RemoveClosesTheGapAndLeavesTheObjectsFields)
     Marker a, b, c;
     for (Marker* m : {&a, &b, &c})
         map.Place(m, 100, 100);
+    b.ScanRank = 2;
+    map.Place(&b, 101, 102);
     map.Remove(&a);
     ExpectListed(b, 10, 10, 0);
     ExpectListed(c, 10, 10, 1);
+    ExpectPlacedAt(b, 101, 102);
     EXPECT_EQ(a.CellCol, 10);
     EXPECT_EQ(a.CellIndex, 0);
     EXPECT_EQ(map.Cell(10, 10).Items.size(), 2u);
+}
+
+// What lets a scan pass over a whole cell: how many landmarks (tag 0) it lists, exactly, and for
+// tags 1 and 2 a floor under the ranks of the entries tagged otherwise, never above any of them.
+TEST_F(MapTest, CellsKeepTheirLandmarkCountAndRankFloors)
+{
+    constexpr int32_t kNone = std::numeric_limits<int32_t>::max();
+    Marker stone, a, b;
+    a.ScanTag = 1, a.ScanRank = 40;
+    b.ScanTag = 2, b.ScanRank = 30;
+    map.Place(&a, 100, 100);
+    map.Place(&b, 101, 101);
+    const TGridList& cell = map.Cell(10, 10);
+    EXPECT_EQ(cell.Pinned, 0);
+    EXPECT_EQ(cell.RankFloors, (std::array<int32_t, 2>{30, 40}));
+
+    map.Place(&stone, 102, 102); // a landmark: tag 0, rank 0, under both floors
+    EXPECT_EQ(cell.Pinned, 1);
+    EXPECT_EQ(cell.RankFloors, (std::array<int32_t, 2>{0, 0}));
+    map.Remove(&stone);
+    EXPECT_EQ(cell.Pinned, 0);
+    EXPECT_EQ(cell.RankFloors, (std::array<int32_t, 2>{0, 0})) << "a floor only goes down by itself";
+    map.TightenScanFloors();
+    EXPECT_EQ(cell.RankFloors, (std::array<int32_t, 2>{30, 40}));
+
+    a.ScanTag = 2, a.ScanRank = 5; // a turns round: both now count for tag 1's floor only
+    map.Place(&a, 103, 103);
+    EXPECT_EQ(cell.RankFloors, (std::array<int32_t, 2>{5, 40}));
+    map.TightenScanFloors();
+    EXPECT_EQ(cell.RankFloors, (std::array<int32_t, 2>{5, kNone}));
+    b.ScanTag = 0; // an entry that takes tag 0 counts as a landmark, and leaves it again
+    map.Place(&b, 104, 104);
+    EXPECT_EQ(cell.Pinned, 1);
+    b.ScanTag = 2;
+    map.Place(&b, 155, 104); // into the next cell, where it is the only entry
+    EXPECT_EQ(cell.Pinned, 0);
+    EXPECT_EQ(map.Cell(15, 10).RankFloors, (std::array<int32_t, 2>{30, kNone}));
+}
+
+// The spans bound every coordinate the cell rule puts in a column or row, at the cells' very edges
+// too, and hardly more.
+TEST_F(MapTest, SpansHoldWhatTheirCellsList)
+{
+    ASSERT_EQ(map.ColumnSpans.size(), 51u);
+    ASSERT_EQ(map.RowSpans.size(), 38u);
+    for (const float edge : {0.0f, 10.0f, 250.0f, 370.0f}) {
+        for (const float v : {std::nextafter(edge, -1.0f), edge, std::nextafter(edge, 1e9f), edge + 9.999f}) {
+            if (v < 0)
+                continue;
+            Marker m;
+            map.Place(&m, v, v);
+            const TSpan column = map.ColumnSpans[size_t(m.CellCol)], row = map.RowSpans[size_t(m.CellRow)];
+            EXPECT_TRUE(column.Low <= v && v <= column.High) << v;
+            EXPECT_TRUE(row.Low <= v && v <= row.High) << v;
+            if (m.CellCol > 0) {
+                EXPECT_LE(column.High - column.Low, 10 + 2 * TMap::kSpanMargin);
+            }
+            map.Remove(&m);
+        }
+    }
+    EXPECT_LT(map.ColumnSpans[0].Low, -9.0f) << "column 0 takes the quotients above -1";
 }
 
 TEST_F(MapTest, InPlayfieldMarginsAreStrict)

@@ -1,7 +1,11 @@
 #include "vector.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -119,4 +123,30 @@ TEST(Matrix, TransformRoundsThroughDoubleBeforeSingle)
     m.M[1][0] = tiny;
     m.M[3][3] = 1;
     EXPECT_EQ(MatTransformPoint(m, {a, tiny, 0}).X, 1.0f + 0x1p-11f);
+}
+
+// The rotation about z without its matrix ends on exactly the bits the matrix gives: for headings
+// of every size and sign (zeros of both signs, values that round at every step, infinities, NaN)
+// and angles from the tiny to the huge.
+TEST(Matrix, RotateZIsTheMatrixRotationToTheBit)
+{
+    const float special[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 0x1p-149f, -0x1p-126f, 1e-20f, 3e38f,
+                             -3e38f, INFINITY, -INFINITY, NAN, 0.70710677f, 1.0f + 0x1p-23f};
+    const float angles[] = {0.0f, -0.0f, 1e-30f, 0.1f, -0.1f, 1.5707964f, 3.1415927f, -3.14f, 100.0f,
+                            1e10f, INFINITY, NAN};
+    std::mt19937 draw(99);
+    std::uniform_real_distribution<float> any(-2, 2);
+    std::vector<TVector3> points;
+    for (const float x : special)
+        for (const float y : special)
+            points.push_back({x, y, special[size_t(draw() % std::size(special))]});
+    for (int i = 0; i < 2000; ++i)
+        points.push_back({any(draw), any(draw), i % 2 == 0 ? 0.0f : any(draw)});
+    for (const TVector3& p : points)
+        for (const float angle : angles) {
+            const TVector3 expected = MatTransformPoint(MatRotation(kZ, angle), p);
+            const TVector3 turned = VecRotateZ(p, angle);
+            ASSERT_EQ(std::memcmp(&turned, &expected, sizeof(TVector3)), 0)
+                << p.X << ", " << p.Y << ", " << p.Z << " by " << angle << ": " << turned.X << ", " << turned.Y;
+        }
 }

@@ -1,5 +1,8 @@
 #include "world_fixture.h"
 
+#include <array>
+#include <random>
+
 namespace {
 
 using PerceptionTest = WorldTest;
@@ -218,4 +221,110 @@ TEST_F(PerceptionTest, OverlappingHeapAndNestLoadAndDeliverInOneScan)
     world.Rng.Random(20);
     world.Rng.Random(20);
     EXPECT_EQ(world.Rng.Seed, after);
+}
+
+namespace {
+
+// What an ant's state is after a scan.
+struct SenseOutcome {
+    float dx, dy, dz;
+    int32_t state, rest, load, goal, steps, bestHeard;
+    TAntId lastMet, partner;
+    uint32_t seed;
+    bool operator==(const SenseOutcome&) const = default;
+};
+
+SenseOutcome OutcomeOf(const THormiguita& ant)
+{
+    const uint32_t seed = ant.World->Rng.Seed;
+    return {ant.Direction.X, ant.Direction.Y, ant.Direction.Z, ant.State,   ant.RestTicks,
+            ant.LoadTicks,   ant.Goal,        ant.Steps,       ant.BestHeard, ant.LastMet,
+            ant.Partner,     seed};
+}
+
+// The scan without passing over anything: every object around met in the map's order.
+void MeetEveryNeighbour(THormiguita& ant, const TMap& map)
+{
+    TObjectList around;
+    map.CollectAround(&ant, ant.World->Settings.SenseCells, around);
+    for (TMapObject* obj : around)
+        switch (obj->Kind) {
+        case TObjectKind::Ant: ant.MeetAnt(static_cast<THormiguita&>(*obj)); break;
+        case TObjectKind::Obstacle: ant.MeetObstacle(static_cast<TObstaculo&>(*obj)); break;
+        case TObjectKind::Food: ant.MeetFood(static_cast<TComida&>(*obj)); break;
+        case TObjectKind::Nest: ant.MeetNest(static_cast<TCueva&>(*obj)); break;
+        }
+}
+
+} // namespace
+
+// Sense passes over neighbours, and whole cells, it judges from the cells' figures alone. Crowds at
+// the very edges of sight, of touch, of the stopping cone and of cells, with every mix of goal,
+// news, partner and last-met, and a nest that turns the ant round in the middle of the scan, must
+// end exactly as meeting every neighbour does.
+TEST_F(PerceptionTest, PassingNeighboursOverChangesNothing)
+{
+    std::mt19937 script(1234); // the test's own source: the simulation's draws stay its own
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(script); };
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(script); };
+    constexpr float kCone = float(M_PI) / 3;
+    for (int round = 0; round < 300; ++round) {
+        for (const auto& old : ants)
+            map.Remove(old.get());
+        ants.clear();
+        for (TMapObject* landmark : landmarks) {
+            map.Remove(landmark);
+            delete landmark;
+        }
+        landmarks.clear();
+
+        world.Settings.SenseCells = round % 5 == 4 ? 5 : 2; // a wider look now and then
+        const float heading = uniform(-4, 4);
+        float x = uniform(350, 450), y = uniform(250, 350);
+        if (round % 3 == 1) {
+            // On a corner of its cell, give or take a unit in the last place: neighbours at the
+            // edge of sight then lie at the edge of whole cells too.
+            x = std::nextafter(std::round(x / map.CellWidth) * map.CellWidth, pick(0, 1) ? INFINITY : 0.0f);
+            y = std::nextafter(std::round(y / map.CellHeight) * map.CellHeight, pick(0, 1) ? INFINITY : 0.0f);
+        }
+        THormiguita& ant = AddAnt(x, y, Normalised({std::cos(heading), std::sin(heading), 0}),
+                                  pick(kGoalNest, kGoalFood));
+        ant.BestHeard = pick(0, 30);
+        if (round % 4 == 0)
+            AddLandmark<TCueva>(x + uniform(-40, 40), y + uniform(-40, 40));
+        std::vector<THormiguita*> others;
+        for (int k = 0; k < 60; ++k) {
+            // At an edge, give or take a few units in the last place, or anywhere around.
+            float r = std::array<float, 3>{world.Settings.SightRange, world.Settings.TouchRange, uniform(0, 45)}[size_t(pick(0, 2))];
+            for (int ulps = pick(-3, 3); ulps != 0; ulps += ulps > 0 ? -1 : 1)
+                r = std::nextafter(r, ulps > 0 ? INFINITY : 0.0f);
+            const float a = std::array<float, 3>{heading + pick(-1, 1) * kCone + uniform(-1e-5f, 1e-5f),
+                                                 float(pick(0, 3)) * float(M_PI) / 2, uniform(-4, 4)}[size_t(pick(0, 2))];
+            THormiguita& other = AddAnt(x + r * std::cos(a), y + r * std::sin(a), {1, 0, 0}, pick(kGoalNest, kGoalFood));
+            other.Steps = pick(0, 40);
+            other.SyncCellEntry();
+            Remember(other, {uniform(100, 700), uniform(100, 500), 0});
+            others.push_back(&other);
+        }
+        for (THormiguita* other : others) {
+            const int choice = pick(0, 5);
+            if (choice == 0)
+                other->Partner = ant.Id;
+            else if (choice == 1)
+                other->Partner = others[size_t(pick(0, 59))]->Id;
+            else if (choice == 2)
+                ant.LastMet = other->Id;
+        }
+
+        const SenseOutcome before = OutcomeOf(ant);
+        MeetEveryNeighbour(ant, map);
+        const SenseOutcome expected = OutcomeOf(ant);
+        ant.Direction = {before.dx, before.dy, before.dz};
+        ant.State = before.state, ant.RestTicks = before.rest, ant.LoadTicks = before.load;
+        ant.Goal = before.goal, ant.Steps = before.steps, ant.BestHeard = before.bestHeard;
+        ant.LastMet = before.lastMet, ant.Partner = before.partner;
+        world.Rng.Seed = before.seed;
+        ant.Sense();
+        ASSERT_EQ(OutcomeOf(ant), expected) << "round " << round;
+    }
 }

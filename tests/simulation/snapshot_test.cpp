@@ -8,6 +8,7 @@
 #include "world_checks.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -199,6 +200,15 @@ TEST_F(SnapshotTest, BadSnapshotsAreRefusedAndChangeNothing)
         std::memcpy(b.data() + at, &value, sizeof value);
         return SealSnapshot(fingerprint, b);
     };
+    // A landmark's position, found by its bytes: the landmarks follow the ants.
+    const std::vector<TLandmark*> landmarks = source.Landmarks();
+    const auto nest = std::find_if(landmarks.begin(), landmarks.end(),
+                                   [](const TLandmark* l) { return l->Kind == TObjectKind::Nest; });
+    ASSERT_NE(nest, landmarks.end());
+    std::string nestBytes(sizeof(TVector3), '\0');
+    std::memcpy(nestBytes.data(), &(*nest)->Position, sizeof(TVector3));
+    const size_t nestAt = body.rfind(nestBytes);
+    ASSERT_NE(nestAt, std::string::npos);
     std::string version = good;
     version[8] = 2;
     struct Case { std::string bytes; const char* words; const char* what; };
@@ -217,6 +227,10 @@ TEST_F(SnapshotTest, BadSnapshotsAreRefusedAndChangeNothing)
         {patched(8 + 4 + 4 + 8 + 3 * 4, 0.0f), "settings", "speed 0"},
         {patched(kFirstAnt + 8, std::numeric_limits<float>::quiet_NaN()), "not a number", "NaN position"},
         {patched(kFirstAnt + 8, 10.0f), "cell", "an ant moved out of its cell"},
+        {patched(kFirstAnt + 8 + 8, 1.0f), "plane", "an ant above the playfield"},
+        {patched(kFirstAnt + 8 + 12 + 8, 0.5f), "plane", "a heading out of the playfield"},
+        {patched(kMemorySizeAt + 8 + 8, -2.0f), "plane", "a remembered position below the playfield"},
+        {patched(nestAt + 8, 3.0f), "plane", "a nest above the playfield"},
         {SealSnapshot(fingerprint, body.substr(0, body.size() - 3)), "end", "short body"},
     };
     for (const Case& c : cases)

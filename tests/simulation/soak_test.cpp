@@ -1,7 +1,8 @@
 // A long run driven by a fixed script of user actions: landmarks placed, removed and eaten up,
 // the population raised and lowered, speed and craziness changed, ants scared and tracked. It must
-// end with every ant inside the playfield and the map intact (and, in the sanitizer build, with
-// no report). ANTSIM_SOAK_FRAMES sets its length; the default keeps the suite quick.
+// end with every ant inside the playfield and the map intact, every frame as if composed anew
+// (and, in the sanitizer build, with no report). ANTSIM_SOAK_FRAMES sets its length; the default
+// keeps the suite quick.
 
 #include "world.h"
 #include "world_checks.h"
@@ -59,9 +60,14 @@ TEST(Soak, ScriptedActionsKeepTheWorldConsistent)
                     heap->Radius = 0.01f;
                 ++eaten;
             }
-            StepAndCompose(world);
-            if (frame % 500 == 499) {
-                ExpectMapConsistent(world);
+            // Now and then a frame is not composed: the next one must still come out whole.
+            world.Step();
+            if (frame % 10 != 5)
+                world.Compose();
+            if (frame % 50 == 49) {
+                ExpectFrameAsComposedAnew(world);
+                if (frame % 500 == 499)
+                    ExpectMapConsistent(world);
                 if (HasFatalFailure())
                     return;
             }

@@ -39,7 +39,7 @@ protected:
         ant.Direction = direction;
         ant.State = kWalking;
         ant.Goal = goal;
-        ant.SyncScanTag();
+        ant.SyncCellEntry();
         return ant;
     }
 
