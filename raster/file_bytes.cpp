@@ -1,10 +1,12 @@
-#include "file_bytes.h"
+#include "raster/file_bytes.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h> // open: its errno tells "missing" from "not allowed"
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace antsim {
 
 namespace {
 
@@ -92,3 +94,5 @@ bool FileAbsent(const std::string& path)
     struct stat info {};
     return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
 }
+
+} // namespace antsim

@@ -1,7 +1,7 @@
-#include "session.h"
+#include "simulation/session.h"
 
-#include "file_bytes.h"
-#include "integer_text.h"
+#include "raster/file_bytes.h"
+#include "simulation/integer_text.h"
 
 #include <algorithm>
 #include <array>
@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
+
+namespace antsim {
 
 namespace {
 
@@ -575,3 +577,5 @@ TStatus TSessionWriter::WriteLine(const std::string& line)
     }
     return TStatus::Ok();
 }
+
+} // namespace antsim

@@ -1,8 +1,10 @@
-#include "world.h"
+#include "simulation/world.h"
 
-#include "entry_text.h"
+#include "simulation/entry_text.h"
 
 #include <algorithm>
+
+namespace antsim {
 
 namespace {
 
@@ -240,3 +242,5 @@ void TWorld::SwapState(TWorld& other)
     for (auto& ant : other.Ants)
         ant->World = &other;
 }
+
+} // namespace antsim

@@ -1,10 +1,12 @@
-#include "run_metrics.h"
+#include "tools/run_metrics.h"
 
-#include "census.h"
-#include "run_output.h"
-#include "world.h"
+#include "simulation/census.h"
+#include "simulation/world.h"
+#include "tools/run_output.h"
 
 #include <sstream>
+
+namespace antsim {
 
 namespace {
 
@@ -102,3 +104,5 @@ std::optional<std::vector<std::string>> ParseResultCsv(const std::string& text, 
     }
     return fields;
 }
+
+} // namespace antsim

@@ -1,7 +1,7 @@
-#include "run_options.h"
+#include "tools/run_options.h"
 
-#include "entry_text.h"
-#include "integer_text.h"
+#include "simulation/entry_text.h"
+#include "simulation/integer_text.h"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+
+namespace antsim {
 
 namespace {
 
@@ -285,3 +287,5 @@ saved state cannot be read or a file cannot be written, 2 for bad arguments (two
 file among them).
 )";
 }
+
+} // namespace antsim

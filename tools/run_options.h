@@ -1,12 +1,14 @@
 #pragma once
 // The command line of antsim-run: what to run, what to do between frames and what to write.
 
-#include "action.h"
+#include "simulation/action.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace antsim {
 
 /// One scripted input, applied between frames the way the window applies a mouse press or an
 /// Enter in a parameter field, with the argument it came from for messages.
@@ -70,3 +72,5 @@ std::string CheckActionFrames(const TRunOptions& options, int64_t firstFrame);
 
 /// The usage text, ending in a newline.
 std::string RunUsage();
+
+} // namespace antsim

@@ -1,7 +1,7 @@
-#include "run_output.h"
+#include "tools/run_output.h"
 
-#include "world.h"
-#include "landmarks.h"
+#include "simulation/landmarks.h"
+#include "simulation/world.h"
 
 #include <QBuffer>
 #include <QtGlobal>
@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+namespace antsim {
 
 namespace {
 
@@ -206,3 +208,5 @@ void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
 } // namespace
 
 void QuietRuntimeFolderNotice() { g_qtHandler = qInstallMessageHandler(FilterQtMessages); }
+
+} // namespace antsim

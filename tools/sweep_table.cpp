@@ -1,11 +1,13 @@
-#include "sweep_table.h"
+#include "tools/sweep_table.h"
 
-#include "file_bytes.h"
-#include "run_output.h"
+#include "raster/file_bytes.h"
+#include "tools/run_output.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
+
+namespace antsim {
 
 namespace {
 
@@ -197,3 +199,5 @@ TStatus CollectResults(const std::string& dir, TSweepTable& table)
     table = std::move(collected);
     return TStatus::Ok();
 }
+
+} // namespace antsim

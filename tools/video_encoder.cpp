@@ -1,8 +1,10 @@
-#include "video_encoder.h"
+#include "tools/video_encoder.h"
 
 #include <QImage>
 #include <QStandardPaths>
 #include <QStringList>
+
+namespace antsim {
 
 namespace {
 
@@ -103,3 +105,5 @@ TStatus TVideoEncoder::Failed(const std::string& what)
     }
     return TStatus::Error(message);
 }
+
+} // namespace antsim

@@ -3,13 +3,13 @@
 // jobs, rows equal to plain antsim-run runs, a job list run through GNU parallel and collected, bad
 // arguments, and Ctrl+C.
 
-#include "run_metrics.h"
-#include "sweep_chart.h"
-#include "sweep_grid.h"
-#include "sweep_run.h"
-#include "sweep_table.h"
-#include "test_support.h"
-#include "world.h"
+#include "simulation/world.h"
+#include "tests/test_support.h"
+#include "tools/run_metrics.h"
+#include "tools/sweep_chart.h"
+#include "tools/sweep_grid.h"
+#include "tools/sweep_run.h"
+#include "tools/sweep_table.h"
 
 #include <QImage>
 #include <QProcess>
@@ -28,6 +28,8 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace antsim;
 
 extern char** environ;
 
