@@ -1,12 +1,13 @@
 #include "app/form.h"
 
+#include "app/frame_loop.h"
+#include "app/parameter_fields.h"
 #include "app/playfield_view.h"
 #include "app/radio_group.h"
 #include "app/texts.h"
 #include "app/window_font.h"
 #include "raster/picture_loader.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -18,8 +19,6 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
-#include <charconv>
-#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -56,9 +55,6 @@ constexpr const char* kDefaultCount = "2000";
 constexpr const char* kDefaultCraziness = "0.2";
 constexpr const char* kDefaultSpeed = "1";
 constexpr char16_t kEnterKey = 13;
-// The dynamic property that marks a field holding a refused entry, and the field's colour then.
-constexpr const char* kRefusedProperty = "antsimRefused";
-constexpr QRgb kRefusedBase = 0xFFD8D8;
 
 QString FromUtf8(const char* text) { return QString::fromUtf8(text); }
 
@@ -92,34 +88,12 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
     return button;
 }
 
-bool IsInput(const QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The character a key press types, as the entry handlers see it: Enter is 13 whichever Enter key.
 QChar TypedKey(const QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         return QChar(kEnterKey);
     return event->text().isEmpty() ? QChar() : event->text().front();
-}
-
-// The shortest text that reads back as exactly `value`, so that entering a shown value again
-// changes nothing.
-QString FloatText(float value)
-{
-    char text[32];
-    const auto result = std::to_chars(std::begin(text), std::end(text), value);
-    return QString::fromLatin1(text, int(result.ptr - text));
 }
 
 } // namespace
@@ -146,11 +120,10 @@ TForm1::TForm1(TRunController& run, QWidget* parent)
         move(kFormDesignedPos);
     setFocusPolicy(Qt::ClickFocus);
 
-    ApplicationEvents1 = new QTimer(this);
+    frames_ = new TFrameLoop(Run, this);
+    frames_->PicturesWanted = [this] { return PicturesWanted(); };
+    ApplicationEvents1 = frames_->Timer();
     ApplicationEvents1->setObjectName(QStringLiteral("ApplicationEvents1"));
-    ApplicationEvents1->setTimerType(Qt::PreciseTimer);
-    ApplicationEvents1->setSingleShot(true);
-    connect(ApplicationEvents1, &QTimer::timeout, this, [this] { RunDueFrames(); });
     Run.AddListener(Observe);
     Run.AddListener(this);
 }
@@ -229,10 +202,9 @@ void TForm1::BuildControls()
     for (size_t i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
 
-    for (QLineEdit* edit : {Edit1, Edit3, Edit4}) {
+    Fields = new TParameterFields(Run, Edit1, Edit3, Edit4);
+    for (QLineEdit* edit : {Edit1, Edit3, Edit4})
         edit->installEventFilter(this);
-        connect(edit, &QLineEdit::textEdited, this, [this, edit] { MarkRefused(edit, false); });
-    }
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
@@ -241,22 +213,14 @@ TStatus TForm1::FormCreate(const std::string& dataDir, uint32_t seed)
 {
     if (TStatus status = Run.Create(dataDir, seed); !status)
         return status;
-    for (QLineEdit* edit : {Edit1, Edit3, Edit4})
-        ShowValueInForce(edit);
+    Fields->ShowValuesInForce();
     FitToPicture();
     LoadBanner(dataDir);
-    UpdateFrameLoop();
+    frames_->Update();
     return TStatus::Ok();
 }
 
-void TForm1::FormDestroy()
-{
-    ApplicationEvents1->stop();
-    if (resumeOnInput_) {
-        qApp->removeEventFilter(this);
-        resumeOnInput_ = false;
-    }
-}
+void TForm1::FormDestroy() { frames_->Stop(); }
 
 void TForm1::FitToPicture()
 {
@@ -302,29 +266,7 @@ QPixmap TForm1::BannerAnt() const
 
 void TForm1::ApplicationEvents1Idle() { Run.Advance(); }
 
-void TForm1::RunDueFrames()
-{
-    const TRunController::TTurn turn = Run.Turn(PicturesWanted());
-    if (turn.Wait)
-        ApplicationEvents1->start(int(std::chrono::ceil<std::chrono::milliseconds>(*turn.Wait).count()));
-}
-
-void TForm1::UpdateFrameLoop()
-{
-    if (Run.Running()) {
-        // At once: the pace may have changed, and with it the wait.
-        ApplicationEvents1->start(0);
-        return;
-    }
-    ApplicationEvents1->stop();
-    // After a failure the next frame waits for the user's next input.
-    if (Run.Created() && !Run.Paused() && !resumeOnInput_) {
-        resumeOnInput_ = true;
-        qApp->installEventFilter(this);
-    }
-}
-
-bool TForm1::FramesRunning() const { return ApplicationEvents1->isActive(); }
+bool TForm1::FramesRunning() const { return frames_->Turning(); }
 
 bool TForm1::PicturesWanted() const { return isVisible() && !window()->isMinimized(); }
 
@@ -334,10 +276,8 @@ void TForm1::FrameShown(const TWorld& world)
 {
     if (const QImage* picture = Run.Picture())
         Playfield->ShowPicture(&Observe->FrameToShow(*picture, world));
-    SyncValuesInForce();
+    Fields->SyncValuesInForce();
 }
-
-void TForm1::RunChanged() { UpdateFrameLoop(); }
 
 void TForm1::Notice(TRunNotice notice, int64_t frame)
 {
@@ -354,17 +294,12 @@ void TForm1::Failed(const TStatus& status)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (resumeOnInput_ && IsInput(event)) {
-        qApp->removeEventFilter(this);
-        resumeOnInput_ = false;
-        Run.Resume();
-    }
     const bool field = watched == Edit1 || watched == Edit3 || watched == Edit4;
     if (field && event->type() == QEvent::FocusOut && Run.Created()) {
         // Leaving a field shows what is in force; switching to another window leaves it as it is.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            ShowValueInForce(static_cast<QLineEdit*>(watched));
+            Fields->ShowValueInForce(static_cast<QLineEdit*>(watched));
     }
     if (field && event->type() == QEvent::KeyPress) {
         const QChar typed = TypedKey(static_cast<QKeyEvent*>(event));
@@ -406,7 +341,7 @@ void TForm1::Edit1KeyPress(QChar& key)
         return;
     key = QChar();
     if (Run.Created())
-        Notify(Enter(Edit1, TAction::TKind::Count));
+        Notify(Fields->Enter(Edit1));
 }
 
 void TForm1::Edit3KeyPress(QChar& key)
@@ -415,7 +350,7 @@ void TForm1::Edit3KeyPress(QChar& key)
         return;
     key = QChar();
     if (Run.Created())
-        Notify(Enter(Edit3, TAction::TKind::Craziness));
+        Notify(Fields->Enter(Edit3));
 }
 
 void TForm1::Edit4KeyPress(QChar& key)
@@ -424,7 +359,7 @@ void TForm1::Edit4KeyPress(QChar& key)
         return;
     key = QChar();
     if (Run.Created())
-        Notify(Enter(Edit4, TAction::TKind::Speed));
+        Notify(Fields->Enter(Edit4));
 }
 
 void TForm1::Button1Click()
@@ -432,79 +367,15 @@ void TForm1::Button1Click()
     if (!Run.Created())
         return;
     QStringList reasons;
-    const std::pair<QLineEdit*, TAction::TKind> fields[] = {
-        {Edit1, TAction::TKind::Count}, {Edit3, TAction::TKind::Craziness}, {Edit4, TAction::TKind::Speed}};
-    for (const auto& [edit, kind] : fields)
-        if (const QString reason = Enter(edit, kind); !reason.isEmpty())
+    for (QLineEdit* edit : {Edit1, Edit3, Edit4})
+        if (const QString reason = Fields->Enter(edit); !reason.isEmpty())
             reasons << reason;
     Notify(reasons.join(FromUtf8(kNoticeSeparator)));
 }
 
-QString TForm1::Enter(QLineEdit* edit, TAction::TKind kind)
-{
-    TAction entry;
-    entry.Kind = kind;
-    entry.Text = edit->text().toStdString();
-    const bool taken = Run.Act(entry);
-    MarkRefused(edit, !taken);
-    if (!taken)
-        return FromUtf8(kind == TAction::TKind::Count       ? kCountRefused
-                        : kind == TAction::TKind::Craziness ? kCrazinessRefused
-                                                            : kSpeedRefused);
-    // The field keeps the text as typed; what it stands for is now in force.
-    InForceShown(edit) = ValueInForce(edit);
-    return {};
-}
+bool TForm1::MarkedRefused(const QLineEdit* edit) { return TParameterFields::MarkedRefused(edit); }
 
 void TForm1::SelectTool(int tool) { RadioGroup1->SetItemIndex(tool); }
-
-bool TForm1::MarkedRefused(const QLineEdit* edit) { return edit->property(kRefusedProperty).toBool(); }
-
-void TForm1::MarkRefused(QLineEdit* edit, bool refused)
-{
-    if (MarkedRefused(edit) == refused)
-        return;
-    edit->setProperty(kRefusedProperty, refused);
-    if (refused) {
-        QPalette marked = edit->palette();
-        marked.setColor(QPalette::Base, QColor(kRefusedBase));
-        edit->setPalette(marked);
-    } else {
-        edit->setPalette(QPalette()); // back to the form's colours
-    }
-}
-
-QString TForm1::ValueInForce(const QLineEdit* edit) const
-{
-    const TWorld& world = Run.World();
-    if (edit == Edit1)
-        return QString::number(world.Ants.size());
-    return FloatText(edit == Edit3 ? world.Settings.Craziness : world.Settings.Speed);
-}
-
-QString& TForm1::InForceShown(const QLineEdit* edit)
-{
-    return edit == Edit1 ? countInForce_ : edit == Edit3 ? crazinessInForce_ : speedInForce_;
-}
-
-void TForm1::ShowValueInForce(QLineEdit* edit)
-{
-    const QString value = ValueInForce(edit);
-    InForceShown(edit) = value;
-    if (edit->text() != value)
-        edit->setText(value);
-    MarkRefused(edit, false);
-}
-
-void TForm1::SyncValuesInForce()
-{
-    if (!Run.Created())
-        return;
-    for (QLineEdit* edit : {Edit1, Edit3, Edit4}) {
-        if (!edit->hasFocus() && ValueInForce(edit) != InForceShown(edit))
-            ShowValueInForce(edit);
-    }
-}
 
 void TForm1::Notify(const QString& text)
 {

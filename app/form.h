@@ -25,6 +25,8 @@ class QTimer;
 
 namespace antsim {
 
+class TFrameLoop;
+class TParameterFields;
 class TPlayfieldView;
 class TRadioGroup;
 
@@ -95,6 +97,8 @@ public:
     QPushButton* Button2 = nullptr;
     QTimer* ApplicationEvents1 = nullptr;
     TPlayfieldView* Playfield = nullptr;
+    /// Edit1, Edit3 and Edit4 as entries of the run.
+    TParameterFields* Fields = nullptr;
     /// The chart, the inspector and the overlays.
     TObserveControls* Observe = nullptr;
 
@@ -104,34 +108,15 @@ protected:
 private:
     // What the controller says.
     void FrameShown(const TWorld& world) override;
-    void RunChanged() override;
     void Notice(TRunNotice notice, int64_t frame) override;
     void Failed(const TStatus& status) override;
 
-    /// The frame loop's turn: the frames due, the picture when one is due and wanted.
-    void RunDueFrames();
     void BuildControls();
     void FitToPicture();
     void LoadBanner(const std::string& dataDir);
-    /// The frame loop turns when the run runs, and waits for the next input after a failure.
-    void UpdateFrameLoop();
-    /// Takes an entry of `edit`'s text; a refused one marks the field. Returns the reason for a
-    /// refusal, empty when the entry was taken.
-    QString Enter(QLineEdit* edit, TAction::TKind kind);
-    void MarkRefused(QLineEdit* edit, bool refused);
-    /// The value in force of the field's setting, as the field shows it.
-    QString ValueInForce(const QLineEdit* edit) const;
-    /// The value in force `edit` last showed or took.
-    QString& InForceShown(const QLineEdit* edit);
-    /// `edit` shows the value in force, unmarked.
-    void ShowValueInForce(QLineEdit* edit);
-    /// Fields whose value in force changed otherwise than by their own entry (a move in time,
-    /// a replayed action) show it, unless they are being edited.
-    void SyncValuesInForce();
     void Notify(const QString& text);
 
-    QString countInForce_, crazinessInForce_, speedInForce_; // as last shown or entered
-    bool resumeOnInput_ = false;
+    TFrameLoop* frames_ = nullptr;
 };
 
 } // namespace antsim
