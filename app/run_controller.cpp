@@ -307,7 +307,7 @@ void TRunController::ReportRecording(const TStatus& status)
 {
     if (status)
         return;
-    if (!recordingFailure_ && recorder_.Recording())
+    if (!recordingFailure_)
         recordingFailure_ = status;
     Tell(status);
 }
