@@ -213,6 +213,25 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void TMainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FitStatusFields();
+}
+
+void TMainWindow::FitStatusFields()
+{
+    // Whatever room the fields leave is the notices'; they get at least a little of it.
+    constexpr int kNoticeRoom = 120;
+    int room = width() - kNoticeRoom;
+    for (QLabel* field : {RunLabel, FrameLabel, RateLabel, AntsLabel, FoodLabel, SeedLabel, ZoomLabel}) {
+        const int need = field->minimumWidth() + statusBar()->layout()->spacing();
+        field->setVisible(need <= room);
+        if (need <= room)
+            room -= need;
+    }
+}
+
 void TMainWindow::ShowNotice(const QString& text)
 {
     NoticeLabel->setText(text);
@@ -328,7 +347,9 @@ void TMainWindow::BuildObserveBar()
     QDockWidget* chartDock = ChartDock;
     QDockWidget* inspectorDock = InspectorDock;
     TForm1* form = Form;
-    const auto keepOnScreen = [this] { QTimer::singleShot(0, this, [this] { KeepOnScreen(); }); };
+    // A dock takes its room from the playfield; where the screen has room to spare, the window
+    // grows by it instead.
+    const auto keepOnScreen = [this] { QTimer::singleShot(0, this, [this] { GrowForDocks(); }); };
     observe.ShowChart = [chartDock, keepOnScreen](bool shown) {
         chartDock->setVisible(shown);
         if (shown)
@@ -388,6 +409,16 @@ void TMainWindow::showEvent(QShowEvent* event)
         // The window manager's frame is known only once the window is up.
         QTimer::singleShot(0, this, [this] { KeepOnScreen(); });
     }
+}
+
+void TMainWindow::GrowForDocks()
+{
+    if (!screen() || isMaximized() || isFullScreen())
+        return;
+    const QSize decoration = frameGeometry().size() - size();
+    const QSize room = screen()->availableGeometry().size() - decoration;
+    resize(size().expandedTo(sizeHint()).boundedTo(room).expandedTo(size()));
+    KeepOnScreen();
 }
 
 void TMainWindow::KeepOnScreen()

@@ -88,6 +88,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -97,6 +98,8 @@ private:
     void BuildFileShortcuts();
     void BuildObserveBar();
     void BuildZoomActions();
+    /// The status bar's fields that have room, in the order they matter; the others step aside.
+    void FitStatusFields();
     /// Shows `text` beside the counters until it is cleared or times out; empty clears it.
     void ShowNotice(const QString& text);
     void SetPaused(bool paused);
@@ -109,6 +112,9 @@ private:
     void ShowMoved();
     /// Brings the window entirely onto its screen, now that its frame is known.
     void KeepOnScreen();
+    /// The window grows as far as its screen allows towards the size that holds the form as
+    /// designed beside the docks shown, then stays on the screen.
+    void GrowForDocks();
 
     /// Counts the frames the run steps, for the frame rate.
     struct TRateListener : TRunListener {

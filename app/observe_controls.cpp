@@ -10,8 +10,9 @@ namespace antsim {
 
 namespace {
 
-constexpr int kChartMinimumWidth = 540;
-constexpr int kChartMinimumHeight = 280; // below the form, on a 1024-dot-high screen
+// Beside the form on a small screen, stacked with the inspector.
+constexpr int kChartMinimumWidth = 320;
+constexpr int kChartMinimumHeight = 240;
 // The inspector changes every frame; more than this often would only cost time.
 constexpr qint64 kInspectorRefreshMs = 40;
 

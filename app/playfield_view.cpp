@@ -95,7 +95,7 @@ void TPlayfieldView::ZoomAt(double factor, QPointF viewPoint)
     if (scale == now)
         return;
     // The world point under the cursor stays under it.
-    const QPointF world = (viewPoint + QPointF(Pan())) / now;
+    const QPointF world = (viewPoint - Origin()) / now;
     const QPointF pan = world * scale - viewPoint;
     SetScale(scale, scale == fit);
     horizontalScrollBar()->setValue(int(std::lround(pan.x())));
@@ -104,15 +104,26 @@ void TPlayfieldView::ZoomAt(double factor, QPointF viewPoint)
 
 QPoint TPlayfieldView::Pan() const { return {horizontalScrollBar()->value(), verticalScrollBar()->value()}; }
 
+QPointF TPlayfieldView::Origin() const
+{
+    const double scale = Scale();
+    const QSize room = viewport()->size();
+    const auto along = [](double content, int view, int pan) {
+        return content < view ? std::floor((view - content) / 2) : -double(pan);
+    };
+    return {along(pictureSize_.width() * scale, room.width(), horizontalScrollBar()->value()),
+            along(pictureSize_.height() * scale, room.height(), verticalScrollBar()->value())};
+}
+
 QPoint TPlayfieldView::WorldPoint(QPointF viewPoint) const
 {
-    const QPointF world = (viewPoint + QPointF(Pan())) / Scale();
+    const QPointF world = (viewPoint - Origin()) / Scale();
     return {int(std::floor(world.x())), int(std::floor(world.y()))};
 }
 
 QPointF TPlayfieldView::ViewPoint(QPoint world) const
 {
-    return (QPointF(world) + QPointF(0.5, 0.5)) * Scale() - QPointF(Pan());
+    return (QPointF(world) + QPointF(0.5, 0.5)) * Scale() + Origin();
 }
 
 void TPlayfieldView::paintEvent(QPaintEvent*)
@@ -123,17 +134,17 @@ void TPlayfieldView::paintEvent(QPaintEvent*)
         painter.fillRect(room, palette().window());
         return;
     }
-    const QPoint pan = Pan();
+    const QPointF origin = Origin();
     const double scale = Scale();
     QRect covered;
     if (scale == 1) {
         // Dot for dot, as the frame was composed.
-        painter.drawImage(-pan, *picture_);
-        covered = picture_->rect().translated(-pan);
+        painter.drawImage(origin.toPoint(), *picture_);
+        covered = picture_->rect().translated(origin.toPoint());
     } else {
         // Below 1 the dots are blended; above, each world dot is a block, so that ants stay crisp.
         painter.setRenderHint(QPainter::SmoothPixmapTransform, scale < 1);
-        const QRectF target(-QPointF(pan), QSizeF(pictureSize_) * scale);
+        const QRectF target(origin, QSizeF(pictureSize_) * scale);
         painter.drawImage(target, *picture_);
         covered = target.toAlignedRect();
     }

@@ -49,6 +49,9 @@ public:
     QPointF ViewPoint(QPoint world) const;
     /// The pan: the viewport's top-left corner in scaled picture dots.
     QPoint Pan() const;
+    /// Where the picture's top-left corner is shown, in viewport coordinates: the pan's opposite,
+    /// or, where the picture is narrower or lower than the view, half the room left over.
+    QPointF Origin() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
