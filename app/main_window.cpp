@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 #include <limits>
 
@@ -57,6 +58,21 @@ QLabel* MakeStatusLabel(const char* name, const char* tip, const QString& widest
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widest) + kStatusSpacing);
     label->setAlignment(Qt::AlignCenter);
     return label;
+}
+
+// A status field shows `text`; it grows, a step at a time, to hold it, and never shrinks, so that
+// the bar does not shift as numbers change. Returns whether it grew.
+bool SetStatusField(QLabel* label, const QString& text)
+{
+    constexpr int kGrowthStep = 24;
+    if (label->text() == text)
+        return false;
+    label->setText(text);
+    const int needed = label->fontMetrics().horizontalAdvance(text) + kStatusSpacing;
+    if (needed <= label->minimumWidth())
+        return false;
+    label->setMinimumWidth((needed + kGrowthStep - 1) / kGrowthStep * kGrowthStep);
+    return true;
 }
 
 int ToInt(int64_t frame) { return int(std::min<int64_t>(frame, std::numeric_limits<int>::max())); }
@@ -222,9 +238,9 @@ void TMainWindow::resizeEvent(QResizeEvent* event)
 void TMainWindow::FitStatusFields()
 {
     // Whatever room the fields leave is the notices'; they get at least a little of it.
-    constexpr int kNoticeRoom = 120;
+    constexpr int kNoticeRoom = 80;
     int room = width() - kNoticeRoom;
-    for (QLabel* field : {RunLabel, FrameLabel, RateLabel, AntsLabel, FoodLabel, SeedLabel, ZoomLabel}) {
+    for (QLabel* field : {RunLabel, FrameLabel, RateLabel, AntsLabel, FoodLabel, SeedLabel}) {
         const int need = field->minimumWidth() + statusBar()->layout()->spacing();
         field->setVisible(need <= room);
         if (need <= room)
@@ -245,21 +261,21 @@ void TMainWindow::ShowNotice(const QString& text)
 void TMainWindow::BuildStatusBar()
 {
     QStatusBar* bar = statusBar();
-    const QString many = QStringLiteral("100000");
-    FrameLabel = MakeStatusLabel("FrameLabel", kStatusFrameTip, FromUtf8(kStatusFrame).arg(QStringLiteral("10000000")));
-    RateLabel = MakeStatusLabel("RateLabel", kStatusRateTip, FromUtf8(kStatusRate).arg(QStringLiteral("10000")));
-    AntsLabel = MakeStatusLabel("AntsLabel", kStatusAntsTip, FromUtf8(kStatusAnts).arg(many, many, many, many));
-    FoodLabel = MakeStatusLabel("FoodLabel", kStatusFoodTip, FromUtf8(kStatusFood).arg(many, many));
+    // Room for the numbers a run reaches in its first minutes; a field grows beyond as it must.
+    const QString some = QStringLiteral("0000");
+    FrameLabel = MakeStatusLabel("FrameLabel", kStatusFrameTip, FromUtf8(kStatusFrame).arg(QStringLiteral("000000")));
+    RateLabel = MakeStatusLabel("RateLabel", kStatusRateTip, FromUtf8(kStatusRate).arg(QStringLiteral("0000")));
+    AntsLabel = MakeStatusLabel("AntsLabel", kStatusAntsTip, FromUtf8(kStatusAnts).arg(some, some, some, some));
+    FoodLabel = MakeStatusLabel("FoodLabel", kStatusFoodTip, FromUtf8(kStatusFood).arg(some, some));
     SeedLabel = MakeStatusLabel("SeedLabel", kStatusSeedTip, FromUtf8(kStatusSeed).arg(QStringLiteral("0")));
     RunLabel = MakeStatusLabel("RunLabel", kStatusRunTip, FromUtf8(kStatusReplaying));
-    ZoomLabel = MakeStatusLabel("ZoomLabel", kStatusZoomTip, FromUtf8(kStatusZoom).arg(QStringLiteral("800")));
     // The counters keep their places; a notice takes what room is left and never pushes them.
     NoticeLabel = new QLabel;
     NoticeLabel->setObjectName(QStringLiteral("NoticeLabel"));
     NoticeLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     NoticeLabel->setMinimumWidth(0);
     bar->addWidget(NoticeLabel, 1);
-    for (QLabel* label : {RunLabel, FrameLabel, RateLabel, AntsLabel, FoodLabel, SeedLabel, ZoomLabel})
+    for (QLabel* label : {RunLabel, FrameLabel, RateLabel, AntsLabel, FoodLabel, SeedLabel})
         bar->addPermanentWidget(label);
     noticeTimeout_ = new QTimer(this);
     noticeTimeout_->setSingleShot(true);
@@ -312,10 +328,18 @@ void TMainWindow::BuildZoomActions()
     ZoomFitAction = MakeAction(this, "ZoomFitAction", kZoomFitCaption, kZoomFitTip, QStyle::SP_TitleBarNormalButton,
                                {QKeySequence(Qt::CTRL | Qt::Key_0)});
     connect(ZoomFitAction, &QAction::triggered, view, [view] { view->ZoomFit(); });
-    view->ViewChanged = [this] {
-        if (ZoomLabel)
-            ZoomLabel->setText(FromUtf8(kStatusZoom).arg(qRound(Form->Playfield->Scale() * 100)));
+    ZoomButton = new QToolButton;
+    ZoomButton->setObjectName(QStringLiteral("ZoomButton"));
+    ZoomButton->setToolTip(FromUtf8(kStatusZoomTip));
+    ZoomButton->setFocusPolicy(Qt::NoFocus);
+    ZoomButton->setAutoRaise(true);
+    connect(ZoomButton, &QToolButton::clicked, ZoomFitAction, &QAction::trigger);
+    ObserveBar->addSeparator();
+    ObserveBar->addWidget(ZoomButton);
+    view->ViewChanged = [this, view] {
+        ZoomButton->setText(FromUtf8(kStatusZoom).arg(qRound(view->Scale() * 100)));
     };
+    view->ViewChanged();
 }
 
 void TMainWindow::BuildObserveBar()
@@ -478,14 +502,20 @@ void TMainWindow::RefreshStatus()
     const bool paused = Run.Paused();
 
     const TCensus census = TakeCensus(world);
-    FrameLabel->setText(FromUtf8(kStatusFrame).arg(world.Frame));
-    RateLabel->setText(FromUtf8(kStatusRate).arg(paused ? 0 : qRound(rate_.Rate(Run.Clock()))));
-    ZoomLabel->setText(FromUtf8(kStatusZoom).arg(qRound(Form->Playfield->Scale() * 100)));
-    AntsLabel->setText(
-        FromUtf8(kStatusAnts).arg(census.Ants).arg(census.Walking).arg(census.Resting).arg(census.Carrying));
-    FoodLabel->setText(FromUtf8(kStatusFood).arg(world.Stats.FoodPickups).arg(world.Stats.FoodDeliveries));
-    SeedLabel->setText(FromUtf8(kStatusSeed).arg(world.StartSeed));
-    RunLabel->setText(FromUtf8(paused ? kStatusPaused : Run.Replaying() ? kStatusReplaying : kStatusRunning));
+    const QString texts[] = {
+        FromUtf8(paused ? kStatusPaused : Run.Replaying() ? kStatusReplaying : kStatusRunning),
+        FromUtf8(kStatusFrame).arg(world.Frame),
+        FromUtf8(kStatusRate).arg(paused ? 0 : qRound(rate_.Rate(Run.Clock()))),
+        FromUtf8(kStatusAnts).arg(census.Ants).arg(census.Walking).arg(census.Resting).arg(census.Carrying),
+        FromUtf8(kStatusFood).arg(world.Stats.FoodPickups).arg(world.Stats.FoodDeliveries),
+        FromUtf8(kStatusSeed).arg(world.StartSeed),
+    };
+    bool grown = false;
+    int field = 0;
+    for (QLabel* label : {RunLabel, FrameLabel, RateLabel, AntsLabel, FoodLabel, SeedLabel})
+        grown |= SetStatusField(label, texts[field++]);
+    if (grown)
+        FitStatusFields();
     // A session played back to its end pauses the run by itself.
     if (PauseAction->isChecked() != paused)
         ShowPaused(paused);

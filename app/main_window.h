@@ -24,6 +24,7 @@ class QSlider;
 class QSpinBox;
 class QTimer;
 class QToolBar;
+class QToolButton;
 
 namespace antsim {
 
@@ -73,6 +74,8 @@ public:
     QAction* ZoomInAction = nullptr;
     QAction* ZoomOutAction = nullptr;
     QAction* ZoomFitAction = nullptr;
+    /// The zoom shown, in percent, beside the overlays; a click shows the whole playfield.
+    QToolButton* ZoomButton = nullptr;
     QDockWidget* ChartDock = nullptr;
     QDockWidget* InspectorDock = nullptr;
 
@@ -82,7 +85,6 @@ public:
     QLabel* FoodLabel = nullptr;
     QLabel* SeedLabel = nullptr;
     QLabel* RunLabel = nullptr;
-    QLabel* ZoomLabel = nullptr;
     /// Messages for the user, in a place of their own beside the counters.
     QLabel* NoticeLabel = nullptr;
 

@@ -81,17 +81,26 @@ void TPlayfieldView::UpdateScrollBars()
     verticalScrollBar()->setRange(0, std::max(0, content.height() - room.height()));
 }
 
-void TPlayfieldView::ZoomIn() { ZoomAt(kZoomStep, QRectF(viewport()->rect()).center()); }
+void TPlayfieldView::ZoomIn() { ZoomAt(1, QRectF(viewport()->rect()).center()); }
 
-void TPlayfieldView::ZoomOut() { ZoomAt(1 / kZoomStep, QRectF(viewport()->rect()).center()); }
+void TPlayfieldView::ZoomOut() { ZoomAt(-1, QRectF(viewport()->rect()).center()); }
+
+double TPlayfieldView::LevelScale(int level) { return std::exp2(double(level) / kLevelsPerDoubling); }
 
 void TPlayfieldView::ZoomFit() { SetScale(FitScale(), true); }
 
-void TPlayfieldView::ZoomAt(double factor, QPointF viewPoint)
+void TPlayfieldView::ZoomAt(int steps, QPointF viewPoint)
 {
     const double fit = FitScale();
     const double now = Scale();
-    const double scale = std::clamp(now * factor, fit, std::max(fit, kMaxZoom));
+    // From the level nearest the scale shown (a fitted scale lies between levels).
+    const int level = int(std::lround(std::log2(now) * kLevelsPerDoubling));
+    int target = level + steps;
+    if (steps > 0 && LevelScale(target) <= now)
+        ++target;
+    if (steps < 0 && LevelScale(target) >= now)
+        --target;
+    const double scale = std::clamp(LevelScale(std::min(target, kMaxLevel)), fit, std::max(fit, kMaxZoom));
     if (scale == now)
         return;
     // The world point under the cursor stays under it.
@@ -213,9 +222,12 @@ void TPlayfieldView::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent
 
 void TPlayfieldView::wheelEvent(QWheelEvent* event)
 {
-    const double notches = event->angleDelta().y() / kWheelNotch;
+    // Whole notches; a touchpad's small deltas add up until they make one.
+    wheelDelta_ += event->angleDelta().y();
+    const int notches = int(wheelDelta_ / kWheelNotch);
+    wheelDelta_ -= notches * kWheelNotch;
     if (notches != 0)
-        ZoomAt(std::pow(kZoomStep, notches), event->position());
+        ZoomAt(notches, event->position());
     event->accept();
 }
 

@@ -17,10 +17,12 @@ namespace antsim {
 
 class TPlayfieldView : public QAbstractScrollArea {
 public:
+    /// Zoom levels: a level L is the scale 2^(L / kLevelsPerDoubling), so that 2×, 4× and 8×
+    /// are exact; one step of the wheel or the zoom keys is one level.
+    static constexpr int kLevelsPerDoubling = 3;
     /// The largest zoom: a world dot as 8 × 8 screen dots.
+    static constexpr int kMaxLevel = 3 * kLevelsPerDoubling;
     static constexpr double kMaxZoom = 8;
-    /// One step of the wheel or the zoom keys.
-    static constexpr double kZoomStep = 1.25;
 
     explicit TPlayfieldView(QWidget* parent = nullptr);
 
@@ -39,9 +41,11 @@ public:
     void ZoomIn();
     void ZoomOut();
     void ZoomFit();
-    /// Zooms by `factor` (within FitScale() … kMaxZoom) keeping the world point under
-    /// `viewPoint` where it is.
-    void ZoomAt(double factor, QPointF viewPoint);
+    /// Zooms `steps` levels in (out when negative) keeping the world point under `viewPoint`
+    /// where it is; never beyond kMaxZoom, and out no further than the whole picture.
+    void ZoomAt(int steps, QPointF viewPoint);
+    /// The scale of zoom level `level`.
+    static double LevelScale(int level);
     /// The world dot shown at `viewPoint` (viewport coordinates), rounded down; it may lie
     /// outside the picture.
     QPoint WorldPoint(QPointF viewPoint) const;
@@ -86,6 +90,7 @@ private:
     bool panning_ = false;     // the middle button is down
     QPoint panFrom_;           // where the middle button went down, and the pan then
     QPoint panStart_;
+    double wheelDelta_ = 0;    // what the wheel turned short of a notch
 };
 
 } // namespace antsim

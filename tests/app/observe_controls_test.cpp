@@ -78,7 +78,7 @@ TEST_F(ObserveControlsTest, DocksHiddenAtFirstAndTheChartKeyShowsAndHidesIt)
 {
     EXPECT_FALSE(window->ChartDock->isVisible());
     EXPECT_FALSE(window->InspectorDock->isVisible());
-    EXPECT_EQ(window->ObserveBar->actions().size(), 4);
+    EXPECT_EQ(window->ObserveBar->actions().size(), 6) << "the four toggles, then the zoom";
     EXPECT_EQ(form->size(), QSize(1056, 600)) << "the form as designed, fitted to the playfield";
 
     QTest::keyClick(form, Qt::Key_C);
