@@ -457,6 +457,13 @@ QPixmap TForm1::BannerAnt() const
 
 void TForm1::Tick()
 {
+    if (world.Frame >= kMaxFrame) {
+        if (!paused_) {
+            SetPaused(true);
+            Notice(FromUtf8(kLastFrameReached).arg(kMaxFrame));
+        }
+        return;
+    }
     Timeline.StepForward();
     Observe->AfterFrame(world);
     FeedReplay();
@@ -728,9 +735,9 @@ QString TForm1::Enter(QLineEdit* edit, TAction::TKind kind)
     Guarded([&] { taken = Timeline.Record(entry); });
     MarkRefused(edit, !taken);
     if (!taken)
-        return FromUtf8(kind == TAction::TKind::Count       ? kCountRefused
-                        : kind == TAction::TKind::Craziness ? kCrazinessRefused
-                                                            : kSpeedRefused);
+        return kind == TAction::TKind::Count       ? FromUtf8(kCountRefused)
+               : kind == TAction::TKind::Craziness ? FromUtf8(kCrazinessRefused)
+                                                   : FromUtf8(kSpeedRefused).arg(double(world.MaxSpeed()));
     // The field keeps the text as typed; what it stands for is now in force.
     InForceShown(edit) = ValueInForce(edit);
     if (paused_)
@@ -920,8 +927,9 @@ TStatus TForm1::RecordSessionTo(const std::string& path) { return Recorder.Recor
 TStatus TForm1::FinishRecording()
 {
     const std::string path = Recorder.RecordPath();
-    if (!Recorder.Recording())
+    if (path.empty())
         return TStatus::Ok();
+    // A recording whose writing failed earlier is reported again here, and has no picture.
     if (TStatus status = Recorder.Finish(world.Frame); !status)
         return status;
     // The picture of the end frame, composed as the runner composes its last frame.

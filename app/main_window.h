@@ -147,7 +147,8 @@ public:
     /// (the program's --record).
     TStatus RecordSessionTo(const std::string& path);
     /// When recording to a file: writes the frame shown as the session's end and closes the file,
-    /// then the picture of that frame into the same name with ".png" added.
+    /// then the picture of that frame into the same name with ".png" added. Fails when any write
+    /// of the recording failed, even long before (the window showed it then): no picture then.
     TStatus FinishRecording();
     /// Ctrl+P: the frame shown, as a PNG file chosen in a dialog (".png" added when missing).
     void SavePictureClick();

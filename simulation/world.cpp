@@ -3,6 +3,7 @@
 #include "entry_text.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -126,10 +127,15 @@ bool TWorld::EnterCraziness(std::string_view text)
 bool TWorld::EnterSpeed(std::string_view text)
 {
     const std::optional<float> speed = ParseSpeed(text);
-    if (speed)
-        Settings.Speed = *speed;
-    return speed.has_value();
+    if (!speed || !SpeedFits(*speed))
+        return false;
+    Settings.Speed = *speed;
+    return true;
 }
+
+float TWorld::MaxSpeed() const { return Map ? float(Map->LongestStep()) : 0; }
+
+bool TWorld::SpeedFits(float speed) const { return IsValidSpeed(speed) && std::fabs(speed) <= MaxSpeed(); }
 
 void TWorld::MouseDown(int tool, int32_t x, int32_t y)
 {
