@@ -894,7 +894,9 @@ bool TForm1::OpenSessionFrom(const std::string& path)
     replay_ = session.Actions();
     replayNext_ = 0;
     replayEnd_ = session.EndFrame(world.Frame);
-    Notice(FromUtf8(kSessionOpened).arg(*replayEnd_));
+    // A last line cut short was left out: said beside the opening.
+    Notice(FromUtf8(kSessionOpened).arg(*replayEnd_) +
+           (session.CutShort.empty() ? QString() : FromUtf8(kNoticeSeparator) + QString::fromStdString(session.CutShort)));
     FeedReplay();
     ShowState();
     return true;

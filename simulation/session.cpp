@@ -137,8 +137,10 @@ public:
             return Fail("line " + std::to_string(LineOf(nul)) + ": it holds binary data (a NUL byte), not text");
         if (text_.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
             text_.remove_prefix(kUtf8ByteOrderMark.size());
+        // A CR alone (a file with old Mac line ends, say); one at the very end belongs to a last
+        // line cut short.
         for (size_t cr = text_.find('\r'); cr != std::string_view::npos; cr = text_.find('\r', cr + 1))
-            if (cr + 1 == text_.size() || text_[cr + 1] != '\n') {
+            if (cr + 1 < text_.size() && text_[cr + 1] != '\n') {
                 line_ = LineOf(cr);
                 return FailLine("a carriage return (CR) that does not end the line: lines must end in LF or CR LF");
             }
