@@ -54,6 +54,83 @@ bool IsFramePictureName(const std::string& name)
 
 } // namespace
 
+namespace {
+
+// Takes the value of option `name` (a known one) into `options`; empty on success, else why not.
+std::string TakeOption(const std::string& name, const std::string& value, TRunOptions& options)
+{
+    const std::string bad = "bad argument " + Quoted(name + " " + value) + ": ";
+    if (name == "--data") {
+        if (value.empty())
+            return "option '--data' needs a folder";
+        options.DataDir = value;
+    } else if (name == "--ticks") {
+        const std::optional<int64_t> ticks = ParseInteger<int64_t>(value);
+        if (!ticks || *ticks < 0 || *ticks > kMaxFrame)
+            return bad + "expected a whole number from 0 to " + std::to_string(kMaxFrame) +
+                   " (the last frame a run may reach)";
+        options.Ticks = *ticks;
+        options.TicksGiven = true;
+    } else if (name == "--every") {
+        const std::optional<int64_t> every = ParseInteger<int64_t>(value);
+        if (!every || *every < 1)
+            return bad + "expected a whole number of 1 or more";
+        options.Every = *every;
+        options.EveryGiven = true;
+    } else if (name == "--fps") {
+        const std::optional<int> fps = ParseInteger<int>(value);
+        if (!fps || *fps < 1 || *fps > kMaxVideoFps)
+            return bad + "expected a whole number from 1 to " + std::to_string(kMaxVideoFps);
+        options.Fps = *fps;
+    } else if (name == "--seed") {
+        options.Seed = ParseSeed(value);
+        if (!options.Seed)
+            return bad + "expected a whole number from 0 to 4294967295";
+    } else if (name == "--at") {
+        std::string why;
+        std::optional<TAction> action = ParseAction(value, why);
+        if (!action)
+            return bad + why;
+        options.Actions.push_back({std::move(*action), "--at " + value});
+    } else {
+        if (value.empty())
+            return "option " + Quoted(name) + " needs a " + (name == "--frames" ? "folder" : "file name");
+        const TRunOutput* output = OutputOption(name);
+        (output ? options.*(output->File) : name == "--session" ? options.SessionFile : options.LoadStateFile) = value;
+    }
+    return {};
+}
+
+// What the options given (`seen`) must or must not go with; empty when they fit together.
+std::string CheckTogether(TRunOptions& options, const std::vector<std::string>& seen)
+{
+    const auto given = [&](std::string_view name) { return std::find(seen.begin(), seen.end(), name) != seen.end(); };
+    if (given("--session") && given("--load-state"))
+        return "options '--session' and '--load-state' cannot be combined: a session names its own start";
+    if (options.Seed && (given("--load-state") || given("--session")))
+        return "option '--seed' cannot go with '--load-state' or '--session': they name their own start";
+    if (given("--every") && !given("--frames") && !given("--video") && !given("--series") && !given("--chart"))
+        return "option '--every' needs '--frames', '--video', '--series' or '--chart'";
+    if (given("--fps") && !given("--video"))
+        return "option '--fps' needs '--video'";
+    if (given("--video")) {
+        options.VideoFormat = VideoFormatOf(options.VideoFile);
+        if (options.VideoFormat == TVideoFormat::None)
+            return "bad argument " + Quoted("--video " + options.VideoFile) + ": the file name must end in .mp4 or .gif";
+    }
+    if (std::string error = CheckOutputsApart(options, {{"option '--load-state'", options.LoadStateFile},
+                                                        {"option '--session'", options.SessionFile}});
+        !error.empty())
+        return error;
+    // Without a saved state or a session the run starts at frame 0 and its frames are known now;
+    // otherwise they are checked once the start is read (CheckActionFrames).
+    if (options.LoadStateFile.empty() && options.SessionFile.empty())
+        return CheckActionFrames(options, 0);
+    return {};
+}
+
+} // namespace
+
 TRunParse ParseRunArguments(const std::vector<std::string>& args)
 {
     TRunParse result;
@@ -69,6 +146,9 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
         result.Options = std::move(options);
         return result;
     }
+    // The options with a value besides the outputs.
+    static constexpr std::array<std::string_view, 8> kValued{
+        "--data", "--ticks", "--seed", "--at", "--load-state", "--session", "--every", "--fps"};
     std::vector<std::string> seen;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -82,15 +162,9 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        // The options with a value besides the outputs.
-        static constexpr std::array<std::string_view, 8> kValued{
-            "--data", "--ticks", "--seed", "--at", "--load-state", "--session", "--every", "--fps"};
-        const TRunOutput* output = OutputOption(name);
-        if (!output && std::find(kValued.begin(), kValued.end(), name) == kValued.end()) {
-            if (arg.rfind("-", 0) == 0 && arg.size() > 1)
-                return fail("unknown option " + Quoted(arg));
-            return fail("unexpected argument " + Quoted(arg));
-        }
+        if (!OutputOption(name) && std::find(kValued.begin(), kValued.end(), name) == kValued.end())
+            return fail((arg.rfind("-", 0) == 0 && arg.size() > 1 ? "unknown option " : "unexpected argument ") +
+                        Quoted(arg));
         if (!value) {
             if (i + 1 >= args.size())
                 return fail("option " + Quoted(name) + " needs a value");
@@ -101,72 +175,11 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
                 return fail("option " + Quoted(name) + " given more than once");
             seen.push_back(name);
         }
-
-        if (name == "--data") {
-            if (value->empty())
-                return fail("option '--data' needs a folder");
-            options.DataDir = *value;
-        } else if (name == "--ticks") {
-            const std::optional<int64_t> ticks = ParseInteger<int64_t>(*value);
-            if (!ticks || *ticks < 0 || *ticks > kMaxFrame)
-                return fail("bad argument " + Quoted("--ticks " + *value) + ": expected a whole number from 0 to " +
-                            std::to_string(kMaxFrame) + " (the last frame a run may reach)");
-            options.Ticks = *ticks;
-            options.TicksGiven = true;
-        } else if (name == "--every") {
-            const std::optional<int64_t> every = ParseInteger<int64_t>(*value);
-            if (!every || *every < 1)
-                return fail("bad argument " + Quoted("--every " + *value) + ": expected a whole number of 1 or more");
-            options.Every = *every;
-            options.EveryGiven = true;
-        } else if (name == "--fps") {
-            const std::optional<int> fps = ParseInteger<int>(*value);
-            if (!fps || *fps < 1 || *fps > kMaxVideoFps)
-                return fail("bad argument " + Quoted("--fps " + *value) + ": expected a whole number from 1 to " +
-                            std::to_string(kMaxVideoFps));
-            options.Fps = *fps;
-        } else if (name == "--seed") {
-            options.Seed = ParseSeed(*value);
-            if (!options.Seed)
-                return fail("bad argument " + Quoted("--seed " + *value) +
-                            ": expected a whole number from 0 to 4294967295");
-        } else if (name == "--at") {
-            std::string why;
-            std::optional<TAction> action = ParseAction(*value, why);
-            if (!action)
-                return fail("bad argument " + Quoted("--at " + *value) + ": " + why);
-            options.Actions.push_back({std::move(*action), "--at " + *value});
-        } else {
-            if (value->empty())
-                return fail("option " + Quoted(name) + " needs a " + (name == "--frames" ? "folder" : "file name"));
-            (output ? options.*(output->File) : name == "--session" ? options.SessionFile : options.LoadStateFile) =
-                *value;
-        }
-    }
-    const auto given = [&](std::string_view name) { return std::find(seen.begin(), seen.end(), name) != seen.end(); };
-    if (given("--session") && given("--load-state"))
-        return fail("options '--session' and '--load-state' cannot be combined: a session names its own start");
-    if (options.Seed && (given("--load-state") || given("--session")))
-        return fail("option '--seed' cannot go with '--load-state' or '--session': they name their own start");
-    if (given("--every") && !given("--frames") && !given("--video") && !given("--series") && !given("--chart"))
-        return fail("option '--every' needs '--frames', '--video', '--series' or '--chart'");
-    if (given("--fps") && !given("--video"))
-        return fail("option '--fps' needs '--video'");
-    if (given("--video")) {
-        options.VideoFormat = VideoFormatOf(options.VideoFile);
-        if (options.VideoFormat == TVideoFormat::None)
-            return fail("bad argument " + Quoted("--video " + options.VideoFile) +
-                        ": the file name must end in .mp4 or .gif");
-    }
-    if (std::string error = CheckOutputsApart(options, {{"option '--load-state'", options.LoadStateFile},
-                                                        {"option '--session'", options.SessionFile}});
-        !error.empty())
-        return fail(error);
-    // Without a saved state or a session the run starts at frame 0 and its frames are known now;
-    // otherwise they are checked once the start is read (CheckActionFrames).
-    if (options.LoadStateFile.empty() && options.SessionFile.empty())
-        if (std::string error = CheckActionFrames(options, 0); !error.empty())
+        if (std::string error = TakeOption(name, *value, options); !error.empty())
             return fail(error);
+    }
+    if (std::string error = CheckTogether(options, seen); !error.empty())
+        return fail(error);
     // Several actions before the same frame keep their command-line order.
     std::stable_sort(options.Actions.begin(), options.Actions.end(),
                      [](const TRunAction& a, const TRunAction& b) { return a.Action.Frame < b.Action.Frame; });
