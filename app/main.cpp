@@ -6,16 +6,18 @@
 // --record FILE writes every action to FILE as a session the moment it is taken, and on closing
 // the frame the session ends at, with the picture of that frame as FILE.png.
 
-#include "close_on_signal.h"
-#include "entry_text.h"
-#include "main_window_frame.h"
-#include "texts.h"
+#include "app/close_on_signal.h"
+#include "app/main_window_frame.h"
+#include "app/texts.h"
+#include "simulation/entry_text.h"
 
 #include <QApplication>
 #include <QStringList>
 #include <iostream>
 #include <optional>
 #include <string>
+
+using namespace antsim;
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "main_window.h"
+#include "app/main_window.h"
 
-#include "picture_loader.h"
-#include "session.h"
-#include "session_start.h"
-#include "snapshot.h"
-#include "texts.h"
+#include "app/texts.h"
+#include "raster/picture_loader.h"
+#include "simulation/session.h"
+#include "simulation/session_start.h"
+#include "simulation/snapshot.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -30,6 +30,8 @@
 #include <exception>
 #include <filesystem>
 #include <vector>
+
+namespace antsim {
 
 namespace {
 
@@ -986,3 +988,5 @@ void TForm1::Button2Click()
     box.setLayoutDirection(Qt::RightToLeft);
     box.exec();
 }
+
+} // namespace antsim

@@ -4,12 +4,12 @@
 // and parameter entries into actions recorded on the timeline, moves about in time, and saves and
 // restores the state.
 
-#include "frame_pacer.h"
-#include "observe_controls.h"
-#include "session_recorder.h"
-#include "status.h"
-#include "timeline.h"
-#include "world.h"
+#include "app/frame_pacer.h"
+#include "app/observe_controls.h"
+#include "raster/status.h"
+#include "simulation/session_recorder.h"
+#include "simulation/timeline.h"
+#include "simulation/world.h"
 
 #include <QGroupBox>
 #include <QPixmap>
@@ -28,6 +28,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+
+namespace antsim {
 
 /// A one-column radio group: a captioned box of radio buttons of which at most one is checked.
 class TRadioGroup : public QGroupBox {
@@ -236,3 +238,5 @@ private:
     size_t replayNext_ = 0;
     std::optional<int64_t> replayEnd_;
 };
+
+} // namespace antsim

@@ -1,7 +1,7 @@
-#include "main_window_frame.h"
+#include "app/main_window_frame.h"
 
-#include "hormiguita.h"
-#include "texts.h"
+#include "app/texts.h"
+#include "simulation/hormiguita.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -18,6 +18,8 @@
 #include <QToolBar>
 #include <algorithm>
 #include <limits>
+
+namespace antsim {
 
 namespace {
 
@@ -369,3 +371,5 @@ void TMainWindow::RefreshStatus()
             FrameBox->setValue(ToInt(world.Frame));
     }
 }
+
+} // namespace antsim

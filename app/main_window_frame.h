@@ -6,7 +6,7 @@
 // and a status bar below tells what the run is doing. All of it is Persian and reads right to
 // left.
 
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -21,6 +21,8 @@ class QSlider;
 class QSpinBox;
 class QTimer;
 class QToolBar;
+
+namespace antsim {
 
 class TMainWindow : public QMainWindow {
 public:
@@ -90,3 +92,5 @@ private:
     double framesPerSecond_ = 0;
     bool placed_ = false;
 };
+
+} // namespace antsim

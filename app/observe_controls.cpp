@@ -1,10 +1,12 @@
-#include "observe_controls.h"
+#include "app/observe_controls.h"
 
-#include "texts.h"
-#include "world.h"
+#include "app/texts.h"
+#include "simulation/world.h"
 
 #include <QAction>
 #include <algorithm>
+
+namespace antsim {
 
 namespace {
 
@@ -132,3 +134,5 @@ void TObserveControls::SetOverlay(TOverlay overlay, bool on)
     if (ShownChanged)
         ShownChanged();
 }
+
+} // namespace antsim

@@ -5,11 +5,11 @@
 // chart and the inspector in docks; the form calls it after each frame, press and move in time.
 // It only ever reads the world.
 
-#include "ant_inspector.h"
-#include "mark_history.h"
-#include "overlays.h"
-#include "series.h"
-#include "series_chart.h"
+#include "view/ant_inspector.h"
+#include "view/mark_history.h"
+#include "view/overlays.h"
+#include "view/series.h"
+#include "view/series_chart.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -18,6 +18,8 @@
 #include <vector>
 
 class QAction;
+
+namespace antsim {
 
 class TObserveControls : public QObject {
 public:
@@ -79,3 +81,5 @@ private:
     QElapsedTimer sinceRefresh_;
     int64_t lastFrame_ = -1; // the frame AfterFrame last saw
 };
+
+} // namespace antsim

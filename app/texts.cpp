@@ -1,6 +1,8 @@
-#include "texts.h"
+#include "app/texts.h"
 
 #include <QStringList>
+
+namespace antsim {
 
 // Every text is UTF-8, copied character for character from the Persian originals: they spell yeh
 // as U+064A and kaf as U+06A9, so they must not be retyped with Persian keyboard letters.
@@ -155,3 +157,5 @@ QString HelpText()
     text += QString::fromUtf8(kContactMail) + kHelpSeparator;
     return text + ' ';
 }
+
+} // namespace antsim

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace antsim {
+
 inline constexpr int kToolCaptionCount = 6;
 inline constexpr int kMemo1LineCount = 10;
 
@@ -93,3 +95,5 @@ QString ApplicationTitle();
 /// The help message: four numbered items, the keyboard shortcuts (a heading and one line each,
 /// joined by "\n") and two contact lines, each followed by "\n\r\n\r", then a single space.
 QString HelpText();
+
+} // namespace antsim

@@ -5,12 +5,14 @@
 // It builds the benchmarks' spread world of ANTS ants (default 2000: heap and nest, 3000 frames)
 // and then runs FRAMES frames (default 20), each stepping every ant and composing the picture.
 
-#include "bench_world.h"
+#include "bench/bench_world.h"
 
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <valgrind/callgrind.h> // macros only; they do nothing outside valgrind
+
+using namespace antsim;
 
 int main(int argc, char** argv)
 {

@@ -3,8 +3,8 @@
 // without a window: "share" of the headless rate by the clock, and "cpu_share" by the processor
 // time of the thread that steps (the fair measure on a machine that other work shares).
 
-#include "bench_world.h"
-#include "main_window.h"
+#include "app/main_window.h"
+#include "bench/bench_world.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <ctime>
+
+using namespace antsim;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // TGridList: one cell of the grid map, the objects in the order they entered it.
 
-#include "map_object.h"
+#include "map/map_object.h"
 
 #include <algorithm>
 #include <array>
@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <limits>
 #include <vector>
+
+namespace antsim {
 
 class TGridList {
 public:
@@ -86,3 +88,5 @@ private:
                 RankFloors[k] = std::min(RankFloors[k], rank);
     }
 };
+
+} // namespace antsim

@@ -1,9 +1,11 @@
-#include "map.h"
+#include "map/map.h"
 
-#include "picture_loader.h"
+#include "raster/picture_loader.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace antsim {
 
 namespace {
 
@@ -144,3 +146,5 @@ void TMap::Present(TPresentTarget* target)
     BackBuffer->TargetDC = target;
     BackBuffer->Present();
 }
+
+} // namespace antsim

@@ -3,15 +3,17 @@
 // every placed object for neighbourhood queries and drawing. The map lists objects by reference and
 // never creates or destroys them.
 
-#include "drawing.h"
-#include "grid_list.h"
-#include "map_object.h"
-#include "status.h"
+#include "map/grid_list.h"
+#include "map/map_object.h"
+#include "raster/drawing.h"
+#include "raster/status.h"
 
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace antsim {
 
 /// A list of objects gathered by a query, in the map's fixed order. The caller owns it.
 using TObjectList = std::vector<TMapObject*>;
@@ -108,3 +110,5 @@ void TMap::ForEachCellAround(int32_t col, int32_t row, int32_t n, Visit visit) c
         for (int32_t c = colFirst; c <= colLast; ++c)
             visit(Cell(c, r), c, r);
 }
+
+} // namespace antsim

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace antsim {
+
 class TDrawing;
 
 /// What an object is, so that hot loops can dispatch on a tag instead of a virtual call.
@@ -30,3 +32,5 @@ public:
     /// A number the cell keeps beside the object in the same way: an ant's Steps, 0 for a landmark.
     int32_t ScanRank = 0;
 };
+
+} // namespace antsim

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace antsim {
+
 class TRandomSource {
 public:
     explicit TRandomSource(uint32_t seed = 0) : Seed(seed) {}
@@ -31,3 +33,5 @@ private:
         return Seed;
     }
 };
+
+} // namespace antsim

@@ -1,6 +1,8 @@
-#include "vector.h"
+#include "math/vector.h"
 
 #include <cmath>
+
+namespace antsim {
 
 using Real = long double;
 
@@ -69,3 +71,5 @@ TVector3 VecRotateZ(const TVector3& p, float angle)
         return {static_cast<float>(t0), static_cast<float>(t1), static_cast<float>(t2)};
     return {static_cast<float>(Real(t0) / w), static_cast<float>(Real(t1) / w), static_cast<float>(Real(t2) / w)};
 }
+
+} // namespace antsim

@@ -1,7 +1,9 @@
-#include "drawing.h"
+#include "raster/drawing.h"
 
 #include <algorithm>
 #include <cstring>
+
+namespace antsim {
 
 namespace {
 
@@ -127,3 +129,5 @@ void TDrawing::CopyMasked(int32_t x, int32_t y, const TDrawing& source, const TC
                     source.Lines[size_t(srcY + run.Y)] + srcX + run.X, size_t(run.ByteCount));
     }
 }
+
+} // namespace antsim

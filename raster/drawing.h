@@ -6,13 +6,15 @@
 // compared like the rest. Whatever the canvas draws and every picture put into the surface gets a
 // top byte of 0, so black is exactly 0.
 
-#include "canvas.h"
-#include "write_marks.h"
+#include "raster/canvas.h"
+#include "raster/write_marks.h"
 
 #include <QImage>
 #include <cassert>
 #include <cstdint>
 #include <vector>
+
+namespace antsim {
 
 using TColor = uint32_t;
 
@@ -129,3 +131,5 @@ void TDrawing::ScanRuns(TCoordsArray& runs, Predicate predicate) const
             runs.push_back({start, y, 4 * length});
     }
 }
+
+} // namespace antsim

@@ -1,4 +1,4 @@
-#include "file_bytes.h"
+#include "raster/file_bytes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,6 +6,8 @@
 #include <fcntl.h> // open: its errno tells "missing" from "not allowed"
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace antsim {
 
 namespace {
 
@@ -105,3 +107,5 @@ bool FileAbsent(const std::string& path)
     struct stat info {};
     return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
 }
+
+} // namespace antsim

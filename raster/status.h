@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+namespace antsim {
+
 class [[nodiscard]] TStatus {
 public:
     /// A success.
@@ -24,3 +26,5 @@ private:
     bool failed_ = false;
     std::string message_;
 };
+
+} // namespace antsim

@@ -1,10 +1,12 @@
-#include "action.h"
+#include "simulation/action.h"
 
-#include "integer_text.h"
+#include "simulation/integer_text.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+
+namespace antsim {
 
 namespace {
 
@@ -89,3 +91,5 @@ std::string FormatAction(const TAction& action)
         return text + std::to_string(action.X) + "," + std::to_string(action.Y);
     return text + action.Text;
 }
+
+} // namespace antsim

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace antsim {
+
 /// The tools of the selector, in its order.
 enum TTool : int { kToolObstacle = 0, kToolFood, kToolNest, kToolScare, kToolRemove, kToolTrack };
 inline constexpr int kToolCount = 6;
@@ -38,3 +40,5 @@ std::optional<TAction> ParseAction(std::string_view text, std::string& error);
 std::string FormatAction(const TAction& action);
 /// The action's name in the text form: "stone" … "track", "count", "craziness", "speed".
 std::string_view ActionName(const TAction& action);
+
+} // namespace antsim

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace antsim {
+
 class TWorld;
 
 /// What one load takes off a heap's radius: a heap of radius r holds about r / kLoadBite loads.
@@ -25,3 +27,5 @@ struct TCensus {
 
 /// Counts `world`'s ants and heaps; an empty census for a world without a map.
 TCensus TakeCensus(const TWorld& world);
+
+} // namespace antsim

@@ -1,10 +1,12 @@
-#include "hormiguita.h"
+#include "simulation/hormiguita.h"
 
-#include "world.h"
+#include "simulation/world.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+
+namespace antsim {
 
 namespace {
 
@@ -200,3 +202,5 @@ void THormiguita::Draw(TDrawing& target)
         target.FrameRect(mx - kMarkHalfSize, my - kMarkHalfSize, mx + kMarkHalfSize,
                          my + kMarkHalfSize, MarkColor);
 }
+
+} // namespace antsim

@@ -3,11 +3,13 @@
 // last at the kind of place it walks away from (Steps), and the freshest such figure it has heard
 // from ants it met (BestHeard).
 
-#include "map.h"
-#include "vector.h"
+#include "map/map.h"
+#include "math/vector.h"
 
 #include <cstdint>
 #include <array>
+
+namespace antsim {
 
 class TObstaculo;
 class TComida;
@@ -93,3 +95,5 @@ public:
 private:
     void RefreshMemory();
 };
+
+} // namespace antsim

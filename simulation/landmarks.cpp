@@ -1,9 +1,11 @@
-#include "landmarks.h"
+#include "simulation/landmarks.h"
 
-#include "drawing.h"
-#include "world_pictures.h"
+#include "raster/drawing.h"
+#include "simulation/world_pictures.h"
 
 #include <cmath>
+
+namespace antsim {
 
 namespace {
 
@@ -84,3 +86,5 @@ void TCueva::Draw(TDrawing& target)
     target.Canvas.Ellipse(x - r + kHoleInsetTopLeft, y - r + kHoleInsetTopLeft,
                           x + r - kHoleInsetBottomRight, y + r - kHoleInsetBottomRight);
 }
+
+} // namespace antsim

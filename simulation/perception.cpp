@@ -1,8 +1,8 @@
 // What a walking ant does with what it finds around it: other ants, stones, food heaps and nests.
 
-#include "hormiguita.h"
-#include "landmarks.h"
-#include "world.h"
+#include "simulation/hormiguita.h"
+#include "simulation/landmarks.h"
+#include "simulation/world.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +12,8 @@
 #include <emmintrin.h>
 #endif
 #include <vector>
+
+namespace antsim {
 
 namespace {
 
@@ -375,3 +377,5 @@ void THormiguita::MeetNest(TCueva& nest)
     BestHeard = kNever;
     ++World->Stats.FoodDeliveries;
 }
+
+} // namespace antsim

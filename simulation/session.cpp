@@ -1,7 +1,7 @@
-#include "session.h"
+#include "simulation/session.h"
 
-#include "file_bytes.h"
-#include "integer_text.h"
+#include "raster/file_bytes.h"
+#include "simulation/integer_text.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <filesystem>
 #include <unistd.h>
+
+namespace antsim {
 
 namespace {
 
@@ -612,3 +614,5 @@ TStatus TSessionWriter::WriteLine(const std::string& line)
     }
     return TStatus::Ok();
 }
+
+} // namespace antsim

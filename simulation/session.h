@@ -29,14 +29,16 @@
 //
 // A session file is read and checked whole before any of it is used.
 
-#include "action.h"
-#include "status.h"
+#include "raster/status.h"
+#include "simulation/action.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace antsim {
 
 inline constexpr std::string_view kSessionMagic = "antsim-session";
 inline constexpr int kSessionVersion = 1;
@@ -137,3 +139,5 @@ private:
     std::string path_;
     int descriptor_ = -1;
 };
+
+} // namespace antsim

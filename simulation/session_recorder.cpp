@@ -1,9 +1,11 @@
-#include "session_recorder.h"
+#include "simulation/session_recorder.h"
 
-#include "world.h"
+#include "simulation/world.h"
 
 #include <QSaveFile>
 #include <QString>
+
+namespace antsim {
 
 TStatus TSessionRecorder::Begin(const TWorld& world, const std::string& startPath)
 {
@@ -89,3 +91,5 @@ TSession TSessionRecorder::Head(const std::string& path) const
         session.Start = SessionRelativePath(session.Start, path);
     return session;
 }
+
+} // namespace antsim

@@ -3,13 +3,15 @@
 // in memory, to be saved whole at any moment, and on request also writes each event to a file the
 // moment it happens, so that a program that dies loses nothing it had done.
 
-#include "session.h"
-#include "status.h"
-#include "timeline.h"
+#include "raster/status.h"
+#include "simulation/session.h"
+#include "simulation/timeline.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace antsim {
 
 class TWorld;
 
@@ -54,3 +56,5 @@ private:
     std::string failure_; // the first write to the file that failed; empty: none
     TSessionWriter writer_;
 };
+
+} // namespace antsim

@@ -1,10 +1,10 @@
 // Saving and restoring a world's state in the snapshot format (snapshot.h).
 
-#include "snapshot.h"
+#include "simulation/snapshot.h"
 
-#include "entry_text.h"
-#include "file_bytes.h"
-#include "world.h"
+#include "raster/file_bytes.h"
+#include "simulation/entry_text.h"
+#include "simulation/world.h"
 
 #include <QSaveFile>
 #include <algorithm>
@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <zlib.h>
+
+namespace antsim {
 
 static_assert(std::endian::native == std::endian::little, "the snapshot writer assumes a little-endian machine");
 
@@ -519,3 +521,5 @@ TStatus TWorld::Load(const std::string& path)
         return TStatus::Error("Cannot restore the state from \"" + path + "\": " + *problem);
     return LoadState(bytes, path);
 }
+
+} // namespace antsim

@@ -1,10 +1,12 @@
-#include "timeline.h"
+#include "simulation/timeline.h"
 
-#include "world.h"
+#include "simulation/world.h"
 
 #include <algorithm>
 #include <ctime>
 #include <stdexcept>
+
+namespace antsim {
 
 namespace {
 
@@ -221,3 +223,5 @@ void TTimeline::LoadSnapshot(const std::string& bytes)
         throw std::logic_error(status.Message());
     sinceSnapshot_ = {};
 }
+
+} // namespace antsim

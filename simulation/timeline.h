@@ -16,7 +16,7 @@
 // - near snapshots around the current frame, taken whenever some milliseconds of stepping have
 //   been spent since the last snapshot, so that one frame back replays only a few milliseconds.
 
-#include "action.h"
+#include "simulation/action.h"
 
 #include <chrono>
 #include <cstddef>
@@ -25,6 +25,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+namespace antsim {
 
 class TWorld;
 
@@ -126,3 +128,5 @@ private:
     size_t nearBytes_ = 0;
     std::chrono::nanoseconds sinceSnapshot_{}; // processor time stepped since the last snapshot
 };
+
+} // namespace antsim

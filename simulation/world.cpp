@@ -1,9 +1,11 @@
-#include "world.h"
+#include "simulation/world.h"
 
-#include "entry_text.h"
+#include "simulation/entry_text.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace antsim {
 
 namespace {
 
@@ -246,3 +248,5 @@ void TWorld::SwapState(TWorld& other)
     for (auto& ant : other.Ants)
         ant->World = &other;
 }
+
+} // namespace antsim

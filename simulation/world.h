@@ -8,19 +8,21 @@
 // (Compose), so whether a frame was drawn never changes what happens next. The state can be saved
 // to bytes or a file and restored (see snapshot.h).
 
-#include "action.h"
-#include "hormiguita.h"
-#include "landmarks.h"
-#include "map.h"
-#include "random.h"
-#include "settings.h"
-#include "status.h"
-#include "world_pictures.h"
+#include "map/map.h"
+#include "math/random.h"
+#include "raster/status.h"
+#include "simulation/action.h"
+#include "simulation/hormiguita.h"
+#include "simulation/landmarks.h"
+#include "simulation/settings.h"
+#include "simulation/world_pictures.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace antsim {
 
 inline constexpr int32_t kMapColumns = 51;
 inline constexpr int32_t kMapRows = 38;
@@ -120,3 +122,5 @@ private:
     void SwapState(TWorld& other);
     TObjectList scratch_; // reused by the tools' neighbourhood queries
 };
+
+} // namespace antsim

@@ -1,12 +1,14 @@
-#include "world_pictures.h"
+#include "simulation/world_pictures.h"
 
-#include "file_bytes.h"
-#include "mono_text.h"
-#include "picture_loader.h"
+#include "raster/file_bytes.h"
+#include "raster/mono_text.h"
+#include "raster/picture_loader.h"
 
 #include <QCryptographicHash>
 #include <algorithm>
 #include <filesystem>
+
+namespace antsim {
 
 namespace {
 
@@ -184,3 +186,5 @@ TStatus WithBackground(const TWorldPictures& base, const QImage& background, con
     out = std::move(pictures);
     return TStatus::Ok();
 }
+
+} // namespace antsim

@@ -4,13 +4,15 @@
 // size. Loaded and checked once, never changed afterwards, and shared by every world made from
 // them, so worlds on several threads read them without locks.
 
-#include "drawing.h"
-#include "status.h"
+#include "raster/drawing.h"
+#include "raster/status.h"
 
 #include <QImage>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace antsim {
 
 inline constexpr const char* kBackgroundFile = "nbackground.jpg";
 inline constexpr const char* kFirstStoneFile = "piedra01.bmp";
@@ -68,3 +70,5 @@ TStatus LoadWorldPictures(const std::string& dataDir, TWorldPicturesPtr& out);
 /// the dark picture, with its own spawn mask and fingerprint. On failure `out` is untouched.
 TStatus WithBackground(const TWorldPictures& base, const QImage& background, const std::string& name,
                       TWorldPicturesPtr& out);
+
+} // namespace antsim

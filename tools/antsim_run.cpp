@@ -2,17 +2,17 @@
 // runs a number of frames, applies scripted mouse presses and parameter entries between them and
 // writes the state it ends with, so that runs can be compared, tested and timed.
 
-#include "run_metrics.h"
-#include "run_options.h"
-#include "run_output.h"
-#include "series.h"
-#include "series_chart.h"
-#include "session.h"
-#include "session_start.h"
-#include "video_encoder.h"
-#include "world.h"
-#include "world_pictures.h"
-#include "entry_text.h"
+#include "simulation/entry_text.h"
+#include "simulation/session.h"
+#include "simulation/session_start.h"
+#include "simulation/world.h"
+#include "simulation/world_pictures.h"
+#include "tools/run_metrics.h"
+#include "tools/run_options.h"
+#include "tools/run_output.h"
+#include "tools/video_encoder.h"
+#include "view/series.h"
+#include "view/series_chart.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -22,6 +22,8 @@
 #include <memory>
 #include <optional>
 #include <unistd.h>
+
+using namespace antsim;
 
 namespace {
 

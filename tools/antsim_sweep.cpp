@@ -3,12 +3,12 @@
 // the runs spread over the cores, or over a cluster as a job list of antsim-run command lines.
 // One CSV row per run, and a chart of a metric against a swept setting.
 
-#include "run_output.h"
-#include "sweep_chart.h"
-#include "sweep_options.h"
-#include "sweep_run.h"
-#include "sweep_table.h"
-#include "world_pictures.h"
+#include "simulation/world_pictures.h"
+#include "tools/run_output.h"
+#include "tools/sweep_chart.h"
+#include "tools/sweep_options.h"
+#include "tools/sweep_run.h"
+#include "tools/sweep_table.h"
 
 #include <QApplication>
 #include <atomic>
@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <thread>
 #include <unistd.h>
+
+using namespace antsim;
 
 namespace {
 

@@ -30,7 +30,9 @@
 
 #include <jpeglib.h>
 
-#include "picture_loader.h" // the limits the program puts on each picture
+#include "raster/picture_loader.h" // the limits the program puts on each picture
+
+using namespace antsim;
 
 namespace {
 

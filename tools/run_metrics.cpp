@@ -1,13 +1,15 @@
-#include "run_metrics.h"
+#include "tools/run_metrics.h"
 
-#include "census.h"
-#include "run_output.h"
-#include "world.h"
-#include "integer_text.h"
+#include "simulation/census.h"
+#include "simulation/integer_text.h"
+#include "simulation/world.h"
+#include "tools/run_output.h"
 
 #include <algorithm>
 #include <sstream>
 #include <string_view>
+
+namespace antsim {
 
 namespace {
 
@@ -174,3 +176,5 @@ std::optional<std::vector<std::string>> ParseResultCsv(const std::string& text, 
         }
     return fields;
 }
+
+} // namespace antsim

@@ -1,8 +1,8 @@
-#include "run_options.h"
+#include "tools/run_options.h"
 
-#include "entry_text.h"
-#include "integer_text.h"
-#include "run_output.h"
+#include "simulation/entry_text.h"
+#include "simulation/integer_text.h"
+#include "tools/run_output.h"
 
 #include <algorithm>
 #include <array>
@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+
+namespace antsim {
 
 namespace {
 
@@ -305,3 +307,5 @@ saved state cannot be read or a file cannot be written, 2 for bad arguments (two
 file among them).
 )";
 }
+
+} // namespace antsim

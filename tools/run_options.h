@@ -1,7 +1,7 @@
 #pragma once
 // The command line of antsim-run: what to run, what to do between frames and what to write.
 
-#include "action.h"
+#include "simulation/action.h"
 
 #include <cstdint>
 #include <optional>
@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+namespace antsim {
 
 /// One scripted input, applied between frames the way the window applies a mouse press or an
 /// Enter in a parameter field, with the argument it came from for messages.
@@ -111,3 +113,5 @@ std::string CheckOutputsApart(const TRunOptions& options,
 
 /// The usage text, ending in a newline.
 std::string RunUsage();
+
+} // namespace antsim

@@ -1,7 +1,7 @@
-#include "run_output.h"
+#include "tools/run_output.h"
 
-#include "world.h"
-#include "landmarks.h"
+#include "simulation/landmarks.h"
+#include "simulation/world.h"
 
 #include <QBuffer>
 #include <QtGlobal>
@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace antsim {
 
 namespace {
 
@@ -288,3 +290,5 @@ void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
 } // namespace
 
 void QuietRuntimeFolderNotice() { g_qtHandler = qInstallMessageHandler(FilterQtMessages); }
+
+} // namespace antsim

@@ -9,6 +9,8 @@
 #include <string_view>
 
 class QImage;
+
+namespace antsim {
 class TWorld;
 class TDrawing;
 
@@ -74,3 +76,5 @@ std::string FramePng(const QImage& frame);
 /// Where --frames puts the picture of world frame `frame`: DIR/frame-000000.png, with at least six
 /// digits so that the names sort by frame.
 std::string FramePicturePath(const std::string& dir, int64_t frame);
+
+} // namespace antsim

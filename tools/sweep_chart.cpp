@@ -1,6 +1,6 @@
-#include "sweep_chart.h"
+#include "tools/sweep_chart.h"
 
-#include "entry_text.h"
+#include "simulation/entry_text.h"
 
 #include <QAreaSeries>
 #include <QBuffer>
@@ -17,6 +17,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+
+namespace antsim {
 
 namespace {
 
@@ -191,3 +193,5 @@ std::string ChartPng(const std::vector<TChartLine>& lines, const std::string& xN
         return {};
     return std::string(bytes.constData(), size_t(bytes.size()));
 }
+
+} // namespace antsim

@@ -1,9 +1,11 @@
-#include "sweep_grid.h"
+#include "tools/sweep_grid.h"
 
-#include "entry_text.h"
+#include "simulation/entry_text.h"
 
 #include <algorithm>
 #include <array>
+
+namespace antsim {
 
 namespace {
 
@@ -148,3 +150,5 @@ std::optional<TSweepParameter> ParseSweepParameter(std::string_view text, std::s
     }
     return parameter;
 }
+
+} // namespace antsim

@@ -1,12 +1,14 @@
-#include "sweep_options.h"
+#include "tools/sweep_options.h"
 
-#include "integer_text.h"
-#include "run_metrics.h"
+#include "simulation/integer_text.h"
+#include "tools/run_metrics.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <string_view>
+
+namespace antsim {
 
 namespace {
 
@@ -202,3 +204,5 @@ after the runs, 2 for bad arguments (an output that cannot be written among them
 stopped by Ctrl+C.
 )";
 }
+
+} // namespace antsim

@@ -1,12 +1,14 @@
 #pragma once
 // The command line of antsim-sweep: the grid, the run every grid point shares, and what to write.
 
-#include "run_options.h"
-#include "sweep_grid.h"
+#include "tools/run_options.h"
+#include "tools/sweep_grid.h"
 
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace antsim {
 
 struct TSweepOptions {
     std::string DataDir = ".";
@@ -40,3 +42,5 @@ TSweepParse ParseSweepArguments(const std::vector<std::string>& args);
 
 /// The usage text, ending in a newline.
 std::string SweepUsage();
+
+} // namespace antsim

@@ -1,12 +1,14 @@
-#include "sweep_run.h"
+#include "tools/sweep_run.h"
 
-#include "world.h"
+#include "simulation/world.h"
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+namespace antsim {
 
 namespace {
 
@@ -101,3 +103,5 @@ std::vector<std::optional<TRunMetrics>> RunSweep(const TSweepSetup& setup, const
     report();
     return results;
 }
+
+} // namespace antsim

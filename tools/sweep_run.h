@@ -4,14 +4,16 @@
 // Runs spread over worker threads; results land by run index, so the order in which runs finish
 // never shows.
 
-#include "run_metrics.h"
-#include "sweep_grid.h"
-#include "world_pictures.h"
+#include "simulation/world_pictures.h"
+#include "tools/run_metrics.h"
+#include "tools/sweep_grid.h"
 
 #include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
+
+namespace antsim {
 
 /// What every run of a sweep shares.
 struct TSweepSetup {
@@ -41,3 +43,5 @@ std::optional<TRunMetrics> RunSweepRun(const TSweepSetup& setup, const TSweepGri
 std::vector<std::optional<TRunMetrics>> RunSweep(const TSweepSetup& setup, const TSweepGrid& grid, unsigned jobs,
                                                  const std::atomic<bool>& stop,
                                                  const std::function<void(const TSweepProgress&)>& progress);
+
+} // namespace antsim

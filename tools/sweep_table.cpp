@@ -1,12 +1,14 @@
-#include "sweep_table.h"
+#include "tools/sweep_table.h"
 
-#include "file_bytes.h"
-#include "run_output.h"
+#include "raster/file_bytes.h"
+#include "tools/run_output.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+
+namespace antsim {
 
 namespace {
 
@@ -221,3 +223,5 @@ TStatus CollectResults(const std::string& dir, TSweepTable& table)
     table = std::move(collected);
     return TStatus::Ok();
 }
+
+} // namespace antsim

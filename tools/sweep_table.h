@@ -3,14 +3,16 @@
 // form, and the way to get it from runs done elsewhere: a job list of antsim-run command lines,
 // the list of runs beside it, and the collection of the result files the job lines write.
 
-#include "run_metrics.h"
-#include "status.h"
-#include "sweep_grid.h"
+#include "raster/status.h"
+#include "tools/run_metrics.h"
+#include "tools/sweep_grid.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace antsim {
 
 /// The list of runs --emit-jobs writes beside the job list and --collect reads.
 inline constexpr const char* kRunListFile = "sweep-runs.csv";
@@ -62,3 +64,5 @@ std::string EscapedForMessage(std::string_view text);
 /// The table from the run list and the result files in `dir`. Fails, naming the file, when the
 /// run list is missing or malformed, or any result is missing, incomplete or of another seed.
 TStatus CollectResults(const std::string& dir, TSweepTable& table);
+
+} // namespace antsim

@@ -1,8 +1,10 @@
-#include "video_encoder.h"
+#include "tools/video_encoder.h"
 
 #include <QImage>
 #include <QStandardPaths>
 #include <QStringList>
+
+namespace antsim {
 
 namespace {
 
@@ -104,3 +106,5 @@ TStatus TVideoEncoder::Failed(const std::string& what)
     }
     return TStatus::Error(message);
 }
+
+} // namespace antsim

@@ -2,8 +2,8 @@
 // A video made of composed frames: the frames are handed to the ffmpeg program through a pipe,
 // one after another, as raw pictures; ffmpeg encodes them as MP4 (H.264) or as an animated GIF.
 
-#include "run_options.h"
-#include "status.h"
+#include "raster/status.h"
+#include "tools/run_options.h"
 
 #include <QProcess>
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <string>
 
 class QImage;
+
+namespace antsim {
 
 class TVideoEncoder {
 public:
@@ -43,3 +45,5 @@ private:
     int32_t height_ = 0;
     int64_t framesAdded_ = 0;
 };
+
+} // namespace antsim

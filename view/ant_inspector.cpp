@@ -1,10 +1,12 @@
-#include "ant_inspector.h"
+#include "view/ant_inspector.h"
 
-#include "world.h"
+#include "simulation/world.h"
 
 #include <QFormLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+namespace antsim {
 
 namespace {
 
@@ -122,3 +124,5 @@ QString TAntInspector::Value(int row) const
 }
 
 QString TAntInspector::Notice() const { return notice_->text(); }
+
+} // namespace antsim

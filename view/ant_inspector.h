@@ -3,8 +3,8 @@
 // where it is, whom it met last and the places it remembers. It reads the ant after a frame and
 // changes nothing.
 
-#include "hormiguita.h"
-#include "view_texts.h"
+#include "simulation/hormiguita.h"
+#include "view/view_texts.h"
 
 #include <QGroupBox>
 #include <QString>
@@ -12,6 +12,8 @@
 #include <vector>
 
 class QLabel;
+
+namespace antsim {
 class TWorld;
 
 /// The ant of `world` with `id`; null when there is none (kNoAnt, or it has left the world).
@@ -48,3 +50,5 @@ private:
     std::array<QLabel*, kInspectorRowCount> values_{};
     TAntId antId_ = kNoAnt;
 };
+
+} // namespace antsim

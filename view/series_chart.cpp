@@ -1,6 +1,6 @@
-#include "series_chart.h"
+#include "view/series_chart.h"
 
-#include "view_texts.h"
+#include "view/view_texts.h"
 
 #include <QChart>
 #include <QLegend>
@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QValueAxis>
 #include <algorithm>
+
+namespace antsim {
 
 namespace {
 
@@ -164,3 +166,5 @@ QImage RenderSeriesChart(const std::vector<TSeriesSample>& samples, QSize size)
     chart.render(&painter);
     return picture;
 }
+
+} // namespace antsim

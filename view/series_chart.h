@@ -4,7 +4,7 @@
 // with an axis of its own in its colour. The window shows it live
 // and the headless runner draws it into a picture; both build it here, so they look alike.
 
-#include "series.h"
+#include "view/series.h"
 
 #include <QChartView>
 #include <QImage>
@@ -13,6 +13,8 @@
 
 class QLineSeries;
 class QValueAxis;
+
+namespace antsim {
 
 class TSeriesChart : public QChartView {
 public:
@@ -53,3 +55,5 @@ private:
 /// The chart of `samples` drawn offscreen into a picture of `size` dots, as the window shows it.
 /// Needs a QApplication (any platform, offscreen included).
 QImage RenderSeriesChart(const std::vector<TSeriesSample>& samples, QSize size);
+
+} // namespace antsim

@@ -1,6 +1,8 @@
-#include "view_texts.h"
+#include "view/view_texts.h"
 
-#include "hormiguita.h"
+#include "simulation/hormiguita.h"
+
+namespace antsim {
 
 const char* const kChartTitle = "جریان غذا و خبر میان مورچه‌ها"; // the flow of food and news among the ants
 const char* const kChartFramesAxis = "فریم"; // frame
@@ -50,3 +52,5 @@ QString AntGoalText(int32_t goal)
     default: return QString::number(goal);
     }
 }
+
+} // namespace antsim

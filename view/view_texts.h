@@ -5,6 +5,8 @@
 #include <QString>
 #include <cstdint>
 
+namespace antsim {
+
 extern const char* const kChartTitle;
 extern const char* const kChartFramesAxis;
 extern const char* const kChartDeliveriesAxis;
@@ -30,3 +32,5 @@ QString AntGoalText(int32_t goal);
 extern const char* const kNeverText;
 /// "nobody", for an ant that has met no one.
 extern const char* const kNobodyText;
+
+} // namespace antsim

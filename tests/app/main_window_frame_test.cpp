@@ -3,11 +3,11 @@
 // the run rate) with keys and controls, refused entries shown as such, and a window that opens on
 // the screen.
 
-#include "main_window_frame.h"
+#include "app/main_window_frame.h"
 
-#include "session.h"
-#include "test_support.h"
-#include "texts.h"
+#include "app/texts.h"
+#include "simulation/session.h"
+#include "tests/test_support.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +25,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using namespace antsim;
 
 namespace {
 

@@ -3,11 +3,11 @@
 // world's own rules (spawning, tools, text parsing) are tested with the world; here we check that
 // the window reaches them correctly.
 
-#include "main_window.h"
+#include "app/main_window.h"
 
-#include "landmarks.h"
-#include "test_support.h"
-#include "texts.h"
+#include "app/texts.h"
+#include "simulation/landmarks.h"
+#include "tests/test_support.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -41,6 +41,8 @@
 #include <fcntl.h>
 #include <sys/stat.h> // mkfifo
 #include <unistd.h>
+
+using namespace antsim;
 
 namespace {
 

@@ -3,9 +3,9 @@
 // while the chart is hidden and cut back by a move back in time, and overlays over the frame
 // shown only while turned on.
 
-#include "main_window_frame.h"
+#include "app/main_window_frame.h"
 
-#include "test_support.h"
+#include "tests/test_support.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -15,6 +15,8 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 #include <memory>
+
+using namespace antsim;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include "x11_close.h"
+#include "tests/e2e/x11_close.h"
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -25,6 +25,8 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+using namespace antsim;
 
 namespace {
 

@@ -1,6 +1,8 @@
-#include "action.h"
+#include "simulation/action.h"
 
 #include <gtest/gtest.h>
+
+using namespace antsim;
 
 TEST(Action, TextFormRoundTrips)
 {

@@ -3,14 +3,14 @@
 // with its line and reason, a recording survives being cut short, and a session starts its world
 // where it was recorded or not at all.
 
-#include "session.h"
-#include "session_recorder.h"
-#include "session_start.h"
-#include "snapshot.h"
-#include "test_support.h"
-#include "timeline.h"
-#include "world.h"
-#include "world_checks.h"
+#include "simulation/session.h"
+#include "simulation/session_recorder.h"
+#include "simulation/session_start.h"
+#include "simulation/snapshot.h"
+#include "simulation/timeline.h"
+#include "simulation/world.h"
+#include "tests/simulation/world_checks.h"
+#include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+using namespace antsim;
 
 namespace {
 

@@ -2,10 +2,10 @@
 // stepping never depends on composing, worlds on two threads do not disturb each other, and a bad
 // snapshot is refused with a reason and leaves the world that tried to load it untouched.
 
-#include "snapshot.h"
-#include "test_support.h"
-#include "world.h"
-#include "world_checks.h"
+#include "simulation/snapshot.h"
+#include "simulation/world.h"
+#include "tests/simulation/world_checks.h"
+#include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -14,6 +14,8 @@
 #include <cmath>
 #include <fstream>
 #include <thread>
+
+using namespace antsim;
 
 namespace {
 

@@ -2,15 +2,17 @@
 // straight run has there, to the bit, whatever snapshots were kept or thinned out on the way; the
 // observer hears every record, cut and reset; the snapshots keep to their budget.
 
-#include "timeline.h"
+#include "simulation/timeline.h"
 
-#include "world.h"
-#include "world_checks.h"
+#include "simulation/world.h"
+#include "tests/simulation/world_checks.h"
 
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
+
+using namespace antsim;
 
 namespace {
 

@@ -1,9 +1,11 @@
-#include "world.h"
-#include "world_checks.h"
-#include "landmarks.h"
-#include "test_support.h"
+#include "simulation/landmarks.h"
+#include "simulation/world.h"
+#include "tests/simulation/world_checks.h"
+#include "tests/test_support.h"
 
 #include <gtest/gtest.h>
+
+using namespace antsim;
 
 namespace {
 

@@ -1,12 +1,12 @@
 // antsim-run, run as a separate program the way scripts use it: its outputs, its scripted actions,
 // its errors, and a long scripted scenario pinned by a hash of where it ends.
 
-#include "world.h"
-#include "random.h"
-#include "run_output.h"
-#include "settings.h"
-#include "timeline.h"
-#include "test_support.h"
+#include "math/random.h"
+#include "simulation/settings.h"
+#include "simulation/timeline.h"
+#include "simulation/world.h"
+#include "tests/test_support.h"
+#include "tools/run_output.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -36,6 +36,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace antsim;
 
 extern char** environ;
 

@@ -3,14 +3,14 @@
 // jobs, rows equal to plain antsim-run runs, a job list run through GNU parallel and collected, bad
 // arguments, and Ctrl+C.
 
-#include "run_metrics.h"
-#include "run_output.h"
-#include "sweep_chart.h"
-#include "sweep_grid.h"
-#include "sweep_run.h"
-#include "sweep_table.h"
-#include "test_support.h"
-#include "world.h"
+#include "simulation/world.h"
+#include "tests/test_support.h"
+#include "tools/run_metrics.h"
+#include "tools/run_output.h"
+#include "tools/sweep_chart.h"
+#include "tools/sweep_grid.h"
+#include "tools/sweep_run.h"
+#include "tools/sweep_table.h"
 
 #include <QImage>
 #include <QProcess>
@@ -32,6 +32,8 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace antsim;
 
 extern char** environ;
 

@@ -1,13 +1,15 @@
 // The ant inspector and the order of marks it follows: it shows the marked ant's values as the
 // runner's dump writes them, and "the last ant marked" survives unmarking and count changes.
 
-#include "ant_inspector.h"
-#include "mark_history.h"
-#include "run_output.h"
-#include "simulation/world_checks.h"
+#include "tests/simulation/world_checks.h"
+#include "tools/run_output.h"
+#include "view/ant_inspector.h"
+#include "view/mark_history.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
+
+using namespace antsim;
 
 namespace {
 

@@ -1,12 +1,14 @@
 // Time series: the CSV rows, the rates the chart plots, and the chart's handling of long runs and
 // of a series that starts over.
 
-#include "series.h"
-#include "series_chart.h"
+#include "view/series.h"
+#include "view/series_chart.h"
 
 #include <QLineSeries>
 #include <QSet>
 #include <gtest/gtest.h>
+
+using namespace antsim;
 
 namespace {
 
