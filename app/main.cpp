@@ -7,8 +7,9 @@
 // the frame the session ends at, with the picture of that frame as FILE.png.
 
 #include "app/close_on_signal.h"
-#include "app/main_window_frame.h"
+#include "app/main_window.h"
 #include "app/texts.h"
+#include "app/window_font.h"
 #include "simulation/entry_text.h"
 
 #include <QApplication>
@@ -85,13 +86,13 @@ int Run(const TWindowOptions& options)
     if (TStatus status = window.Create(".", options.Seed); !status)
         return StartupFailed(status);
     if (!options.RecordFile.empty())
-        if (TStatus status = window.Form->RecordSessionTo(options.RecordFile); !status)
+        if (TStatus status = window.Run.RecordTo(options.RecordFile); !status)
             return StartupFailed(status);
     if (!CloseOnTerminationSignals(&window))
         std::cerr << "antsim: SIGTERM and SIGINT will end the program without closing the window first" << std::endl;
     window.show();
     const int code = QApplication::exec();
-    if (TStatus status = window.Form->FinishRecording(); !status) {
+    if (TStatus status = window.Run.FinishRecording(); !status) {
         std::cerr << status.Message() << std::endl;
         return 1;
     }

@@ -89,6 +89,12 @@ void TObserveControls::AfterTrackPress(const TWorld& world)
         ShowInspector();
 }
 
+void TObserveControls::Acted(const TWorld& world, const TAction& action, bool taken)
+{
+    if (taken && action.Kind == TAction::TKind::Press && action.Tool == kToolTrack)
+        AfterTrackPress(world);
+}
+
 void TObserveControls::AfterMove(const TWorld& world)
 {
     Marks.Update(world);

@@ -5,6 +5,7 @@
 // chart and the inspector in docks; the form calls it after each frame, press and move in time.
 // It only ever reads the world.
 
+#include "app/run_controller.h"
 #include "view/ant_inspector.h"
 #include "view/mark_history.h"
 #include "view/overlays.h"
@@ -21,7 +22,7 @@ class QAction;
 
 namespace antsim {
 
-class TObserveControls : public QObject {
+class TObserveControls : public QObject, public TRunListener {
 public:
     /// Frames between two samples of the series.
     static constexpr int64_t kSampleEvery = 100;
@@ -45,6 +46,11 @@ public:
     /// What the playfield shows for the composed `frame` of `world`: the frame itself while
     /// nothing is drawn over it, else a copy with the overlays (alive until the next call).
     const QImage& FrameToShow(const QImage& frame, const TWorld& world);
+    // As a listener of the run: frames stepped, moves, and presses with the tracking tool.
+    void FrameStepped(const TWorld& world) override { AfterFrame(world); }
+    void Moved(const TWorld& world) override { AfterMove(world); }
+    void Acted(const TWorld& world, const TAction& action, bool taken) override;
+
     /// The inspector shows the ant `world` has at the moment.
     void RefreshInspector(const TWorld& world);
 

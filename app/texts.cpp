@@ -90,6 +90,7 @@ const char* const kSavePictureCaption = "ذخیرهٔ تصویر فریم"; // s
 const char* const kPictureFileFilter = "تصویر PNG (*.png)"; // PNG picture
 const char* const kSessionOpened = "پخش جلسه تا فریم %1"; // playing the session up to frame %1
 const char* const kSessionReplayed = "جلسه تا فریم %1 پخش شد"; // the session was played up to frame %1
+const char* const kSessionCutShort = "خط %1 جلسه ناتمام بود و کنار گذاشته شد"; // line %1 of the session was incomplete and was left out
 const char* const kLastFrameReached = "به آخرین فریم ممکن (%1) رسید"; // reached the last possible frame (%1)
 
 const char* const kObserveBarCaption = "آنچه مورچه‌ها می‌دانند"; // what the ants know

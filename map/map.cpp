@@ -141,10 +141,5 @@ void TMap::Render()
             obj->Draw(*BackBuffer);
 }
 
-void TMap::Present(TPresentTarget* target)
-{
-    BackBuffer->TargetDC = target;
-    BackBuffer->Present();
-}
 
 } // namespace antsim

@@ -61,8 +61,6 @@ public:
     /// still shows it. Anything that writes into BackBuffer other than through TDrawing (raw rows
     /// or the bitmap) must call BackBuffer->Written.MarkAll() before the next call.
     void Render();
-    /// Copies BackBuffer to `target` at (0, 0).
-    void Present(TPresentTarget* target);
 
     /// The column and row of a point by the cell rule (quotients truncated toward zero).
     int32_t ColumnOf(float x) const { return CellIndexOf(x, CellWidth); }

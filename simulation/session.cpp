@@ -149,7 +149,8 @@ public:
         // A last line without its line feed was cut short as it was written (a full disk, a
         // writer killed): it may say something else than was meant, so it is left out.
         if (const size_t last = text_.rfind('\n') + 1; last < text_.size()) {
-            session_.CutShort = "line " + std::to_string(LineOf(last)) + " has no line feed at its end (the file was "
+            session_.CutShortLine = LineOf(last);
+            session_.CutShort = "line " + std::to_string(session_.CutShortLine) + " has no line feed at its end (the file was "
                                 "cut short as it was written) and is left out: " + Quoted(text_.substr(last, 80));
             text_.remove_suffix(text_.size() - last);
             if (text_.empty())

@@ -82,6 +82,8 @@ struct TSession {
     /// When the file's last line had no line feed (cut short as it was written) and was left
     /// out: a note saying so, for the user; empty otherwise.
     std::string CutShort;
+    /// That line's number; 0 when nothing was left out.
+    int64_t CutShortLine = 0;
 
     /// End, or else the last event's frame (a recording cut short), and never before `startFrame`.
     int64_t EndFrame(int64_t startFrame = 0) const;

@@ -49,8 +49,8 @@ public:
     /// The picture of the current state into Map->BackBuffer: the playfield, then every listed
     /// object. Reads the world, changes nothing in it.
     void Compose();
-    /// Copies the last composed picture to `target`.
-    void Present(TPresentTarget* target) { Map->Present(target); }
+    /// The picture Compose last made; it changes with the next Compose. Only for a created world.
+    const QImage& Picture() const { return Map->BackBuffer->Bitmap; }
 
     /// Applies `action` now, whatever its frame says. Returns whether the world took it: false
     /// for an entry whose text is refused (which changes nothing); true for every press.

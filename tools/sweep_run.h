@@ -15,6 +15,8 @@
 
 namespace antsim {
 
+class TWorld;
+
 /// What every run of a sweep shares.
 struct TSweepSetup {
     TWorldPicturesPtr Pictures;
@@ -31,8 +33,12 @@ struct TSweepProgress {
     int64_t Frames = 0;
 };
 
-/// One run of `grid`. `framesDone` goes up by one per frame. Nothing when `stop` was set before
-/// the run was over.
+/// One run of `grid` in `world`, which is created for it and left where the run ends.
+/// `framesDone` goes up by one per frame. Nothing when `stop` was set before the run was over.
+std::optional<TRunMetrics> PlaySweepRun(const TSweepSetup& setup, const TSweepGrid& grid, const TSweepRun& run,
+                                        TWorld& world, const std::atomic<bool>& stop,
+                                        std::atomic<int64_t>& framesDone);
+/// The same in a world of its own.
 std::optional<TRunMetrics> RunSweepRun(const TSweepSetup& setup, const TSweepGrid& grid, const TSweepRun& run,
                                        const std::atomic<bool>& stop, std::atomic<int64_t>& framesDone);
 

@@ -3,7 +3,8 @@
 // while the chart is hidden and cut back by a move back in time, and overlays over the frame
 // shown only while turned on.
 
-#include "app/main_window_frame.h"
+#include "app/main_window.h"
+#include "app/radio_group.h"
 
 #include "tests/test_support.h"
 
@@ -31,15 +32,15 @@ protected:
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
         form = window->Form;
-        form->SetPaused(true);
-        form->ResetRun();
+        form->Run.SetPaused(true);
+        form->Run.Reset();
         observe = form->Observe;
     }
 
     void RunFrames(int count)
     {
         for (int i = 0; i < count; ++i)
-            form->StepForwardOnce();
+            form->Run.StepForwardOnce();
     }
 
     void Press(int tool, QPoint at)
@@ -55,7 +56,7 @@ protected:
     {
         form->repaint();
         const QImage shown = form->grab(QRect(0, 0, 800, 600)).toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage& frame = form->world.Map->BackBuffer->Bitmap;
+        const QImage& frame = form->Run.World().Map->BackBuffer->Bitmap;
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < 800; ++x)
                 if ((shown.pixel(x, y) & 0xFFFFFFu) != (frame.pixel(x, y) & 0xFFFFFFu))
@@ -98,7 +99,7 @@ TEST_F(ObserveControlsTest, DocksHiddenAtFirstAndTheChartKeyShowsAndHidesIt)
 
 TEST_F(ObserveControlsTest, TheTrackToolOpensTheInspectorOnTheLastAntMarked)
 {
-    const THormiguita& first = *form->world.Ants[0];
+    const THormiguita& first = *form->Run.World().Ants[0];
     PressTrack(first);
     ASSERT_TRUE(first.Tracked) << "nothing is nearer than the ant on the point";
     EXPECT_TRUE(window->InspectorDock->isVisible());
@@ -106,10 +107,10 @@ TEST_F(ObserveControlsTest, TheTrackToolOpensTheInspectorOnTheLastAntMarked)
     EXPECT_EQ(observe->Inspector->Value(0), QString::number(first.Id));
 
     // Another ant far from the first, then that one unmarked again.
-    const auto far = std::find_if(form->world.Ants.begin(), form->world.Ants.end(), [&](const auto& ant) {
+    const auto far = std::find_if(form->Run.World().Ants.begin(), form->Run.World().Ants.end(), [&](const auto& ant) {
         return std::abs(ant->Position.X - first.Position.X) > 60;
     });
-    ASSERT_NE(far, form->world.Ants.end());
+    ASSERT_NE(far, form->Run.World().Ants.end());
     const THormiguita& second = **far;
     PressTrack(second);
     ASSERT_TRUE(second.Tracked);
@@ -134,10 +135,10 @@ TEST_F(ObserveControlsTest, SamplesKeptWhileHiddenShowAndAMoveBackCutsThem)
     RunFrames(50);
     EXPECT_EQ(observe->Chart->Carrying()->count(), 3) << "live once shown";
 
-    form->GoToFrame(150);
+    form->Run.GoTo(150);
     EXPECT_EQ(observe->Samples.size(), 2u) << "frames 0 and 100 remain";
     EXPECT_EQ(observe->Chart->Samples().size(), 2u);
-    form->ResetRun();
+    form->Run.Reset();
     EXPECT_EQ(observe->Samples.size(), 1u);
 }
 
@@ -152,11 +153,11 @@ TEST_F(ObserveControlsTest, OverlaysShowOverTheFrameOnlyWhileOn)
     for (QAction* toggle : {observe->ActivityAction, observe->TrafficAction, observe->NewsAction}) {
         toggle->trigger();
         RunFrames(2); // traffic and news gather from the frames after they are turned on
-        const std::string before = form->world.SaveState();
+        const std::string before = form->Run.World().SaveState();
         EXPECT_FALSE(ShownIsTheFrame()) << toggle->text().toStdString();
         toggle->trigger();
         EXPECT_TRUE(ShownIsTheFrame()) << toggle->text().toStdString();
-        EXPECT_TRUE(form->world.SaveState() == before) << "toggling draws, it never steps or changes the world";
+        EXPECT_TRUE(form->Run.World().SaveState() == before) << "toggling draws, it never steps or changes the world";
     }
 }
 

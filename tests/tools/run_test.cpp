@@ -1,5 +1,5 @@
 // antsim-run, run as a separate program the way scripts use it: its outputs, its scripted actions,
-// its errors, and a long scripted scenario pinned by a hash of where it ends.
+// its errors.
 
 #include "math/random.h"
 #include "simulation/settings.h"
@@ -1157,114 +1157,6 @@ TEST(RunProgressTest, ALongRunShowsProgressOnATerminalAndClearsIt)
     EXPECT_EQ(seen.substr(seen.size() - clear.size()), clear) << "the line is cleared at the end";
 }
 
-// --- A long scenario, pinned --------------------------------------------------------------------
-
-// Every tool and every entry over 2000 frames, with a food heap and a nest close enough for ants
-// to carry food home (about 2000 loads arrive). The hash pins where it all ends, bit for bit, on
-// this platform (x86-64, the distribution's compiler and C library).
-//
-// When behaviour changes on purpose, take the new value from this test's failure message, or run
-// from the build folder, all on one line,
-//   bin/antsim-run --data bin --ticks 2000 --dump d.csv --landmarks l.csv
-//     --at 0:food:300,300 --at 0:nest:420,300 --at 0:stone:360,250 --at 0:food:60,60
-//     --at 150:track:400,300 --at 150:scare:360,300 --at 300:count:2600 --at 300:craziness:0.3
-//     --at 500:food:250,350 --at 500:speed:1.5 --at 700:remove:60,60 --at 700:count:1800
-//     --at 900:speed:abc --at 900:count:xyz --at 900:craziness:0.2 --at 900:speed:1
-//     --at 1100:stone:500,320 --at 1100:nest:200,250 --at 1500:track:400,300
-//     --at 1500:scare:300,300 --at 1800:remove:360,250
-// then `cat d.csv l.csv | sha256sum`, and say in the commit message why the value moved. The
-// counters at the end are pinned too (the last row of `--series s.csv --every 500` on the same
-// line); sampling them every 500 frames leaves the hash as it is.
-const std::vector<std::string> kPinnedScript{
-    "0:food:300,300",     "0:nest:420,300",    "0:stone:360,250",     "0:food:60,60",
-    "150:track:400,300",  "150:scare:360,300", "300:count:2600",      "300:craziness:0.3",
-    "500:food:250,350",   "500:speed:1.5",     "700:remove:60,60",    "700:count:1800",
-    "900:speed:abc",      "900:count:xyz",     "900:craziness:0.2",   "900:speed:1",
-    "1100:stone:500,320", "1100:nest:200,250", "1500:track:400,300",  "1500:scare:300,300",
-    "1800:remove:360,250",
-};
-constexpr int64_t kPinnedFrames = 2000;
-const std::string kPinnedHash = "be1710a9e8c9e96b3a19429c77fb21bb633dc923961d7ed625f1d95868efc4b7";
-
-std::string Sha256(const std::string& bytes)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QByteArray::fromStdString(bytes));
-    return hash.result().toHex().toStdString();
-}
-
-TEST(RunScenarioTest, TwoThousandScriptedFramesEndAsRecorded)
-{
-    TTempDir dir;
-    const std::string series = (dir.path() / "series.csv").string();
-    const Outcome run = RunAndRead(int(kPinnedFrames), kPinnedScript,
-                                   {"--stats", "--series", QString::fromStdString(series), "--every", "500"});
-    EXPECT_TRUE(run.Run.Err.empty()) << "no progress line on a pipe: " << run.Run.Err;
-    const std::vector<std::string> rows = Split(ReadFile(series), '\n');
-    ASSERT_EQ(rows.size(), 6u);
-    EXPECT_EQ(rows.back(), "2000,3485,2080,0,1705830,479880,1800,1163,557,80,1052,2,16953")
-        << "frame,pickups,deliveries,heaps_eaten,stops,news_passed,ants,walking,resting,loading,carrying,heaps,"
-           "food_left";
-    const QJsonObject stats = QJsonDocument::fromJson(QByteArray::fromStdString(run.Run.Out)).object();
-    EXPECT_EQ(stats["ants"].toInt(), 1800);
-    EXPECT_GT(stats["deliveries"].toInt(), 0) << "the scenario should carry food home";
-    int tracked = 0;
-    for (const AntRow& ant : run.Ants)
-        tracked += int(ant.Tracked);
-    EXPECT_GT(tracked, 0) << "the track presses should find ants";
-    EXPECT_EQ(Sha256(run.Dump + run.Landmarks), kPinnedHash) << run.Run.Out;
-}
-
-// The pinned scenario reached another way: replayed from the session the runner recorded.
-TEST(RunScenarioTest, TheRecordedScenarioReplaysToThePinnedHash)
-{
-    TTempDir dir;
-    const QString session = PathIn(dir, "scenario.antsession");
-    const Outcome run = RunAndRead(int(kPinnedFrames), kPinnedScript, {"--record", session});
-    EXPECT_EQ(Sha256(run.Dump + run.Landmarks), kPinnedHash);
-    const Outcome replayed = RunAndRead(-1, {}, {"--session", session});
-    EXPECT_EQ(replayed.Dump, run.Dump);
-    EXPECT_EQ(replayed.Landmarks, run.Landmarks);
-}
-
-// The same scenario recorded on a timeline as the window records it, with detours: a jump back
-// and a replay through recorded actions, and single frames back and forth, after which the run
-// goes on. It must end exactly where the straight run ends.
-TEST(RunScenarioTest, TheScenarioWithDetoursOnTheTimelineEndsAsRecorded)
-{
-    TWorldPicturesPtr pictures;
-    ASSERT_TRUE(LoadWorldPictures(GeneratedDataDir().string(), pictures).IsOk());
-    TWorld world;
-    world.Create(pictures);
-    TTimeline timeline(world);
-    timeline.Restart();
-    std::vector<TAction> script;
-    for (const std::string& text : kPinnedScript) {
-        std::string error;
-        script.push_back(*ParseAction(text, error));
-    }
-    bool jumped = false, stepped = false;
-    for (;;) {
-        for (const TAction& action : script)
-            if (action.Frame == world.Frame)
-                timeline.Record(action);
-        if (world.Frame == kPinnedFrames)
-            break;
-        if (world.Frame == 1250 && !jumped) {
-            jumped = true;
-            timeline.GoTo(1080); // behind the actions at 1100, which are replayed on the way back
-            timeline.GoTo(1250);
-        }
-        if (world.Frame == 1800 && !stepped) {
-            stepped = true;
-            timeline.GoTo(1799);
-            timeline.GoTo(1798);
-            timeline.StepForward();
-            timeline.StepForward();
-        }
-        timeline.StepForward();
-    }
-    EXPECT_EQ(Sha256(AntsCsv(world) + LandmarksCsv(world)), kPinnedHash);
-}
+// The long pinned scenario is in determinism_test.cpp, reached on every path there is.
 
 } // namespace

@@ -1,0 +1,63 @@
+#include "app/window_font.h"
+
+#include "app/texts.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QMessageBox>
+#include <algorithm>
+#include <cmath>
+
+namespace antsim {
+
+namespace {
+
+constexpr int kFontPixelSize = 11;
+constexpr int kSmallestFontPixelSize = 8;
+// The window's font, shipped inside the program: Persian and Latin letters close to the 11-dot
+// font the form was laid out with, on tight lines. Its Persian letters run wider, so the
+// explanation box takes the size at which its lines fit (FittingFont).
+constexpr const char* kFontResource = ":/fonts/Vazirmatn-UI-Regular.ttf";
+
+} // namespace
+
+QFont WindowFont()
+{
+    // Loaded once from the program itself, so that every machine lays the form out alike.
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontResource));
+        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        if (families.isEmpty()) {
+            qWarning("antsim: cannot load the font \"%s\"; the window uses DejaVu Sans", kFontResource);
+            return QStringLiteral("DejaVu Sans");
+        }
+        return families.front();
+    }();
+    QFont font(family);
+    font.setPixelSize(kFontPixelSize);
+    return font;
+}
+
+QFont FittingFont(const QFont& base, const QStringList& lines, QSize room)
+{
+    QFont font = base;
+    for (int size = base.pixelSize(); size >= kSmallestFontPixelSize; --size) {
+        font.setPixelSize(size);
+        const QFontMetricsF metrics(font);
+        double widest = 0;
+        for (const QString& line : lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        if (widest <= room.width() && std::ceil(metrics.lineSpacing()) * double(lines.size()) <= room.height())
+            break;
+    }
+    return font;
+}
+
+void ShowErrorReport(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace antsim

@@ -1,0 +1,20 @@
+#pragma once
+// The window's font and the error box every part of the window reports failures in.
+
+#include <QFont>
+#include <QSize>
+#include <QStringList>
+
+class QWidget;
+
+namespace antsim {
+
+/// The window's font: the Persian UI font shipped with the program, 11 dots high.
+QFont WindowFont();
+/// `base` at the largest pixel size, down to 8, at which every line of `lines` fits `room`
+/// unwrapped, one below the other.
+QFont FittingFont(const QFont& base, const QStringList& lines, QSize room);
+/// Shows `text` in a modal error box captioned with the application title (one "OK" button).
+void ShowErrorReport(QWidget* parent, const QString& text);
+
+} // namespace antsim
