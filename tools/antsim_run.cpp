@@ -410,6 +410,8 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
+    // A run ended by a signal leaves every output as it was before, and no temporary file.
+    RemovePendingFilesOnTermination();
 
     TRunPlan plan;
     if (int code = PlanRun(args, plan); code != 0)

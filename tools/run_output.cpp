@@ -8,6 +8,7 @@
 #include <QImage>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -75,12 +76,58 @@ bool SamePath(const std::string& a, const std::string& b)
     return !failed && first == second;
 }
 
+namespace {
+
+// The temporary files being written, for a termination signal to remove: fixed slots, each a
+// name and whether it is in use, so that the handler needs no allocation and no lock.
+constexpr int kPendingSlots = 16;
+constexpr size_t kPendingNameBytes = 4096;
+char g_pendingNames[kPendingSlots][kPendingNameBytes];
+volatile std::sig_atomic_t g_pendingUsed[kPendingSlots];
+
+int TakePendingSlot(const std::string& name)
+{
+    if (name.size() >= kPendingNameBytes)
+        return -1;
+    for (int slot = 0; slot < kPendingSlots; ++slot)
+        if (!g_pendingUsed[slot]) {
+            std::memcpy(g_pendingNames[slot], name.c_str(), name.size() + 1);
+            g_pendingUsed[slot] = 1;
+            return slot;
+        }
+    return -1;
+}
+
+void FreePendingSlot(int slot)
+{
+    if (slot >= 0)
+        g_pendingUsed[slot] = 0;
+}
+
+extern "C" void RemovePendingAndEnd(int signal)
+{
+    for (int slot = 0; slot < kPendingSlots; ++slot)
+        if (g_pendingUsed[slot])
+            ::unlink(g_pendingNames[slot]);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+} // namespace
+
+void RemovePendingFilesOnTermination()
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(signal, RemovePendingAndEnd);
+}
+
 TPendingFile::~TPendingFile()
 {
     if (descriptor_ >= 0)
         ::close(descriptor_);
     if (!temporary_.empty())
         ::unlink(temporary_.c_str());
+    FreePendingSlot(slot_);
 }
 
 bool TPendingFile::Create(const std::string& target, const std::string& suffix, std::string& error)
@@ -102,6 +149,7 @@ bool TPendingFile::Create(const std::string& target, const std::string& suffix, 
     ::fchmod(descriptor, 0666 & ~mask);
     target_ = target;
     temporary_ = pattern;
+    slot_ = TakePendingSlot(temporary_);
     descriptor_ = descriptor;
     return true;
 }
@@ -138,6 +186,8 @@ bool TPendingFile::Commit(std::string& error)
         return false;
     }
     temporary_.clear();
+    FreePendingSlot(slot_);
+    slot_ = -1;
     return true;
 }
 

@@ -46,7 +46,12 @@ private:
     std::string target_;
     std::string temporary_;
     int descriptor_ = -1;
+    int slot_ = -1; // where RemovePendingFilesOnTermination finds it; −1: nowhere
 };
+
+/// From now on SIGTERM, SIGINT and SIGHUP remove the temporary files of the TPendingFile objects
+/// still open (in one thread's use), then end the program as the signal would have.
+void RemovePendingFilesOnTermination();
 
 /// Writes `bytes` into `path` whole or not at all (TPendingFile); `error` says why not.
 bool WriteFileWhole(const std::string& path, std::string_view bytes, std::string& error);

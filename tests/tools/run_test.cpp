@@ -998,7 +998,8 @@ TEST(RunErrorsTest, OutputsNeverWriteOverInputs)
 }
 
 // Every output is written under a temporary name and renamed into place once complete: a run
-// that fails keeps what the outputs held before, and leaves no temporary file behind. Named
+// that fails or is ended by a signal keeps what the outputs held before, and leaves no temporary
+// file behind. Named
 // pipes are refused at once, never opened (their writer would wait for a reader for ever).
 TEST(RunErrorsTest, OutputsAreWrittenWholeOrNotAtAll)
 {
@@ -1024,6 +1025,19 @@ TEST(RunErrorsTest, OutputsAreWrittenWholeOrNotAtAll)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"ants.csv", "frames", "frames/frame-000000.png", "frames/frame-000001.png",
                                                "frames/frame-000002.png", "frames/frame-000003.png", "state.antstate"}));
+
+    // Ended by SIGTERM in the middle: the outputs as they were, and no temporary file left.
+    QProcess killed;
+    killed.start(QString::fromUtf8(ANTSIM_RUN_PATH), {"--data", DataDir(), "--ticks", "100000000", "--dump",
+                                                      PathIn(dir, "ants.csv"), "--frames", PathIn(dir, "more")});
+    const std::string before = ReadFile(dir.path() / "ants.csv");
+    for (int i = 0; i < 600 && !std::filesystem::exists(dir.path() / "more" / "frame-000003.png"); ++i)
+        killed.waitForFinished(50);
+    killed.terminate();
+    ASSERT_TRUE(killed.waitForFinished(60000));
+    EXPECT_EQ(ReadFile(dir.path() / "ants.csv"), before);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
 
     ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
     for (const char* option : {"--dump", "--record", "--save-state", "--result"}) {
