@@ -62,7 +62,7 @@ patch_seed 148 '\x00\x00\x00\x80' hostile-rest
 patch_seed 152 '\x00\x00\x00\x80' hostile-load
 patch_seed 132 '\xca\xf2\x49\x71' hostile-heading
 patch_seed 120 '\x00\x00\xa0\x40' hostile-position
-nest=$(grep -obUaP '\x00\x00\xd2\x43\x00\x00\x96\x43' "$body" | head -n1 | cut -d: -f1)
+nest=$(LC_ALL=C grep -m1 -obUaP '\x00\x00\xd2\x43\x00\x00\x96\x43' "$body" | cut -d: -f1)
 patch_seed $((nest + 12)) '\xff\xff\xff\x4e' hostile-radius
 patch_seed $((nest + 12)) '\xff\xff\xff\xce' hostile-negative-radius
 rm "$body"
