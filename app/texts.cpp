@@ -34,11 +34,14 @@ constexpr const char* kHelpShortcuts[] = {
     "پیکان راست / چپ: یک فریم به جلو / عقب (هنگام توقف)",
     "Ctrl+R: از نو، درست مانند اجرای تازه",
     "+ / −: اجرای تندتر / کندتر",
-    "1 تا 6: انتخاب ابزار",
     "Ctrl+S / Ctrl+O: ذخیره / بازکردن وضعیت",
     "Ctrl+Shift+S / Ctrl+Shift+O: ذخیره / بازکردن جلسه",
     "Ctrl+P: ذخیرهٔ تصویر فریم",
 };
+
+// The help's line on the tool keys (%1: the last key) and where it goes among the shortcuts.
+constexpr const char* kToolKeys = "1 تا %1: انتخاب ابزار";
+constexpr qsizetype kToolKeysLine = 5;
 
 } // namespace
 
@@ -116,7 +119,7 @@ const char* const kLabel4Caption = "سرعت"; // speed
 const char* const kButton1Caption = "اعمال گزينه"; // apply
 const char* const kButton2Caption = "راهنما"; // help
 
-const char* const kToolCaptions[kToolCaptionCount] = {
+const char* const kToolCaptions[kToolCount] = {
     "مانع", // obstacle
     "غذا", // food
     "حفره", // hole (nest)
@@ -153,6 +156,8 @@ QString HelpText()
     QStringList shortcuts;
     for (const char* line : kHelpShortcuts)
         shortcuts << QString::fromUtf8(line);
+    // After the rate, the keys that pick a tool: as many as there are tools.
+    shortcuts.insert(kToolKeysLine, QString::fromUtf8(kToolKeys).arg(kToolCount));
     text += shortcuts.join(QLatin1Char('\n')) + kHelpSeparator;
     text += QString::fromUtf8(kContactWeb) + kHelpSeparator;
     text += QString::fromUtf8(kContactMail) + kHelpSeparator;

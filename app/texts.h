@@ -1,11 +1,12 @@
 #pragma once
 // The fixed texts of the main window and its message boxes, in Persian, as UTF-8.
 
+#include "simulation/action.h"
+
 #include <QString>
 
 namespace antsim {
 
-inline constexpr int kToolCaptionCount = 6;
 inline constexpr int kMemo1LineCount = 10;
 
 extern const char* const kGroupBox1Caption;
@@ -85,7 +86,7 @@ extern const char* const kStatusReplaying;
 extern const char* const kStatusRunTip;
 
 /// The items of the tool selector, in the order of the tools (obstacle first).
-extern const char* const kToolCaptions[kToolCaptionCount];
+extern const char* const kToolCaptions[kToolCount];
 /// The explanation box, one entry per line; lines 1, 3 and 9 end with a space.
 extern const char* const kMemo1Lines[kMemo1LineCount];
 

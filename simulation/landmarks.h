@@ -8,6 +8,9 @@
 
 namespace antsim {
 
+/// What one load takes off a heap's radius: a heap of radius r holds about r / kLoadBite loads.
+inline constexpr long double kLoadBite = 0.001L;
+
 struct TWorldPictures;
 
 /// What the three kinds share: a centre and a radius, and a position set without the map.

@@ -21,7 +21,6 @@ constexpr long double kStopCosine = 0.5L;     // an oncoming ant less than 60° 
 constexpr long double kObstacleReach = 3.0L;  // stones are felt this far beyond their radius
 constexpr long double kFoodSight = 1.2L;      // heaps are seen within this many radii
 constexpr long double kNestSight = 2.0L;      // nests are seen within this many radii
-constexpr long double kBite = 0.001L;         // what one load takes off a heap's radius
 constexpr int32_t kStayRange = 20;            // loading and resting at a nest: 50 … 69 ticks
 constexpr int32_t kStayMin = 50;
 static_assert(kStayMin + kStayRange - 1 <= kMaxLoadTicks && kStayMin + kStayRange - 1 <= kMaxRestTicks);
@@ -330,7 +329,7 @@ void THormiguita::MeetFood(TComida& heap)
     if (!(d < heap.Radius))
         return;
 
-    heap.Radius = static_cast<float>(heap.Radius - kBite);
+    heap.Radius = static_cast<float>(heap.Radius - kLoadBite);
     if (heap.Radius <= 0) {
         World->Eaten.push_back(&heap); // off the map and released when the scan ends
         ++World->Stats.HeapsEaten;

@@ -12,7 +12,7 @@
 namespace antsim {
 
 /// The metric at one value of the swept setting, over the runs (the seeds) that have it.
-struct TChartPoint {
+struct TSweepChartPoint {
     double X = 0;
     double Mean = 0;
     double Min = 0;
@@ -24,7 +24,7 @@ struct TChartPoint {
 /// its points by increasing X.
 struct TChartLine {
     std::string Label;
-    std::vector<TChartPoint> Points;
+    std::vector<TSweepChartPoint> Points;
 };
 
 /// The lines of `metric` over `table`, in the order their label first appears. Rows whose metric
