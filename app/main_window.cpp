@@ -1,12 +1,14 @@
 #include "app/main_window.h"
 
 #include "app/texts.h"
+#include "app/playfield_view.h"
 #include "app/window_font.h"
 #include "simulation/census.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
@@ -25,7 +27,6 @@ namespace antsim {
 namespace {
 
 constexpr int kRefreshMilliseconds = 100;
-constexpr int kRateSampleMilliseconds = 500;
 constexpr int kNoticeMilliseconds = 8000;
 // The timeline takes what the tool bar leaves; the frame field holds eight digits.
 constexpr int kTimelineMinWidth = 200;
@@ -62,7 +63,7 @@ int ToInt(int64_t frame) { return int(std::min<int64_t>(frame, std::numeric_limi
 
 } // namespace
 
-TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent, kFormWindowFlags)
+TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(FormCaption());
@@ -70,18 +71,29 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent, kFormWindowFlags
     setFont(WindowFont());
     Form = new TForm1(Run, this);
     setCentralWidget(Form);
-    Files = new TFileCommands(this, Run, *Form);
+    Files = std::make_unique<TFileCommands>(this, Run, *Form);
+    Run.AddListener(&rateListener_);
     BuildTimeBar();
     BuildStatusBar();
     BuildToolShortcuts();
     BuildFileShortcuts();
     BuildObserveBar();
-    Form->ShowNotice = [this](const QString& text) { statusBar()->showMessage(text, kNoticeMilliseconds); };
-    // The form's size decides the window's: it cannot be resized.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    BuildZoomActions();
+    Form->ShowNotice = [this](const QString& text) { ShowNotice(text); };
 
     refresh_ = new QTimer(this);
     connect(refresh_, &QTimer::timeout, this, [this] { RefreshStatus(); });
+}
+
+TMainWindow::~TMainWindow()
+{
+    Run.RemoveListener(&rateListener_);
+    delete Form;
+}
+
+void TMainWindow::TRateListener::FrameStepped(const TWorld&)
+{
+    Window.rate_.Add(Window.Run.Clock(), Window.Run.FramesStepped());
 }
 
 void TMainWindow::BuildTimeBar()
@@ -150,11 +162,20 @@ void TMainWindow::BuildTimeBar()
     TimelineSlider->setFocusPolicy(Qt::NoFocus);
     TimelineSlider->setMinimumWidth(kTimelineMinWidth);
     TimelineSlider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // A jump can take a moment: it is made when the handle is let go, not at every move.
+    // Time reads left to right, as playback controls do in right-to-left interfaces too: the
+    // start at the left, where ▶▶ and the Right key lead away from.
+    TimelineSlider->setLayoutDirection(Qt::LeftToRight);
     TimelineSlider->setTracking(false);
+    // While the handle is dragged the run follows it, a jump at a time: the moves that come in
+    // during a jump are gathered into the next one.
+    sliderJump_ = new QTimer(this);
+    sliderJump_->setSingleShot(true);
+    connect(sliderJump_, &QTimer::timeout, this, [this] { GoTo(TimelineSlider->sliderPosition()); });
     connect(TimelineSlider, &QSlider::sliderMoved, this, [this](int frame) {
         const QSignalBlocker quiet(FrameBox);
         FrameBox->setValue(frame);
+        if (!sliderJump_->isActive())
+            sliderJump_->start(0);
     });
     connect(TimelineSlider, &QSlider::valueChanged, this, [this](int frame) { GoTo(frame); });
     TimeBar->addWidget(TimelineSlider);
@@ -167,13 +188,44 @@ void TMainWindow::BuildTimeBar()
     FrameBox->setKeyboardTracking(false);
     FrameBox->setRange(0, 0);
     connect(FrameBox, &QSpinBox::valueChanged, this, [this](int frame) { GoTo(frame); });
+    // Enter goes to the frame typed and Escape takes it back; either way the keys return to the
+    // playfield.
+    FrameBox->installEventFilter(this);
     TimeBar->addWidget(FrameBox);
+}
+
+bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FrameBox && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            FrameBox->interpretText();
+            ShowMoved();
+            Form->GiveKeyboardToPlayfield();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            Form->GiveKeyboardToPlayfield();
+            ShowMoved();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainWindow::ShowNotice(const QString& text)
+{
+    NoticeLabel->setText(text);
+    NoticeLabel->setToolTip(text);
+    if (text.isEmpty())
+        noticeTimeout_->stop();
+    else
+        noticeTimeout_->start(kNoticeMilliseconds);
 }
 
 void TMainWindow::BuildStatusBar()
 {
     QStatusBar* bar = statusBar();
-    bar->setSizeGripEnabled(false);
     const QString many = QStringLiteral("100000");
     FrameLabel = MakeStatusLabel("FrameLabel", kStatusFrameTip, FromUtf8(kStatusFrame).arg(QStringLiteral("10000000")));
     RateLabel = MakeStatusLabel("RateLabel", kStatusRateTip, FromUtf8(kStatusRate).arg(QStringLiteral("10000")));
@@ -181,13 +233,18 @@ void TMainWindow::BuildStatusBar()
     FoodLabel = MakeStatusLabel("FoodLabel", kStatusFoodTip, FromUtf8(kStatusFood).arg(many, many));
     SeedLabel = MakeStatusLabel("SeedLabel", kStatusSeedTip, FromUtf8(kStatusSeed).arg(QStringLiteral("0")));
     RunLabel = MakeStatusLabel("RunLabel", kStatusRunTip, FromUtf8(kStatusReplaying));
-    for (QLabel* label : {RunLabel, FrameLabel, RateLabel, AntsLabel, FoodLabel, SeedLabel})
+    ZoomLabel = MakeStatusLabel("ZoomLabel", kStatusZoomTip, FromUtf8(kStatusZoom).arg(QStringLiteral("800")));
+    // The counters keep their places; a notice takes what room is left and never pushes them.
+    NoticeLabel = new QLabel;
+    NoticeLabel->setObjectName(QStringLiteral("NoticeLabel"));
+    NoticeLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    NoticeLabel->setMinimumWidth(0);
+    bar->addWidget(NoticeLabel, 1);
+    for (QLabel* label : {RunLabel, FrameLabel, RateLabel, AntsLabel, FoodLabel, SeedLabel, ZoomLabel})
         bar->addPermanentWidget(label);
-    // A notice takes the room of the food counters and the seed while it shows.
-    connect(bar, &QStatusBar::messageChanged, this, [this](const QString& message) {
-        FoodLabel->setVisible(message.isEmpty());
-        SeedLabel->setVisible(message.isEmpty());
-    });
+    noticeTimeout_ = new QTimer(this);
+    noticeTimeout_->setSingleShot(true);
+    connect(noticeTimeout_, &QTimer::timeout, this, [this] { ShowNotice(QString()); });
 }
 
 void TMainWindow::BuildToolShortcuts()
@@ -217,11 +274,29 @@ void TMainWindow::BuildFileShortcuts()
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, command] {
-            (Files->*command)();
+            ((*Files).*command)();
             ShowMoved();
         });
         addAction(action);
     }
+}
+
+void TMainWindow::BuildZoomActions()
+{
+    TPlayfieldView* view = Form->Playfield;
+    ZoomInAction = MakeAction(this, "ZoomInAction", kZoomInCaption, kZoomInTip, QStyle::SP_ArrowUp,
+                              {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence::ZoomIn});
+    connect(ZoomInAction, &QAction::triggered, view, [view] { view->ZoomIn(); });
+    ZoomOutAction = MakeAction(this, "ZoomOutAction", kZoomOutCaption, kZoomOutTip, QStyle::SP_ArrowDown,
+                               {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence::ZoomOut});
+    connect(ZoomOutAction, &QAction::triggered, view, [view] { view->ZoomOut(); });
+    ZoomFitAction = MakeAction(this, "ZoomFitAction", kZoomFitCaption, kZoomFitTip, QStyle::SP_TitleBarNormalButton,
+                               {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    connect(ZoomFitAction, &QAction::triggered, view, [view] { view->ZoomFit(); });
+    view->ViewChanged = [this] {
+        if (ZoomLabel)
+            ZoomLabel->setText(FromUtf8(kStatusZoom).arg(qRound(Form->Playfield->Scale() * 100)));
+    };
 }
 
 void TMainWindow::BuildObserveBar()
@@ -238,8 +313,9 @@ void TMainWindow::BuildObserveBar()
         dock->setObjectName(QString::fromLatin1(name));
         dock->setWidget(content);
         content->show();
-        // Below the form: beside it the window would outgrow a 1280-dot-wide screen.
-        addDockWidget(Qt::BottomDockWidgetArea, dock);
+        // Beside the form, where a screen has room to spare: below it, the form's side panel and
+        // the dock would not both fit the height of a small screen.
+        addDockWidget(Qt::LeftDockWidgetArea, dock);
         dock->hide();
         return dock;
     };
@@ -256,7 +332,7 @@ void TMainWindow::BuildObserveBar()
     observe.ShowChart = [chartDock, keepOnScreen](bool shown) {
         chartDock->setVisible(shown);
         if (shown)
-            keepOnScreen(); // the window has grown by the dock
+            keepOnScreen(); // the window may have grown by the dock
     };
     observe.ShowInspector = [inspectorDock, form, keepOnScreen] {
         const bool wasShown = inspectorDock->isVisible();
@@ -279,12 +355,10 @@ TStatus TMainWindow::Create(const std::string& dataDir, uint32_t seed)
         return status;
     if (const QPixmap ant = Form->BannerAnt(); !ant.isNull())
         setWindowIcon(QIcon(ant));
-    adjustSize();
+    // As designed where the screen has room; smaller where it has not (the playfield scales).
     const QRect available = screen() ? screen()->availableGeometry() : QRect();
-    const QRect designed(kFormDesignedPos, size());
-    move(available.isEmpty() ? designed.topLeft() : PlaceOnScreen(designed, available));
-    rateClock_.start();
-    rateFrames_ = Run.FramesStepped();
+    const QRect designed(kFormDesignedPos, sizeHint());
+    setGeometry(available.isEmpty() ? designed : FitOnScreen(designed, available, minimumSizeHint()));
     RefreshStatus();
     refresh_->start(kRefreshMilliseconds);
     return TStatus::Ok();
@@ -299,6 +373,13 @@ QPoint TMainWindow::PlaceOnScreen(const QRect& frame, const QRect& available)
             fit(frame.top(), frame.height(), available.top(), available.height())};
 }
 
+QRect TMainWindow::FitOnScreen(const QRect& frame, const QRect& available, const QSize& minimum)
+{
+    const QSize size = frame.size().boundedTo(available.size()).expandedTo(minimum);
+    const QRect sized(frame.topLeft(), size);
+    return {PlaceOnScreen(sized, available), size};
+}
+
 void TMainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -311,12 +392,16 @@ void TMainWindow::showEvent(QShowEvent* event)
 
 void TMainWindow::KeepOnScreen()
 {
-    if (!screen())
+    if (!screen() || isMaximized() || isFullScreen())
         return;
+    // The frame the window manager adds counts too; the client area is what is resized.
     const QRect frame = frameGeometry();
-    const QPoint to = PlaceOnScreen(frame, screen()->availableGeometry());
-    if (to != frame.topLeft())
-        move(to);
+    const QSize decoration = frame.size() - size();
+    const QRect fitted = FitOnScreen(frame, screen()->availableGeometry(), minimumSizeHint() + decoration);
+    if (fitted.size() != frame.size())
+        resize(fitted.size() - decoration);
+    if (fitted.topLeft() != frame.topLeft())
+        move(fitted.topLeft());
 }
 
 void TMainWindow::SetPaused(bool paused)
@@ -361,13 +446,10 @@ void TMainWindow::RefreshStatus()
     const TTimeline& timeline = Run.Timeline();
     const bool paused = Run.Paused();
 
-    if (rateClock_.isValid() && rateClock_.elapsed() >= kRateSampleMilliseconds) {
-        framesPerSecond_ = double(Run.FramesStepped() - rateFrames_) * 1000.0 / double(rateClock_.restart());
-        rateFrames_ = Run.FramesStepped();
-    }
     const TCensus census = TakeCensus(world);
     FrameLabel->setText(FromUtf8(kStatusFrame).arg(world.Frame));
-    RateLabel->setText(FromUtf8(kStatusRate).arg(paused ? 0 : qRound(framesPerSecond_)));
+    RateLabel->setText(FromUtf8(kStatusRate).arg(paused ? 0 : qRound(rate_.Rate(Run.Clock()))));
+    ZoomLabel->setText(FromUtf8(kStatusZoom).arg(qRound(Form->Playfield->Scale() * 100)));
     AntsLabel->setText(
         FromUtf8(kStatusAnts).arg(census.Ants).arg(census.Walking).arg(census.Resting).arg(census.Carrying));
     FoodLabel->setText(FromUtf8(kStatusFood).arg(world.Stats.FoodPickups).arg(world.Stats.FoodDeliveries));

@@ -113,6 +113,14 @@ const char* const kNewsActionTip = "درخششی کوتاه هر جا که خب�
 const char* const kGroupBox1Caption = " امکانات "; // options
 const char* const kRadioGroup1Caption = " اشياء / افعال "; // objects / actions
 const char* const kGroupBox2Caption = " پارامتر ها "; // parameters
+const char* const kZoomInCaption = "بزرگ‌نمایی"; // zoom in
+const char* const kZoomInTip = "نمای نزدیک‌تر زمین بازی (Ctrl+= یا چرخ موس)"; // closer (Ctrl+= or the wheel)
+const char* const kZoomOutCaption = "کوچک‌نمایی"; // zoom out
+const char* const kZoomOutTip = "نمای دورتر زمین بازی (Ctrl+−)"; // farther (Ctrl+−)
+const char* const kZoomFitCaption = "همهٔ زمین"; // the whole playfield
+const char* const kZoomFitTip = "همهٔ زمین بازی در نما (Ctrl+0)"; // the whole playfield in view (Ctrl+0)
+const char* const kStatusZoom = "بزرگ‌نمایی %1٪"; // zoom %1 percent
+const char* const kStatusZoomTip = "بزرگ‌نمایی زمین بازی؛ چرخ موس، Ctrl+= و Ctrl+− آن را تغییر می‌دهند، Ctrl+0 همه را نشان می‌دهد؛ دکمهٔ میانی موس نما را جابه‌جا می‌کند";
 const char* const kLabel1Caption = "تعداد"; // count
 const char* const kLabel3Caption = "ديوانگي"; // craziness
 const char* const kLabel4Caption = "سرعت"; // speed

@@ -3,6 +3,8 @@
 // the runs spread over the cores, or over a cluster as a job list of antsim-run command lines.
 // One CSV row per run, and a chart of a metric against a swept setting.
 
+#include "simulation/entry_text.h"
+#include "simulation/world.h"
 #include "simulation/world_pictures.h"
 #include "tools/run_output.h"
 #include "tools/sweep_chart.h"
@@ -238,6 +240,22 @@ int EmitJobs(const TSweepOptions& options, const char* argv0)
     return 0;
 }
 
+// A swept speed must be one the speed field takes over these pictures: no step longer than the
+// playfield holds (TWorld::SpeedFits); otherwise every run would refuse it and go on at speed 1
+// under a row that names it. Empty when every speed fits, else why not.
+std::string CheckSpeeds(const TSweepGrid& grid, const TWorldPicturesPtr& pictures)
+{
+    TWorld probe;
+    probe.Create(pictures);
+    for (const TSweepParameter& parameter : grid.Parameters)
+        for (const std::string& value : parameter.Values)
+            if (const std::optional<float> speed = ParseSpeed(value);
+                parameter.Kind == TAction::TKind::Speed && speed && !probe.SpeedFits(*speed))
+                return "bad argument '--set speed=…': the speed field does not take '" + value + "': at most " +
+                       FormatReal(probe.MaxSpeed()) + " in magnitude (the longest step the playfield holds)";
+    return {};
+}
+
 // The inputs the outputs of a local sweep or a collection must keep apart from.
 std::vector<std::pair<std::string, std::string>> SweepInputs(const TSweepOptions& options)
 {
@@ -293,6 +311,8 @@ int main(int argc, char** argv)
     TSweepSetup setup;
     if (TStatus status = LoadWorldPictures(options.DataDir, setup.Pictures); !status)
         return Fail(1, status.Message());
+    if (std::string error = CheckSpeeds(options.Grid, setup.Pictures); !error.empty())
+        return UsageError(error);
     setup.Ticks = options.Ticks;
     for (const TRunAction& action : options.Actions)
         setup.Actions.push_back(action.Action);

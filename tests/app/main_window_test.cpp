@@ -98,8 +98,9 @@ TEST_F(MainWindowTest, FormSitsUnchangedBetweenTheToolBarAndTheStatusBar)
     EXPECT_GT(form.y(), window->TimeBar->geometry().bottom()) << "the tool bar is above the form";
     EXPECT_GT(window->statusBar()->y(), form.geometry().bottom()) << "the status bar is below it";
     EXPECT_EQ(window->width(), form.width());
-    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the window cannot be resized";
-    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(form.Playfield->Scale(), 1) << "at its designed size the playfield shows dot for dot";
+    EXPECT_LT(window->minimumSizeHint().width(), window->width()) << "the window can be made smaller";
+    EXPECT_LT(window->minimumSizeHint().height(), window->height());
 
     EXPECT_EQ(window->windowTitle(), FormCaption());
     EXPECT_FALSE(window->windowIcon().isNull());
@@ -347,7 +348,8 @@ TEST_F(MainWindowTest, RefusedEntryIsMarkedExplainedAndUndoneOnLeavingTheField)
         QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_TRUE(TForm1::MarkedRefused(edit));
         EXPECT_NE(edit->palette().color(QPalette::Base), form.palette().color(QPalette::Base)) << "marked";
-        EXPECT_EQ(window->statusBar()->currentMessage(), c.reason);
+        EXPECT_EQ(window->NoticeLabel->text(), c.reason);
+        EXPECT_EQ(QApplication::focusWidget(), edit) << "a refused entry keeps the keyboard, to be mended";
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
         EXPECT_TRUE(form.Run.World().SaveState() == before) << "a refused entry changes nothing";
 
@@ -355,15 +357,20 @@ TEST_F(MainWindowTest, RefusedEntryIsMarkedExplainedAndUndoneOnLeavingTheField)
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.inForce));
         EXPECT_FALSE(TForm1::MarkedRefused(edit));
         EXPECT_EQ(edit->palette().color(QPalette::Base), form.palette().color(QPalette::Base));
+        EXPECT_TRUE(window->NoticeLabel->text().isEmpty()) << "the reason goes with the refusal";
+        for (QLabel* counter : {window->FoodLabel, window->SeedLabel, window->FrameLabel})
+            EXPECT_TRUE(counter->isVisible()) << "a notice never pushes the counters out";
     }
-    // A taken entry keeps its text as typed and leaves the field unmarked.
+    // A taken entry leaves the field unmarked, hands the keyboard back to the playfield, and the
+    // field shows the value in force.
     form.Edit1->setFocus();
     form.Edit1->selectAll();
     QTest::keyClicks(form.Edit1, QStringLiteral("+1500"));
     QTest::keyClick(form.Edit1, Qt::Key_Return);
     EXPECT_EQ(form.Run.World().Ants.size(), 1500u);
     EXPECT_FALSE(TForm1::MarkedRefused(form.Edit1));
-    EXPECT_EQ(form.Edit1->text(), QStringLiteral("+1500"));
+    EXPECT_EQ(QApplication::focusWidget(), form.Playfield);
+    EXPECT_EQ(form.Edit1->text(), QStringLiteral("1500"));
 }
 
 TEST_F(MainWindowTest, ClickOnThePlayfieldTakesTheKeyboardFromTheFields)

@@ -721,6 +721,18 @@ TEST(SweepErrorsTest, OutputsNeverWriteOverInputsOrEachOther)
     }
 }
 
+// A speed beyond the longest step the playfield holds is refused up front, as the speed field
+// refuses it: every run would otherwise go on at speed 1 under a row that names the other speed.
+TEST(SweepErrorsTest, ASpeedThePlayfieldCannotHoldIsRefusedBeforeAnyRun)
+{
+    TTempDir dir;
+    const RunResult run = Sweep({"--data", DataDir(), "--ticks", "1", "--set", "speed=1,1e30", "--out",
+                                 Path(dir.path() / "out.csv")});
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_NE(run.Err.find("does not take '1e30': at most 275 in magnitude"), std::string::npos) << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.csv"));
+}
+
 TEST(SweepErrorsTest, MissingPicturesOrResultsExitWith1)
 {
     TTempDir dir;
