@@ -46,9 +46,9 @@ QString TParameterFields::Enter(QLineEdit* edit)
     const bool taken = run_.Act(entry);
     MarkRefused(edit, !taken);
     if (!taken)
-        return QString::fromUtf8(entry.Kind == TAction::TKind::Count       ? kCountRefused
-                                 : entry.Kind == TAction::TKind::Craziness ? kCrazinessRefused
-                                                                           : kSpeedRefused);
+        return entry.Kind == TAction::TKind::Count       ? QString::fromUtf8(kCountRefused)
+               : entry.Kind == TAction::TKind::Craziness ? QString::fromUtf8(kCrazinessRefused)
+                                                         : QString::fromUtf8(kSpeedRefused).arg(double(run_.World().MaxSpeed()));
     // The field keeps the text as typed; what it stands for is now in force.
     InForceShown(edit) = ValueInForce(edit);
     return {};

@@ -47,7 +47,8 @@ constexpr qsizetype kToolKeysLine = 5;
 
 const char* const kCountRefused = "تعداد پذیرفته نشد: عددی درست از 0 تا 100000 بنویسید"; // count refused: a whole number 0 … 100000
 const char* const kCrazinessRefused = "دیوانگی پذیرفته نشد: یک عدد بنویسید"; // craziness refused: a number
-const char* const kSpeedRefused = "سرعت پذیرفته نشد: عددی به جز صفر بنویسید"; // speed refused: a number other than 0
+// speed refused: a number other than 0 whose size is at most %1 (the longest step the playfield holds)
+const char* const kSpeedRefused = "سرعت پذیرفته نشد: عددی به جز صفر بنویسید که اندازه‌اش از %1 بیشتر نباشد";
 const char* const kNoticeSeparator = "؛ ";
 
 const char* const kTimeBarCaption = "زمان"; // time
@@ -92,6 +93,8 @@ const char* const kSavePictureCaption = "ذخیرهٔ تصویر فریم"; // s
 const char* const kPictureFileFilter = "تصویر PNG (*.png)"; // PNG picture
 const char* const kSessionOpened = "پخش جلسه تا فریم %1"; // playing the session up to frame %1
 const char* const kSessionReplayed = "جلسه تا فریم %1 پخش شد"; // the session was played up to frame %1
+const char* const kSessionCutShort = "خط %1 جلسه ناتمام بود و کنار گذاشته شد"; // line %1 of the session was incomplete and was left out
+const char* const kLastFrameReached = "به آخرین فریم ممکن (%1) رسید"; // reached the last possible frame (%1)
 
 const char* const kObserveBarCaption = "آنچه مورچه‌ها می‌دانند"; // what the ants know
 const char* const kChartDockCaption = "نمودار غذا و خبر"; // chart of food and news
