@@ -24,12 +24,9 @@ std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 } // namespace
 
-std::optional<TAction> ParseAction(std::string_view text, std::string& error)
+TResult<TAction> ParseAction(std::string_view text)
 {
-    const auto bad = [&](const std::string& why) -> std::optional<TAction> {
-        error = why;
-        return std::nullopt;
-    };
+    const auto bad = [](const std::string& why) -> TResult<TAction> { return TStatus::Error(why); };
     const size_t colon = text.find(':');
     if (colon == std::string_view::npos)
         return bad("expected T:ACTION");

@@ -3,6 +3,8 @@
 // in a parameter field holding some text, and the world frame before which it applies. One text
 // form, "T:ACTION", serves the command line, scripts and recorded sessions.
 
+#include "raster/status.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,8 +36,8 @@ struct TAction {
 
 /// Reads "T:ACTION": T a whole number from 0 to kMaxFrame; ACTION one of stone:X,Y food:X,Y nest:X,Y
 /// scare:X,Y remove:X,Y track:X,Y (whole numbers) or count:TEXT craziness:TEXT speed:TEXT (any
-/// text, taken as typed). Nothing on failure, and `error` says why.
-std::optional<TAction> ParseAction(std::string_view text, std::string& error);
+/// text, taken as typed). On failure the message says why.
+TResult<TAction> ParseAction(std::string_view text);
 /// The action as "T:ACTION"; ParseAction gives it back unchanged.
 std::string FormatAction(const TAction& action);
 /// The action's name in the text form: "stone" … "track", "count", "craziness", "speed".

@@ -322,10 +322,9 @@ private:
             event.Kind = what == kEventCut ? TSessionEvent::TKind::Cut : TSessionEvent::TKind::Reset;
             event.Action.Frame = *frame;
         } else {
-            std::string why;
-            std::optional<TAction> action = ParseAction(line, why);
+            TResult<TAction> action = ParseAction(line);
             if (!action)
-                return FailLine(why);
+                return FailLine(action.Message());
             if (action->Kind != TAction::TKind::Press) {
                 std::optional<std::string> text = Unescape(action->Text);
                 if (!text)

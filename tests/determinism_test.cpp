@@ -78,9 +78,8 @@ std::vector<TAction> Script(int64_t from = 0)
 {
     std::vector<TAction> actions;
     for (const std::string& text : kScript) {
-        std::string error;
-        const std::optional<TAction> action = ParseAction(text, error);
-        EXPECT_TRUE(action.has_value()) << error;
+        const TResult<TAction> action = ParseAction(text);
+        EXPECT_TRUE(action) << action.Message();
         if (action && action->Frame >= from)
             actions.push_back(*action);
     }

@@ -89,10 +89,9 @@ std::string TakeOption(const std::string& name, const std::string& value, TRunOp
         if (!options.Seed)
             return bad + "expected a whole number from 0 to 4294967295";
     } else if (name == "--at") {
-        std::string why;
-        std::optional<TAction> action = ParseAction(value, why);
+        TResult<TAction> action = ParseAction(value);
         if (!action)
-            return bad + why;
+            return bad + action.Message();
         options.Actions.push_back({std::move(*action), "--at " + value});
     } else {
         if (value.empty())

@@ -84,10 +84,9 @@ TSweepParse ParseSweepArguments(const std::vector<std::string>& args)
                     return fail(bad + "the parameter " + Quoted(other.Name) + " is already swept");
             options.Grid.Parameters.push_back(std::move(*parameter));
         } else if (name == "--at") {
-            std::string why;
-            std::optional<TAction> action = ParseAction(*value, why);
+            TResult<TAction> action = ParseAction(*value);
             if (!action)
-                return fail(bad + why);
+                return fail(bad + action.Message());
             options.Actions.push_back({std::move(*action), "--at " + *value});
         } else if (name == "--jobs") {
             const std::optional<unsigned> jobs = ParseInteger<unsigned>(*value);

@@ -309,8 +309,7 @@ TEST_F(RunControllerTest, TwoFuturesInLockstepEachEndAsAStraightRunWithTheirActi
         world.Create(TRunControllerTestPictures());
         std::vector<TAction> actions;
         for (const std::string& text : script) {
-            std::string error;
-            actions.push_back(*ParseAction(text, error));
+            actions.push_back(*ParseAction(text));
         }
         TPlayback playback(actions);
         EXPECT_TRUE(PlayTo(world, playback, 150).IsOk());

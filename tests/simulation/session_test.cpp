@@ -28,10 +28,9 @@ constexpr const char* kHeader = "antsim-session 1\n";
 
 TAction Parsed(const std::string& text)
 {
-    std::string error;
-    const std::optional<TAction> action = ParseAction(text, error);
-    EXPECT_TRUE(action) << text << ": " << error;
-    return action.value_or(TAction{});
+    const TResult<TAction> action = ParseAction(text);
+    EXPECT_TRUE(action) << text << ": " << action.Message();
+    return action ? *action : TAction{};
 }
 
 TSession Read(const std::string& text)

@@ -32,8 +32,7 @@ std::vector<TAction> Script()
 {
     std::vector<TAction> actions;
     for (const char* text : kScript) {
-        std::string error;
-        actions.push_back(*ParseAction(text, error));
+        actions.push_back(*ParseAction(text));
     }
     return actions;
 }

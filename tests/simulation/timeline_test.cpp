@@ -29,8 +29,7 @@ std::vector<TAction> Script()
 {
     std::vector<TAction> actions;
     for (const char* text : kScript) {
-        std::string error;
-        actions.push_back(*ParseAction(text, error));
+        actions.push_back(*ParseAction(text));
     }
     return actions;
 }
@@ -161,8 +160,7 @@ TEST_F(TimelineTest, ActionBehindTheEndCutsTheLaterFramesAndTheRunGoesOnFromTher
     RunScript(kEnd);
     timeline->GoTo(130);
     events.clear();
-    std::string error;
-    const TAction nest = *ParseAction("0:nest:200,200", error);
+    const TAction nest = *ParseAction("0:nest:200,200");
     EXPECT_TRUE(timeline->Record(nest));
 
     ASSERT_EQ(events.size(), 2u);
@@ -193,13 +191,12 @@ TEST_F(TimelineTest, RefusedEntryIsRecordedAndChangesNothing)
     Start();
     timeline->StepForward();
     const std::string before = world.SaveState();
-    std::string error;
-    EXPECT_FALSE(timeline->Record(*ParseAction("0:speed:0", error)));
-    EXPECT_FALSE(timeline->Record(*ParseAction("0:count:-3", error)));
+    EXPECT_FALSE(timeline->Record(*ParseAction("0:speed:0")));
+    EXPECT_FALSE(timeline->Record(*ParseAction("0:count:-3")));
     EXPECT_TRUE(world.SaveState() == before);
     ASSERT_EQ(timeline->Actions().size(), 2u);
     EXPECT_EQ(FormatAction(timeline->Actions()[0]), "1:speed:0");
-    EXPECT_TRUE(timeline->Record(*ParseAction("0:speed:2", error)));
+    EXPECT_TRUE(timeline->Record(*ParseAction("0:speed:2")));
     EXPECT_EQ(world.Settings.Speed, 2.0f);
 }
 
@@ -211,10 +208,9 @@ TEST_F(TimelineTest, RefusedEntryBehindTheEndCutsNothing)
     RunScript(40);
     const std::vector<TAction> actions = timeline->Actions();
     timeline->GoTo(20);
-    std::string error;
     for (const char* refused : {"0:count:abc", "0:craziness:x", "0:speed:0", "0:speed:1e30", "0:count:-3"}) {
         SCOPED_TRACE(refused);
-        const TAction entry = *ParseAction(refused, error);
+        const TAction entry = *ParseAction(refused);
         EXPECT_FALSE(world.Takes(entry));
         EXPECT_FALSE(timeline->Record(entry));
         EXPECT_EQ(timeline->LastFrame(), 40);
@@ -222,8 +218,8 @@ TEST_F(TimelineTest, RefusedEntryBehindTheEndCutsNothing)
     EXPECT_EQ(timeline->Actions(), actions);
     timeline->GoTo(40);
     ExpectAt(40);
-    EXPECT_TRUE(world.Takes(*ParseAction("0:speed:2", error)));
-    EXPECT_TRUE(world.Takes(*ParseAction("0:stone:1,1", error))) << "every press is taken";
+    EXPECT_TRUE(world.Takes(*ParseAction("0:speed:2")));
+    EXPECT_TRUE(world.Takes(*ParseAction("0:stone:1,1"))) << "every press is taken";
 }
 
 // A reset is a fresh start-up, and the frames after it are those of a fresh run.
