@@ -1,6 +1,7 @@
 #include "app/form.h"
 
 #include "app/frame_loop.h"
+#include "app/language.h"
 #include "app/parameter_fields.h"
 #include "app/playfield_view.h"
 #include "app/radio_group.h"
@@ -281,7 +282,7 @@ void TForm1::FrameShown(const TWorld& world)
 
 void TForm1::Notice(TRunNotice notice, int64_t frame)
 {
-    Notify(FromUtf8(notice == TRunNotice::SessionOpened ? kSessionOpened : kSessionReplayed).arg(frame));
+    Notify(Tr(notice == TRunNotice::SessionOpened ? kSessionOpened : kSessionReplayed).arg(frame));
 }
 
 void TForm1::Failed(const TStatus& status)
@@ -370,7 +371,7 @@ void TForm1::Button1Click()
     for (QLineEdit* edit : {Edit1, Edit3, Edit4})
         if (const QString reason = Fields->Enter(edit); !reason.isEmpty())
             reasons << reason;
-    Notify(reasons.join(FromUtf8(kNoticeSeparator)));
+    Notify(reasons.join(Tr(kNoticeSeparator)));
 }
 
 bool TForm1::MarkedRefused(const QLineEdit* edit) { return TParameterFields::MarkedRefused(edit); }
@@ -385,10 +386,16 @@ void TForm1::Notify(const QString& text)
 
 void TForm1::Button2Click()
 {
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), HelpText(), QMessageBox::Ok, this);
+    const Qt::LayoutDirection direction = LanguageDirection(CurrentLanguage());
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), HelpBoxText(HelpText(), direction), QMessageBox::Ok,
+                    this);
+    box.setObjectName(QStringLiteral("HelpBox"));
     box.setTextFormat(Qt::PlainText);
     // A dialog is a window of its own and would take the application's reading order.
-    box.setLayoutDirection(Qt::RightToLeft);
+    box.setLayoutDirection(direction);
+    // Wide enough for its longest line: a wrapped line would strand its last word below.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setWordWrap(false);
     box.exec();
 }
 

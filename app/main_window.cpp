@@ -1,12 +1,16 @@
 #include "app/main_window.h"
 
+#include "app/language.h"
+#include "app/main_menu.h"
 #include "app/texts.h"
 #include "app/window_font.h"
+#include "app/window_language.h"
 #include "simulation/census.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
@@ -74,14 +78,28 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent, kFormWindowFlags
     BuildTimeBar();
     BuildStatusBar();
     BuildToolShortcuts();
-    BuildFileShortcuts();
+    BuildFileActions();
     BuildObserveBar();
+    Menu = new TMainMenu(*this);
     Form->ShowNotice = [this](const QString& text) { statusBar()->showMessage(text, kNoticeMilliseconds); };
     // The form's size decides the window's: it cannot be resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     refresh_ = new QTimer(this);
     connect(refresh_, &QTimer::timeout, this, [this] { RefreshStatus(); });
+    // Built with its Persian texts: into the language in force.
+    RetranslateWindow(*this);
+}
+
+void TMainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    RetranslateWindow(*this);
+    ShowPaused(Run.Paused());
+    if (Run.Created())
+        RefreshStatus();
 }
 
 void TMainWindow::BuildTimeBar()
@@ -136,10 +154,10 @@ void TMainWindow::BuildTimeBar()
             Run.SetRate(kRunRates[index]);
     });
     TimeBar->addWidget(RateBox);
-    FasterAction = MakeAction(this, "FasterAction", kRateCaption, kRateTip, QStyle::SP_ArrowUp,
+    FasterAction = MakeAction(this, "FasterAction", kFasterCaption, kRateTip, QStyle::SP_ArrowUp,
                               {Qt::Key_Plus, QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)});
     connect(FasterAction, &QAction::triggered, this, [this] { SetRateIndex(RateBox->currentIndex() + 1); });
-    SlowerAction = MakeAction(this, "SlowerAction", kRateCaption, kRateTip, QStyle::SP_ArrowDown,
+    SlowerAction = MakeAction(this, "SlowerAction", kSlowerCaption, kRateTip, QStyle::SP_ArrowDown,
                               {Qt::Key_Minus, QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)});
     connect(SlowerAction, &QAction::triggered, this, [this] { SetRateIndex(RateBox->currentIndex() - 1); });
     TimeBar->addSeparator();
@@ -200,28 +218,48 @@ void TMainWindow::BuildToolShortcuts()
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, tool] { Form->SelectTool(tool); });
         addAction(action);
+        ToolActions << action;
     }
 }
 
-void TMainWindow::BuildFileShortcuts()
+void TMainWindow::BuildFileActions()
 {
-    const std::pair<QKeySequence, void (TFileCommands::*)()> commands[] = {
-        {QKeySequence::Save, &TFileCommands::SaveStateClick},
-        {QKeySequence::Open, &TFileCommands::OpenStateClick},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TFileCommands::SaveSessionClick},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), &TFileCommands::OpenSessionClick},
-        {QKeySequence(Qt::CTRL | Qt::Key_P), &TFileCommands::SavePictureClick},
+    struct TFileAction {
+        QAction*& Action;
+        const char* Name;
+        const char* Caption;
+        QKeySequence Keys;
+        void (TFileCommands::*Command)();
     };
-    for (const auto& [keys, command] : commands) {
-        auto* action = new QAction(this);
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, command] {
-            (Files->*command)();
+    const TFileAction commands[] = {
+        {SaveStateAction, "SaveStateAction", kSaveStateItem, QKeySequence::Save, &TFileCommands::SaveStateClick},
+        {OpenStateAction, "OpenStateAction", kOpenStateItem, QKeySequence::Open, &TFileCommands::OpenStateClick},
+        {SaveSessionAction, "SaveSessionAction", kSaveSessionItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+         &TFileCommands::SaveSessionClick},
+        {OpenSessionAction, "OpenSessionAction", kOpenSessionItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+         &TFileCommands::OpenSessionClick},
+        {SavePictureAction, "SavePictureAction", kSavePictureItem, QKeySequence(Qt::CTRL | Qt::Key_P),
+         &TFileCommands::SavePictureClick},
+        {ExportVideoAction, "ExportVideoAction", kExportVideoItem, QKeySequence(Qt::CTRL | Qt::Key_E),
+         &TFileCommands::ExportVideoClick},
+    };
+    for (const TFileAction& command : commands) {
+        command.Action = new QAction(FromUtf8(command.Caption), this);
+        command.Action->setObjectName(QString::fromLatin1(command.Name));
+        command.Action->setShortcut(command.Keys);
+        command.Action->setShortcutContext(Qt::WindowShortcut);
+        connect(command.Action, &QAction::triggered, this, [this, call = command.Command] {
+            (Files->*call)();
             ShowMoved();
         });
-        addAction(action);
+        addAction(command.Action);
     }
+    QuitAction = new QAction(FromUtf8(kQuitItem), this);
+    QuitAction->setObjectName(QStringLiteral("QuitAction"));
+    QuitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QuitAction->setShortcutContext(Qt::WindowShortcut);
+    connect(QuitAction, &QAction::triggered, this, &QWidget::close);
+    addAction(QuitAction);
 }
 
 void TMainWindow::BuildObserveBar()
@@ -328,7 +366,7 @@ void TMainWindow::SetPaused(bool paused)
 
 void TMainWindow::ShowPaused(bool paused)
 {
-    PauseAction->setText(FromUtf8(paused ? kResumeCaption : kPauseCaption));
+    PauseAction->setText(Tr(paused ? kResumeCaption : kPauseCaption));
     PauseAction->setIcon(style()->standardIcon(paused ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
     if (PauseAction->isChecked() != paused) {
         const QSignalBlocker quiet(PauseAction);
@@ -366,13 +404,12 @@ void TMainWindow::RefreshStatus()
         rateFrames_ = Run.FramesStepped();
     }
     const TCensus census = TakeCensus(world);
-    FrameLabel->setText(FromUtf8(kStatusFrame).arg(world.Frame));
-    RateLabel->setText(FromUtf8(kStatusRate).arg(paused ? 0 : qRound(framesPerSecond_)));
-    AntsLabel->setText(
-        FromUtf8(kStatusAnts).arg(census.Ants).arg(census.Walking).arg(census.Resting).arg(census.Carrying));
-    FoodLabel->setText(FromUtf8(kStatusFood).arg(world.Stats.FoodPickups).arg(world.Stats.FoodDeliveries));
-    SeedLabel->setText(FromUtf8(kStatusSeed).arg(world.StartSeed));
-    RunLabel->setText(FromUtf8(paused ? kStatusPaused : Run.Replaying() ? kStatusReplaying : kStatusRunning));
+    FrameLabel->setText(Tr(kStatusFrame).arg(world.Frame));
+    RateLabel->setText(Tr(kStatusRate).arg(paused ? 0 : qRound(framesPerSecond_)));
+    AntsLabel->setText(Tr(kStatusAnts).arg(census.Ants).arg(census.Walking).arg(census.Resting).arg(census.Carrying));
+    FoodLabel->setText(Tr(kStatusFood).arg(world.Stats.FoodPickups).arg(world.Stats.FoodDeliveries));
+    SeedLabel->setText(Tr(kStatusSeed).arg(world.StartSeed));
+    RunLabel->setText(Tr(paused ? kStatusPaused : Run.Replaying() ? kStatusReplaying : kStatusRunning));
     // A session played back to its end pauses the run by itself.
     if (PauseAction->isChecked() != paused)
         ShowPaused(paused);

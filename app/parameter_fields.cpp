@@ -1,5 +1,6 @@
 #include "app/parameter_fields.h"
 
+#include "app/language.h"
 #include "app/run_controller.h"
 #include "app/texts.h"
 
@@ -46,9 +47,9 @@ QString TParameterFields::Enter(QLineEdit* edit)
     const bool taken = run_.Act(entry);
     MarkRefused(edit, !taken);
     if (!taken)
-        return QString::fromUtf8(entry.Kind == TAction::TKind::Count       ? kCountRefused
-                                 : entry.Kind == TAction::TKind::Craziness ? kCrazinessRefused
-                                                                           : kSpeedRefused);
+        return Tr(entry.Kind == TAction::TKind::Count       ? kCountRefused
+                  : entry.Kind == TAction::TKind::Craziness ? kCrazinessRefused
+                                                            : kSpeedRefused);
     // The field keeps the text as typed; what it stands for is now in force.
     InForceShown(edit) = ValueInForce(edit);
     return {};

@@ -1,5 +1,7 @@
 #include "app/window_font.h"
 
+#include "app/failure_texts.h"
+#include "app/language.h"
 #include "app/texts.h"
 
 #include <QFontDatabase>
@@ -53,10 +55,24 @@ QFont FittingFont(const QFont& base, const QStringList& lines, QSize room)
     return font;
 }
 
-void ShowErrorReport(QWidget* parent, const QString& text)
+void ShowErrorReport(QWidget* parent, const QString& message)
+{
+    if (CurrentLanguage() == TLanguage::English) {
+        ShowErrorBox(parent, message);
+        return;
+    }
+    ShowErrorBox(parent, PersianFailure(message).Text, message);
+}
+
+void ShowErrorBox(QWidget* parent, const QString& text, const QString& details)
 {
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("ErrorBox"));
     box.setTextFormat(Qt::PlainText);
+    // A dialog is a window of its own: it takes the language's reading order explicitly.
+    box.setLayoutDirection(LanguageDirection(CurrentLanguage()));
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     box.exec();
 }
 

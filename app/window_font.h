@@ -14,7 +14,12 @@ QFont WindowFont();
 /// `base` at the largest pixel size, down to 8, at which every line of `lines` fits `room`
 /// unwrapped, one below the other.
 QFont FittingFont(const QFont& base, const QStringList& lines, QSize room);
-/// Shows `text` in a modal error box captioned with the application title (one "OK" button).
-void ShowErrorReport(QWidget* parent, const QString& text);
+/// Shows the failure `message` (worded in English by the part that failed) in a modal error box
+/// captioned with the application title (one "OK" button), in the language in force: in Persian
+/// the message is said in Persian (failure_texts.h), with the English words in the box's details.
+void ShowErrorReport(QWidget* parent, const QString& message);
+/// Shows `text`, already in the language in force, in that error box; `details` (when given) in
+/// its details.
+void ShowErrorBox(QWidget* parent, const QString& text, const QString& details = {});
 
 } // namespace antsim

@@ -3,8 +3,10 @@
 set -euo pipefail
 
 # qt6-charts-dev on Debian 12 needs the OpenGL module's CMake files, which only libqt6opengl6-dev ships.
+# The window's English texts: lupdate/lrelease (qt6-l10n-tools) and their CMake functions
+# (qt6-tools-dev); Qt's own dialogs in Persian: qtbase_fa.qm (qt6-translations-l10n).
 build=(g++ cmake ninja-build pkgconf qt6-base-dev qt6-charts-dev libqt6opengl6-dev libjpeg-dev libfreetype-dev
-       zlib1g-dev fonts-dejavu-core)
+       zlib1g-dev fonts-dejavu-core qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 case "${1:-run}" in
   run)   wanted=("${build[@]}") ;;
   test)  wanted=("${build[@]}" libgtest-dev xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev ffmpeg parallel) ;;

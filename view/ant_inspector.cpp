@@ -2,7 +2,9 @@
 
 #include "simulation/world.h"
 
+#include <QEvent>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -11,11 +13,12 @@ namespace antsim {
 namespace {
 
 constexpr int kPositionDecimals = 1;
+constexpr int kRowSpacing = 4;
 constexpr QChar kLeftToRightMark(0x200E);
 enum TRow { kRowId, kRowState, kRowGoal, kRowSteps, kRowBestHeard, kRowRest, kRowLoad, kRowPosition, kRowLastMet,
             kRowMemory };
 
-QString Counter(int32_t value) { return value >= kNever ? QString::fromUtf8(kNeverText) : QString::number(value); }
+QString Counter(int32_t value) { return value >= kNever ? ViewText(kNeverText) : QString::number(value); }
 
 QString Point(const TVector3& p)
 {
@@ -55,7 +58,7 @@ TAntFacts AntFacts(const THormiguita& ant)
     facts[kRowRest] = QString::number(ant.RestTicks);
     facts[kRowLoad] = QString::number(ant.LoadTicks);
     facts[kRowPosition] = Point(ant.Position);
-    facts[kRowLastMet] = ant.LastMet == kNoAnt ? QString::fromUtf8(kNobodyText) : QString::number(ant.LastMet);
+    facts[kRowLastMet] = ant.LastMet == kNoAnt ? ViewText(kNobodyText) : QString::number(ant.LastMet);
     QStringList places;
     for (const TVector3& place : RememberedPositions(ant))
         places << Point(place);
@@ -77,6 +80,9 @@ TAntInspector::TAntInspector(QWidget* parent) : QGroupBox(QString::fromUtf8(kIns
     // right (numbers, which a label would otherwise put at the far side).
     rows->setLabelAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     rows->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    // Rows a little closer than the style's: with the chart beside it, the dock leaves room for the
+    // window's menu bar on a 1024-dot-high screen.
+    rows->setVerticalSpacing(kRowSpacing);
     for (int row = 0; row < kInspectorRowCount; ++row) {
         values_[size_t(row)] = new QLabel(this);
         values_[size_t(row)]->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
@@ -87,9 +93,20 @@ TAntInspector::TAntInspector(QWidget* parent) : QGroupBox(QString::fromUtf8(kIns
     ShowNotice(kInspectorNoAnt);
 }
 
+void TAntInspector::changeEvent(QEvent* event)
+{
+    QGroupBox::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    setLayoutDirection(QGuiApplication::layoutDirection());
+    if (noticeSource_ && !notice_->text().isEmpty())
+        notice_->setText(ViewText(noticeSource_));
+}
+
 void TAntInspector::ShowNotice(const char* text)
 {
-    notice_->setText(QString::fromUtf8(text));
+    noticeSource_ = text;
+    notice_->setText(ViewText(text));
     notice_->show();
     for (QLabel* value : values_)
         value->clear();

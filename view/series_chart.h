@@ -38,9 +38,15 @@ public:
     QLineSeries* News() const { return news_; }
     QLineSeries* Carrying() const { return carrying_; }
 
+protected:
+    /// A change of language: the titles and names again; a change of the reading direction: the
+    /// chart and its legend follow.
+    void changeEvent(QEvent* event) override;
+
 private:
     void Thin();
     void Rebuild();
+    void ShowTexts();
 
     std::vector<TSeriesSample> samples_;
     QLineSeries* deliveries_ = nullptr;
