@@ -2,6 +2,7 @@
 // runs a number of frames, applies scripted mouse presses and parameter entries between them and
 // writes the state it ends with, so that runs can be compared, tested and timed.
 
+#include "simulation/data_folder.h"
 #include "simulation/session.h"
 #include "simulation/session_start.h"
 #include "simulation/world.h"
@@ -119,8 +120,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %s\n\n%s", kProgram, parse.Error.c_str(), RunUsage().c_str());
         return 2;
     }
-    // A copy: without --ticks a session's end decides the number of frames.
+    // A copy: without --ticks a session's end decides the number of frames, and without --data
+    // the pictures are looked for.
     TRunOptions options = *parse.Options;
+    if (options.DataDir.empty())
+        options.DataDir = FindDataFolder(ProgramFolder());
     if (options.Help) {
         std::fputs(RunUsage().c_str(), stdout);
         return 0;

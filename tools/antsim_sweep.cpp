@@ -3,6 +3,7 @@
 // the runs spread over the cores, or over a cluster as a job list of antsim-run command lines.
 // One CSV row per run, and a chart of a metric against a swept setting.
 
+#include "simulation/data_folder.h"
 #include "tools/run_output.h"
 #include "tools/sweep_chart.h"
 #include "tools/sweep_options.h"
@@ -205,7 +206,10 @@ int main(int argc, char** argv)
     const TSweepParse parse = ParseSweepArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!parse.Options)
         return UsageError(parse.Error);
-    const TSweepOptions& options = *parse.Options;
+    // A copy: without --data the pictures are looked for.
+    TSweepOptions options = *parse.Options;
+    if (options.DataDir.empty())
+        options.DataDir = FindDataFolder(ProgramFolder());
     if (options.Help) {
         std::fputs(SweepUsage().c_str(), stdout);
         return 0;
