@@ -80,7 +80,7 @@ const std::vector<TWording> kReasons = {
      "محتوای آن وضعیتی نیست که این برنامه بنویسد"},
     // Sessions.
     {R"re(it holds binary data \(a NUL byte\), not text)re", "داده‌ای دودویی (بایت صفر) در آن است، نه متن"},
-    {R"re(not UTF-8 text \(byte 0x([0-9a-fA-F]{2}) at column (\d+)\))re", "متن UTF-8 نیست (بایت 0x%1 در ستون %2)"},
+    {R"re(not UTF-8 text \(byte (0x[0-9a-fA-F]{2}) at column (\d+)\))re", "متن UTF-8 نیست (بایت %1 در ستون %2)"},
     {R"re(not a session of this program \(the first line must be '(.*)'\))re",
      "جلسهٔ این برنامه نیست (سطر نخست باید «%1» باشد)"},
     {R"re(the line is longer than (\d+) bytes)re", "سطر بلندتر از %1 بایت است"},
@@ -97,7 +97,7 @@ const std::vector<TWording> kReasons = {
     {R"re('(.*?)' is given twice \(first on line (\d+)\))re", "«%1» دو بار آمده است (نخستین بار در سطر %2)"},
     {R"re('(.*?)' must come before the first event)re", "«%1» باید پیش از نخستین رویداد بیاید"},
     {R"re('(.*?)' needs a value)re", "«%1» مقداری می‌خواهد"},
-    {R"re(a control character \(0x([0-9a-fA-F]{2})\).*)re", "نویسه‌ای کنترلی (0x%1) در آن است"},
+    {R"re(a control character \((0x[0-9a-fA-F]{2})\).*)re", "نویسه‌ای کنترلی (%1) در آن است"},
     {R"re(the fingerprint must be (\d+) hexadecimal digits)re", "اثر انگشت تصاویر باید %1 رقم شانزده‌شانزدهی باشد"},
     {R"re(the seed '(.*)' is not a whole number from 0 to 4294967295)re",
      "بذر، «%1»، عددی درست از 0 تا 4294967295 نیست"},
@@ -152,11 +152,21 @@ std::vector<TCompiled> Compile(const std::vector<TWording>& table)
 // `text` worded by the first row of `table` that matches it whole; nothing when none does.
 std::optional<TFailureText> Word(const QString& text, const std::vector<TCompiled>& table);
 
+// Qt's own words (a file's error string) come in Persian already while Qt's Persian texts are in
+// force.
+bool SaidInPersian(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Arabic; }) &&
+           std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); });
+}
+
 TFailureText Reason(const QString& reason)
 {
     static const std::vector<TCompiled> reasons = Compile(kReasons);
     if (std::optional<TFailureText> worded = Word(reason, reasons))
         return *worded;
+    if (SaidInPersian(reason))
+        return {reason, true};
     return {QString::fromUtf8(kUnknownReason), false};
 }
 
