@@ -104,7 +104,7 @@ std::string WindowUsage()
            "The pictures are read from the working folder, or, when it has none, from the folder the\n"
            "program was installed with (PREFIX/share/antsim, beside PREFIX/bin). The window remembers\n"
            "its size, docks, run rate, overlays, folder, recent files and language in\n"
-           "~/.config/antsim/antsim.conf.\n";
+           "~/.config/antsim/antsim.ini.\n";
 }
 
 } // namespace antsim

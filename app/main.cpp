@@ -47,6 +47,10 @@ int Run(const TWindowOptions& options)
         ApplyLanguage(TLanguage::Persian);
 
     TMainWindow window;
+    // From here on SIGTERM and SIGINT close the window (once the event loop turns), so that the
+    // recording and the settings are finished as on any close.
+    if (!CloseOnTerminationSignals(&window))
+        std::cerr << "antsim: SIGTERM and SIGINT will end the program without closing the window first" << std::endl;
     const std::string dataDir = FindDataFolder(ProgramFolder());
     window.Files->DataDir = dataDir;
     if (TStatus status = window.Create(dataDir, options.Seed); !status)
@@ -56,8 +60,6 @@ int Run(const TWindowOptions& options)
     if (!options.RecordFile.empty())
         if (TStatus status = window.Run.RecordTo(options.RecordFile); !status)
             return StartupFailed(status);
-    if (!CloseOnTerminationSignals(&window))
-        std::cerr << "antsim: SIGTERM and SIGINT will end the program without closing the window first" << std::endl;
     window.show();
     // A file given on the command line (or by a file manager) opens over the fresh start; one that
     // does not open is reported and the fresh start goes on.

@@ -1,6 +1,6 @@
 #pragma once
 // What the window remembers from one run of the program to the next, in the user's settings file
-// (QSettings, INI format: ~/.config/antsim/antsim.conf on Linux): the window's size and place and
+// (QSettings, INI format: ~/.config/antsim/antsim.ini on Linux): the window's size and place and
 // its docks, the run rate, the chart and the overlays, the folder last used, the recent files and
 // the language. A file that is damaged or was not written by this program costs nothing but a
 // warning: whatever cannot be the window's takes its default.

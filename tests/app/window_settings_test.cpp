@@ -27,7 +27,7 @@ std::unique_ptr<TMainWindow> MakeWindow()
     return window;
 }
 
-QString SettingsFile(const TTempDir& dir) { return QString::fromStdString((dir.path() / "antsim.conf").string()); }
+QString SettingsFile(const TTempDir& dir) { return QString::fromStdString((dir.path() / "antsim.ini").string()); }
 
 } // namespace
 
@@ -151,7 +151,7 @@ TEST(WindowSettingsTest, DamagedOrForeignSettingsAreIgnoredWithAWarning)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TTempDir dir;
-        dir.Write("antsim.conf", c.contents);
+        dir.Write("antsim.ini", c.contents);
         QSettings settings(SettingsFile(dir), QSettings::IniFormat);
         QStringList warnings;
         const TWindowSettings read = ReadWindowSettings(settings, warnings);
