@@ -303,10 +303,10 @@ void TMainWindow::BuildObserveBar()
         if (!wasShown)
             keepOnScreen();
     };
-    // Closing the chart's dock turns its toggle off.
+    // Closing the chart's dock turns its toggle off; the window closing (or minimised) does not.
     QAction* chartAction = observe.ChartAction;
     connect(ChartDock, &QDockWidget::visibilityChanged, chartAction, [chartDock, chartAction](bool visible) {
-        if (!visible && !chartDock->isVisible())
+        if (!visible && chartDock->isHidden())
             chartAction->setChecked(false);
     });
 }
