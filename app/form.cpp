@@ -1,5 +1,6 @@
 #include "app/form.h"
 
+#include "app/designed_controls.h"
 #include "app/frame_loop.h"
 #include "app/language.h"
 #include "app/parameter_fields.h"
@@ -8,6 +9,7 @@
 #include "app/texts.h"
 #include "app/window_font.h"
 #include "raster/picture_loader.h"
+#include "simulation/landmarks.h"
 
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -32,8 +34,6 @@ constexpr int kDesignClientWidth = 701;
 constexpr int kDesignClientHeight = 510;
 // Gap between the playfield and the side panel, added to the width when fitting.
 constexpr int kPanelGap = 10;
-// Room between the explanation box's edge and its text.
-constexpr int kMemoMargin = 2;
 
 // Controls, in dots relative to their parents.
 constexpr QRect kGroupBox1Rect(455, 0, 246, 510);
@@ -58,36 +58,6 @@ constexpr const char* kDefaultSpeed = "1";
 constexpr char16_t kEnterKey = 13;
 
 QString FromUtf8(const char* text) { return QString::fromUtf8(text); }
-
-// A label sized to its caption from its designed left and top, as an auto-sized label grows.
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, const QRect& rect)
-{
-    auto* label = new QLabel(FromUtf8(caption), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    const QSize hint = label->sizeHint();
-    label->setGeometry(rect.left(), rect.top(), std::max(rect.width(), hint.width()),
-                       std::max(rect.height(), hint.height()));
-    return label;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* text, const QRect& rect)
-{
-    auto* edit = new QLineEdit(QString::fromLatin1(text), parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setGeometry(rect);
-    // A field holding digits would otherwise align left even in a right-to-left window.
-    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return edit;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, const QRect& rect)
-{
-    auto* button = new QPushButton(FromUtf8(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(rect);
-    button->setAutoDefault(false);
-    return button;
-}
 
 // The character a key press types, as the entry handlers see it: Enter is 13 whichever Enter key.
 QChar TypedKey(const QKeyEvent* event)
@@ -116,7 +86,8 @@ TForm1::TForm1(TRunController& run, QWidget* parent)
         if (Run.Picture())
             FrameShown(Run.World());
     };
-    setFixedSize(kDesignClientWidth, kDesignClientHeight);
+    resize(kDesignClientWidth, kDesignClientHeight);
+    LayOut();
     if (!parent)
         move(kFormDesignedPos);
     setFocusPolicy(Qt::ClickFocus);
@@ -141,6 +112,7 @@ void TForm1::BuildControls()
     Playfield = new TPlayfieldView(this);
     Playfield->setGeometry(0, 0, kGroupBox1Rect.left(), kDesignClientHeight);
     Playfield->Pressed = [this](QPoint at) { FormMouseDown(at.x(), at.y()); };
+    Playfield->Dragged = [this](QPoint at) { FormMouseMove(at.x(), at.y()); };
 
     GroupBox1 = new QGroupBox(FromUtf8(kGroupBox1Caption), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -171,27 +143,10 @@ void TForm1::BuildControls()
     Edit4 = MakeEdit(GroupBox2, "Edit4", kDefaultSpeed, kEdit4Rect);
     Button1 = MakeButton(GroupBox2, "Button1", kButton1Caption, kButton1Rect);
 
-    Memo1 = new QPlainTextEdit(GroupBox1);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(kMemo1Rect);
-    Memo1->setReadOnly(true);
-    Memo1->setFrameShape(QFrame::NoFrame);
-    QPalette memoFace = Memo1->palette();
-    memoFace.setColor(QPalette::Base, memoFace.color(QPalette::Button));
-    Memo1->setPalette(memoFace);
     QStringList lines;
     for (const char* line : kMemo1Lines)
         lines << FromUtf8(line);
-    Memo1->document()->setDocumentMargin(kMemoMargin);
-    // Lines wrap rather than scroll sideways; the font below fits them unwrapped.
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setFont(FittingFont(WindowFont(), lines, kMemo1Rect.size() - QSize(2 * kMemoMargin, 2 * kMemoMargin)));
-    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
-    // Persian paragraphs would otherwise start at the left edge.
-    QTextOption paragraphs = Memo1->document()->defaultTextOption();
-    paragraphs.setAlignment(Qt::AlignRight);
-    paragraphs.setTextDirection(Qt::RightToLeft);
-    Memo1->document()->setDefaultTextOption(paragraphs);
+    Memo1 = MakeMemo(GroupBox1, "Memo1", lines, kMemo1Rect);
 
     Button2 = MakeButton(GroupBox1, "Button2", kButton2Caption, kButton2Rect);
 
@@ -204,6 +159,10 @@ void TForm1::BuildControls()
         setTabOrder(chain[i], chain[i + 1]);
 
     Fields = new TParameterFields(Run, Edit1, Edit3, Edit4);
+    Fields->RefusalsGone = [this] {
+        if (ShowNotice)
+            ShowNotice(QString());
+    };
     for (QLineEdit* edit : {Edit1, Edit3, Edit4})
         edit->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
@@ -225,42 +184,49 @@ void TForm1::FormDestroy() { frames_->Stop(); }
 
 void TForm1::FitToPicture()
 {
-    // The client area holds the whole picture and the side panel; the panel keeps at least its
-    // designed height.
-    const TWorld& world = Run.World();
-    const int clientWidth = world.Width() + kGroupBox1Rect.width() + kPanelGap;
-    const int clientHeight = std::max(kDesignClientHeight, int(world.Height()));
-    setFixedSize(clientWidth, clientHeight);
-    Playfield->setGeometry(0, 0, world.Width(), world.Height());
-    GroupBox1->setGeometry(clientWidth - kGroupBox1Rect.width(), 0, kGroupBox1Rect.width(), clientHeight);
-    Image1->move(kImage1Rect.left(), clientHeight - kImage1BottomInset - kImage1Rect.height());
+    picture_ = QSize(Run.World().Width(), Run.World().Height());
+    updateGeometry();
+    resize(sizeHint());
+    LayOut();
+}
+
+QSize TForm1::sizeHint() const
+{
+    // The whole picture and the side panel; the panel keeps at least its designed height.
+    if (picture_.isEmpty())
+        return {kDesignClientWidth, kDesignClientHeight};
+    return {picture_.width() + kGroupBox1Rect.width() + kPanelGap,
+            std::max(kDesignClientHeight, picture_.height())};
+}
+
+QSize TForm1::minimumSizeHint() const
+{
+    // The panel whole; the playfield scales down to whatever room is left.
+    return {Playfield->minimumSizeHint().width() + kGroupBox1Rect.width() + kPanelGap, kDesignClientHeight};
+}
+
+void TForm1::resizeEvent(QResizeEvent*) { LayOut(); }
+
+void TForm1::LayOut()
+{
+    // The side panel keeps its width at the right edge, over the whole height; the playfield
+    // takes the rest.
+    const int panelLeft = width() - kGroupBox1Rect.width();
+    GroupBox1->setGeometry(panelLeft, 0, kGroupBox1Rect.width(), height());
+    Image1->move(kImage1Rect.left(), height() - kImage1BottomInset - kImage1Rect.height());
+    Playfield->setGeometry(0, 0, std::max(0, panelLeft - kPanelGap), height());
 }
 
 void TForm1::LoadBanner(const std::string& dataDir)
 {
-    // Through the same guarded loader as every other picture: a pipe, a device or an outsized
-    // file under the banner's name cannot hold up or exhaust the start.
-    const std::string path = (std::filesystem::path(dataDir) / kBannerFile).string();
-    QImage picture;
-    if (TStatus status = LoadPicture(path, kSmallPictureLimits, picture); !status) {
-        // Decoration only: the simulation runs without it.
-        qWarning("antsim: %s; the side panel shows no banner", status.Message().c_str());
-        return;
-    }
-    // Dots in the colour of the bottom-left dot are transparent.
-    QPixmap banner = QPixmap::fromImage(picture);
-    const QColor key = picture.pixelColor(0, picture.height() - 1);
-    banner.setMask(banner.createMaskFromColor(key, Qt::MaskInColor));
-    Image1->setPixmap(banner);
+    Image1->setPixmap(LoadBannerPicture((std::filesystem::path(dataDir) / kBannerFile).string()));
 }
 
 QPixmap TForm1::BannerAnt() const
 {
     const QPixmap banner = Image1->pixmap();
-    if (banner.isNull())
-        return {};
     // The ant fills the square at the banner's left end.
-    return banner.copy(0, 0, banner.height(), banner.height());
+    return banner.isNull() ? QPixmap() : banner.copy(0, 0, banner.height(), banner.height());
 }
 
 // ---- the frame loop ----
@@ -302,6 +268,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             Fields->ShowValueInForce(static_cast<QLineEdit*>(watched));
     }
+    if (field && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // The value in force again, and the keys back to the playfield.
+        Fields->ShowValueInForce(static_cast<QLineEdit*>(watched));
+        GiveKeyboardToPlayfield();
+        return true;
+    }
     if (field && event->type() == QEvent::KeyPress) {
         const QChar typed = TypedKey(static_cast<QKeyEvent*>(event));
         QChar key = typed;
@@ -321,6 +293,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::FormMouseDown(int32_t x, int32_t y)
 {
+    stones_.Stop();
     if (!Run.Created())
         return;
     // A press that can do nothing (no tool, or off the playfield) is not recorded: recorded
@@ -334,6 +307,23 @@ void TForm1::FormMouseDown(int32_t x, int32_t y)
     press.X = x;
     press.Y = y;
     Run.Act(press);
+    // A drag from here goes on from this stone.
+    if (tool == kToolObstacle)
+        stones_.Start(QPoint(x, y));
+}
+
+void TForm1::FormMouseMove(int32_t x, int32_t y)
+{
+    if (!Run.Created() || RadioGroup1->ItemIndex() != kToolObstacle)
+        return;
+    for (const QPoint at : stones_.MoveTo(QPoint(x, y))) {
+        TAction press;
+        press.Tool = kToolObstacle;
+        press.X = at.x();
+        press.Y = at.y();
+        if (Run.World().Map->InPlayfield(float(at.x()), float(at.y())))
+            Run.Act(press);
+    }
 }
 
 void TForm1::Edit1KeyPress(QChar& key)
@@ -341,8 +331,7 @@ void TForm1::Edit1KeyPress(QChar& key)
     if (key != QChar(kEnterKey))
         return;
     key = QChar();
-    if (Run.Created())
-        Notify(Fields->Enter(Edit1));
+    EnterField(Edit1);
 }
 
 void TForm1::Edit3KeyPress(QChar& key)
@@ -350,8 +339,7 @@ void TForm1::Edit3KeyPress(QChar& key)
     if (key != QChar(kEnterKey))
         return;
     key = QChar();
-    if (Run.Created())
-        Notify(Fields->Enter(Edit3));
+    EnterField(Edit3);
 }
 
 void TForm1::Edit4KeyPress(QChar& key)
@@ -359,9 +347,21 @@ void TForm1::Edit4KeyPress(QChar& key)
     if (key != QChar(kEnterKey))
         return;
     key = QChar();
-    if (Run.Created())
-        Notify(Fields->Enter(Edit4));
+    EnterField(Edit4);
 }
+
+void TForm1::EnterField(QLineEdit* edit)
+{
+    if (!Run.Created())
+        return;
+    const QString refused = Fields->Enter(edit);
+    Notify(refused);
+    // Taken: the keys are the playfield's again. Refused: the field keeps them, to be mended.
+    if (refused.isEmpty())
+        GiveKeyboardToPlayfield();
+}
+
+void TForm1::GiveKeyboardToPlayfield() { Playfield->setFocus(Qt::OtherFocusReason); }
 
 void TForm1::Button1Click()
 {

@@ -7,6 +7,7 @@
 
 #include "app/observe_controls.h"
 #include "app/run_controller.h"
+#include "app/stone_trail.h"
 #include "raster/status.h"
 
 #include <QPixmap>
@@ -64,7 +65,12 @@ public:
     void Button2Click();
     /// Applies the selected tool at playfield point (x, y).
     void FormMouseDown(int32_t x, int32_t y);
+    /// The mouse moved to playfield point (x, y) with its button held since a press: with the
+    /// stone tool, stones go down along the way, one stone's width apart.
+    void FormMouseMove(int32_t x, int32_t y);
 
+    /// The playfield takes the keyboard: the time and tool keys work again.
+    void GiveKeyboardToPlayfield();
     /// Picks tool `tool` in the selector (kToolObstacle …); any other value picks none.
     void SelectTool(int tool);
     /// Whether `edit` is marked as holding a refused entry.
@@ -73,12 +79,15 @@ public:
     bool PicturesWanted() const;
     /// The green ant at the banner's left end, for the window's icon; null without a banner.
     QPixmap BannerAnt() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     /// The picture the playfield shows: the controller's, with the overlays drawn over a copy.
     const QImage* Shown() const;
     /// Whether the frame loop is turning.
     bool FramesRunning() const;
 
-    /// Called with a short Persian message for the user: why an entry was refused, a playback.
+    /// Called with a short Persian message for the user: why an entry was refused, a playback;
+    /// with an empty text when its cause is gone.
     std::function<void(const QString&)> ShowNotice;
 
     TRunController& Run;
@@ -104,6 +113,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // What the controller says.
@@ -111,12 +121,18 @@ private:
     void Notice(TRunNotice notice, int64_t frame) override;
     void Failed(const TStatus& status) override;
 
+    /// Enter in `edit`: a taken entry hands the keyboard back to the playfield.
+    void EnterField(QLineEdit* edit);
     void BuildControls();
     void FitToPicture();
+    /// The side panel at the right edge over the whole height, the playfield in the rest.
+    void LayOut();
     void LoadBanner(const std::string& dataDir);
     void Notify(const QString& text);
 
     TFrameLoop* frames_ = nullptr;
+    QSize picture_;               // the playfield picture's size; empty before FormCreate
+    TStoneTrail stones_{2 * double(kStoneRadius)}; // a drag with the stone tool
 };
 
 } // namespace antsim

@@ -93,7 +93,10 @@ void TMainMenu::BuildViewMenu()
     ViewMenu->addSeparator();
     for (QAction* overlay : {observe.ActivityAction, observe.TrafficAction, observe.NewsAction})
         ViewMenu->addAction(overlay);
-    barsSeparator_ = ViewMenu->addSeparator();
+    ViewMenu->addSeparator();
+    for (QAction* zoom : {window_.ZoomInAction, window_.ZoomOutAction, window_.ZoomFitAction})
+        ViewMenu->addAction(zoom);
+    ViewMenu->addSeparator();
 
     QMenu* bars = ViewMenu->addMenu(FromUtf8(kToolBarsMenuCaption));
     bars->setObjectName(QStringLiteral("BarsMenu"));
@@ -117,12 +120,6 @@ void TMainMenu::BuildViewMenu()
     };
     PersianAction = addLanguage("PersianAction", kPersianItem, TLanguage::Persian);
     EnglishAction = addLanguage("EnglishAction", kEnglishItem, TLanguage::English);
-}
-
-void TMainMenu::AddZoomActions(const QList<QAction*>& actions)
-{
-    ViewMenu->insertActions(barsSeparator_, actions);
-    ViewMenu->insertSeparator(actions.isEmpty() ? barsSeparator_ : actions.front());
 }
 
 void TMainMenu::BuildSimulationMenu()

@@ -30,8 +30,6 @@ public:
 
     /// The recent files menu from the file commands' list, most recent first.
     void ShowRecentFiles();
-    /// Puts the zoom actions (in, out, fit) into the View menu, above the bars.
-    void AddZoomActions(const QList<QAction*>& actions);
     /// The texts made from numbers (the rates) again in the language in force, which the
     /// language menu shows checked.
     void Retranslate();
@@ -67,7 +65,6 @@ private:
     TMainWindow& window_;
     QActionGroup* rates_ = nullptr;
     QActionGroup* languages_ = nullptr;
-    QAction* barsSeparator_ = nullptr;
 };
 
 } // namespace antsim

@@ -3,6 +3,7 @@
 #include "app/language.h"
 #include "app/main_menu.h"
 #include "app/texts.h"
+#include "app/playfield_view.h"
 #include "app/window_font.h"
 #include "app/window_language.h"
 #include "simulation/census.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
@@ -21,6 +23,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 #include <limits>
 
@@ -29,7 +32,6 @@ namespace antsim {
 namespace {
 
 constexpr int kRefreshMilliseconds = 100;
-constexpr int kRateSampleMilliseconds = 500;
 constexpr int kNoticeMilliseconds = 8000;
 // The timeline takes what the tool bar leaves; the frame field holds eight digits.
 constexpr int kTimelineMinWidth = 200;
@@ -62,11 +64,26 @@ QLabel* MakeStatusLabel(const char* name, const char* tip, const QString& widest
     return label;
 }
 
+// A status field shows `text`; it grows, a step at a time, to hold it, and never shrinks, so that
+// the bar does not shift as numbers change. Returns whether it grew.
+bool SetStatusField(QLabel* label, const QString& text)
+{
+    constexpr int kGrowthStep = 24;
+    if (label->text() == text)
+        return false;
+    label->setText(text);
+    const int needed = label->fontMetrics().horizontalAdvance(text) + kStatusSpacing;
+    if (needed <= label->minimumWidth())
+        return false;
+    label->setMinimumWidth((needed + kGrowthStep - 1) / kGrowthStep * kGrowthStep);
+    return true;
+}
+
 int ToInt(int64_t frame) { return int(std::min<int64_t>(frame, std::numeric_limits<int>::max())); }
 
 } // namespace
 
-TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent, kFormWindowFlags)
+TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(FormCaption());
@@ -74,16 +91,16 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent, kFormWindowFlags
     setFont(WindowFont());
     Form = new TForm1(Run, this);
     setCentralWidget(Form);
-    Files = new TFileCommands(this, Run, *Form);
+    Files = std::make_unique<TFileCommands>(this, Run, *Form);
+    Run.AddListener(&rateListener_);
     BuildTimeBar();
     BuildStatusBar();
     BuildToolShortcuts();
     BuildFileActions();
     BuildObserveBar();
+    BuildZoomActions();
     Menu = new TMainMenu(*this);
-    Form->ShowNotice = [this](const QString& text) { statusBar()->showMessage(text, kNoticeMilliseconds); };
-    // The form's size decides the window's: it cannot be resized.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    Form->ShowNotice = [this](const QString& text) { ShowNotice(text); };
 
     refresh_ = new QTimer(this);
     connect(refresh_, &QTimer::timeout, this, [this] { RefreshStatus(); });
@@ -98,8 +115,20 @@ void TMainWindow::changeEvent(QEvent* event)
         return;
     RetranslateWindow(*this);
     ShowPaused(Run.Paused());
+    Form->Playfield->ViewChanged(); // the zoom field
     if (Run.Created())
         RefreshStatus();
+}
+
+TMainWindow::~TMainWindow()
+{
+    Run.RemoveListener(&rateListener_);
+    delete Form;
+}
+
+void TMainWindow::TRateListener::FrameStepped(const TWorld&)
+{
+    Window.rate_.Add(Window.Run.Clock(), Window.Run.FramesStepped());
 }
 
 void TMainWindow::BuildTimeBar()
@@ -168,11 +197,20 @@ void TMainWindow::BuildTimeBar()
     TimelineSlider->setFocusPolicy(Qt::NoFocus);
     TimelineSlider->setMinimumWidth(kTimelineMinWidth);
     TimelineSlider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // A jump can take a moment: it is made when the handle is let go, not at every move.
+    // Time reads left to right, as playback controls do in right-to-left interfaces too: the
+    // start at the left, where ▶▶ and the Right key lead away from.
+    TimelineSlider->setLayoutDirection(Qt::LeftToRight);
     TimelineSlider->setTracking(false);
+    // While the handle is dragged the run follows it, a jump at a time: the moves that come in
+    // during a jump are gathered into the next one.
+    sliderJump_ = new QTimer(this);
+    sliderJump_->setSingleShot(true);
+    connect(sliderJump_, &QTimer::timeout, this, [this] { GoTo(TimelineSlider->sliderPosition()); });
     connect(TimelineSlider, &QSlider::sliderMoved, this, [this](int frame) {
         const QSignalBlocker quiet(FrameBox);
         FrameBox->setValue(frame);
+        if (!sliderJump_->isActive())
+            sliderJump_->start(0);
     });
     connect(TimelineSlider, &QSlider::valueChanged, this, [this](int frame) { GoTo(frame); });
     TimeBar->addWidget(TimelineSlider);
@@ -185,27 +223,82 @@ void TMainWindow::BuildTimeBar()
     FrameBox->setKeyboardTracking(false);
     FrameBox->setRange(0, 0);
     connect(FrameBox, &QSpinBox::valueChanged, this, [this](int frame) { GoTo(frame); });
+    // Enter goes to the frame typed and Escape takes it back; either way the keys return to the
+    // playfield.
+    FrameBox->installEventFilter(this);
     TimeBar->addWidget(FrameBox);
+}
+
+bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FrameBox && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            FrameBox->interpretText();
+            ShowMoved();
+            Form->GiveKeyboardToPlayfield();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            Form->GiveKeyboardToPlayfield();
+            ShowMoved();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FitStatusFields();
+}
+
+void TMainWindow::FitStatusFields()
+{
+    // Whatever room the fields leave is the notices'; they get at least a little of it.
+    constexpr int kNoticeRoom = 80;
+    int room = width() - kNoticeRoom;
+    for (QLabel* field : {RunLabel, FrameLabel, RateLabel, AntsLabel, FoodLabel, SeedLabel}) {
+        const int need = field->minimumWidth() + statusBar()->layout()->spacing();
+        field->setVisible(need <= room);
+        if (need <= room)
+            room -= need;
+    }
+}
+
+void TMainWindow::ShowNotice(const QString& text)
+{
+    NoticeLabel->setText(text);
+    NoticeLabel->setToolTip(text);
+    if (text.isEmpty())
+        noticeTimeout_->stop();
+    else
+        noticeTimeout_->start(kNoticeMilliseconds);
 }
 
 void TMainWindow::BuildStatusBar()
 {
     QStatusBar* bar = statusBar();
-    bar->setSizeGripEnabled(false);
-    const QString many = QStringLiteral("100000");
-    FrameLabel = MakeStatusLabel("FrameLabel", kStatusFrameTip, FromUtf8(kStatusFrame).arg(QStringLiteral("10000000")));
-    RateLabel = MakeStatusLabel("RateLabel", kStatusRateTip, FromUtf8(kStatusRate).arg(QStringLiteral("10000")));
-    AntsLabel = MakeStatusLabel("AntsLabel", kStatusAntsTip, FromUtf8(kStatusAnts).arg(many, many, many, many));
-    FoodLabel = MakeStatusLabel("FoodLabel", kStatusFoodTip, FromUtf8(kStatusFood).arg(many, many));
+    // Room for the numbers a run reaches in its first minutes; a field grows beyond as it must.
+    const QString some = QStringLiteral("0000");
+    FrameLabel = MakeStatusLabel("FrameLabel", kStatusFrameTip, FromUtf8(kStatusFrame).arg(QStringLiteral("000000")));
+    RateLabel = MakeStatusLabel("RateLabel", kStatusRateTip, FromUtf8(kStatusRate).arg(QStringLiteral("0000")));
+    AntsLabel = MakeStatusLabel("AntsLabel", kStatusAntsTip, FromUtf8(kStatusAnts).arg(some, some, some, some));
+    FoodLabel = MakeStatusLabel("FoodLabel", kStatusFoodTip, FromUtf8(kStatusFood).arg(some, some));
     SeedLabel = MakeStatusLabel("SeedLabel", kStatusSeedTip, FromUtf8(kStatusSeed).arg(QStringLiteral("0")));
     RunLabel = MakeStatusLabel("RunLabel", kStatusRunTip, FromUtf8(kStatusReplaying));
+    // The counters keep their places; a notice takes what room is left and never pushes them.
+    NoticeLabel = new QLabel;
+    NoticeLabel->setObjectName(QStringLiteral("NoticeLabel"));
+    NoticeLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    NoticeLabel->setMinimumWidth(0);
+    bar->addWidget(NoticeLabel, 1);
     for (QLabel* label : {RunLabel, FrameLabel, RateLabel, AntsLabel, FoodLabel, SeedLabel})
         bar->addPermanentWidget(label);
-    // A notice takes the room of the food counters and the seed while it shows.
-    connect(bar, &QStatusBar::messageChanged, this, [this](const QString& message) {
-        FoodLabel->setVisible(message.isEmpty());
-        SeedLabel->setVisible(message.isEmpty());
-    });
+    noticeTimeout_ = new QTimer(this);
+    noticeTimeout_->setSingleShot(true);
+    connect(noticeTimeout_, &QTimer::timeout, this, [this] { ShowNotice(QString()); });
 }
 
 void TMainWindow::BuildToolShortcuts()
@@ -249,7 +342,7 @@ void TMainWindow::BuildFileActions()
         command.Action->setShortcut(command.Keys);
         command.Action->setShortcutContext(Qt::WindowShortcut);
         connect(command.Action, &QAction::triggered, this, [this, call = command.Command] {
-            (Files->*call)();
+            ((*Files).*call)();
             ShowMoved();
         });
         addAction(command.Action);
@@ -260,6 +353,32 @@ void TMainWindow::BuildFileActions()
     QuitAction->setShortcutContext(Qt::WindowShortcut);
     connect(QuitAction, &QAction::triggered, this, &QWidget::close);
     addAction(QuitAction);
+}
+
+void TMainWindow::BuildZoomActions()
+{
+    TPlayfieldView* view = Form->Playfield;
+    ZoomInAction = MakeAction(this, "ZoomInAction", kZoomInCaption, kZoomInTip, QStyle::SP_ArrowUp,
+                              {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence::ZoomIn});
+    connect(ZoomInAction, &QAction::triggered, view, [view] { view->ZoomIn(); });
+    ZoomOutAction = MakeAction(this, "ZoomOutAction", kZoomOutCaption, kZoomOutTip, QStyle::SP_ArrowDown,
+                               {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence::ZoomOut});
+    connect(ZoomOutAction, &QAction::triggered, view, [view] { view->ZoomOut(); });
+    ZoomFitAction = MakeAction(this, "ZoomFitAction", kZoomFitCaption, kZoomFitTip, QStyle::SP_TitleBarNormalButton,
+                               {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    connect(ZoomFitAction, &QAction::triggered, view, [view] { view->ZoomFit(); });
+    ZoomButton = new QToolButton;
+    ZoomButton->setObjectName(QStringLiteral("ZoomButton"));
+    ZoomButton->setToolTip(FromUtf8(kStatusZoomTip));
+    ZoomButton->setFocusPolicy(Qt::NoFocus);
+    ZoomButton->setAutoRaise(true);
+    connect(ZoomButton, &QToolButton::clicked, ZoomFitAction, &QAction::trigger);
+    ObserveBar->addSeparator();
+    ObserveBar->addWidget(ZoomButton);
+    view->ViewChanged = [this, view] {
+        ZoomButton->setText(Tr(kStatusZoom).arg(qRound(view->Scale() * 100)));
+    };
+    view->ViewChanged();
 }
 
 void TMainWindow::BuildObserveBar()
@@ -276,8 +395,9 @@ void TMainWindow::BuildObserveBar()
         dock->setObjectName(QString::fromLatin1(name));
         dock->setWidget(content);
         content->show();
-        // Below the form: beside it the window would outgrow a 1280-dot-wide screen.
-        addDockWidget(Qt::BottomDockWidgetArea, dock);
+        // Beside the form, where a screen has room to spare: below it, the form's side panel and
+        // the dock would not both fit the height of a small screen.
+        addDockWidget(Qt::LeftDockWidgetArea, dock);
         dock->hide();
         return dock;
     };
@@ -290,11 +410,13 @@ void TMainWindow::BuildObserveBar()
     QDockWidget* chartDock = ChartDock;
     QDockWidget* inspectorDock = InspectorDock;
     TForm1* form = Form;
-    const auto keepOnScreen = [this] { QTimer::singleShot(0, this, [this] { KeepOnScreen(); }); };
+    // A dock takes its room from the playfield; where the screen has room to spare, the window
+    // grows by it instead.
+    const auto keepOnScreen = [this] { QTimer::singleShot(0, this, [this] { GrowForDocks(); }); };
     observe.ShowChart = [chartDock, keepOnScreen](bool shown) {
         chartDock->setVisible(shown);
         if (shown)
-            keepOnScreen(); // the window has grown by the dock
+            keepOnScreen(); // the window may have grown by the dock
     };
     observe.ShowInspector = [inspectorDock, form, keepOnScreen] {
         const bool wasShown = inspectorDock->isVisible();
@@ -317,12 +439,10 @@ TStatus TMainWindow::Create(const std::string& dataDir, uint32_t seed)
         return status;
     if (const QPixmap ant = Form->BannerAnt(); !ant.isNull())
         setWindowIcon(QIcon(ant));
-    adjustSize();
+    // As designed where the screen has room; smaller where it has not (the playfield scales).
     const QRect available = screen() ? screen()->availableGeometry() : QRect();
-    const QRect designed(kFormDesignedPos, size());
-    move(available.isEmpty() ? designed.topLeft() : PlaceOnScreen(designed, available));
-    rateClock_.start();
-    rateFrames_ = Run.FramesStepped();
+    const QRect designed(kFormDesignedPos, sizeHint());
+    setGeometry(available.isEmpty() ? designed : FitOnScreen(designed, available, minimumSizeHint()));
     RefreshStatus();
     refresh_->start(kRefreshMilliseconds);
     return TStatus::Ok();
@@ -337,6 +457,13 @@ QPoint TMainWindow::PlaceOnScreen(const QRect& frame, const QRect& available)
             fit(frame.top(), frame.height(), available.top(), available.height())};
 }
 
+QRect TMainWindow::FitOnScreen(const QRect& frame, const QRect& available, const QSize& minimum)
+{
+    const QSize size = frame.size().boundedTo(available.size()).expandedTo(minimum);
+    const QRect sized(frame.topLeft(), size);
+    return {PlaceOnScreen(sized, available), size};
+}
+
 void TMainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -347,14 +474,28 @@ void TMainWindow::showEvent(QShowEvent* event)
     }
 }
 
+void TMainWindow::GrowForDocks()
+{
+    if (!screen() || isMaximized() || isFullScreen())
+        return;
+    const QSize decoration = frameGeometry().size() - size();
+    const QSize room = screen()->availableGeometry().size() - decoration;
+    resize(size().expandedTo(sizeHint()).boundedTo(room).expandedTo(size()));
+    KeepOnScreen();
+}
+
 void TMainWindow::KeepOnScreen()
 {
-    if (!screen())
+    if (!screen() || isMaximized() || isFullScreen())
         return;
+    // The frame the window manager adds counts too; the client area is what is resized.
     const QRect frame = frameGeometry();
-    const QPoint to = PlaceOnScreen(frame, screen()->availableGeometry());
-    if (to != frame.topLeft())
-        move(to);
+    const QSize decoration = frame.size() - size();
+    const QRect fitted = FitOnScreen(frame, screen()->availableGeometry(), minimumSizeHint() + decoration);
+    if (fitted.size() != frame.size())
+        resize(fitted.size() - decoration);
+    if (fitted.topLeft() != frame.topLeft())
+        move(fitted.topLeft());
 }
 
 void TMainWindow::SetPaused(bool paused)
@@ -399,17 +540,21 @@ void TMainWindow::RefreshStatus()
     const TTimeline& timeline = Run.Timeline();
     const bool paused = Run.Paused();
 
-    if (rateClock_.isValid() && rateClock_.elapsed() >= kRateSampleMilliseconds) {
-        framesPerSecond_ = double(Run.FramesStepped() - rateFrames_) * 1000.0 / double(rateClock_.restart());
-        rateFrames_ = Run.FramesStepped();
-    }
     const TCensus census = TakeCensus(world);
-    FrameLabel->setText(Tr(kStatusFrame).arg(world.Frame));
-    RateLabel->setText(Tr(kStatusRate).arg(paused ? 0 : qRound(framesPerSecond_)));
-    AntsLabel->setText(Tr(kStatusAnts).arg(census.Ants).arg(census.Walking).arg(census.Resting).arg(census.Carrying));
-    FoodLabel->setText(Tr(kStatusFood).arg(world.Stats.FoodPickups).arg(world.Stats.FoodDeliveries));
-    SeedLabel->setText(Tr(kStatusSeed).arg(world.StartSeed));
-    RunLabel->setText(Tr(paused ? kStatusPaused : Run.Replaying() ? kStatusReplaying : kStatusRunning));
+    const QString texts[] = {
+        Tr(paused ? kStatusPaused : Run.Replaying() ? kStatusReplaying : kStatusRunning),
+        Tr(kStatusFrame).arg(world.Frame),
+        Tr(kStatusRate).arg(paused ? 0 : qRound(rate_.Rate(Run.Clock()))),
+        Tr(kStatusAnts).arg(census.Ants).arg(census.Walking).arg(census.Resting).arg(census.Carrying),
+        Tr(kStatusFood).arg(world.Stats.FoodPickups).arg(world.Stats.FoodDeliveries),
+        Tr(kStatusSeed).arg(world.StartSeed),
+    };
+    bool grown = false;
+    int field = 0;
+    for (QLabel* label : {RunLabel, FrameLabel, RateLabel, AntsLabel, FoodLabel, SeedLabel})
+        grown |= SetStatusField(label, texts[field++]);
+    if (grown)
+        FitStatusFields();
     // A session played back to its end pauses the run by itself.
     if (PauseAction->isChecked() != paused)
         ShowPaused(paused);

@@ -8,11 +8,12 @@
 
 #include "app/file_commands.h"
 #include "app/form.h"
+#include "app/rate_meter.h"
 #include "app/run_controller.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class QAction;
@@ -23,6 +24,7 @@ class QSlider;
 class QSpinBox;
 class QTimer;
 class QToolBar;
+class QToolButton;
 
 namespace antsim {
 
@@ -32,6 +34,8 @@ class TMainWindow : public QMainWindow {
 public:
     /// The window with the form, the tool bar and the status bar; no simulation yet.
     explicit TMainWindow(QWidget* parent = nullptr);
+    /// The form goes first: it listens to the run, which goes with the window's members.
+    ~TMainWindow() override;
 
     /// The form's FormCreate (the world's random source started from `seed`); then the window
     /// takes the form's size, its icon and a place entirely on the screen. On failure the window
@@ -42,6 +46,9 @@ public:
     /// fits in `available`, otherwise moved the least that brings it inside; a window larger
     /// than `available` goes to its top left corner.
     static QPoint PlaceOnScreen(const QRect& frame, const QRect& available);
+    /// The window's frame made to fit `available`: no larger than it (never below `minimum`),
+    /// and moved the least that brings it inside.
+    static QRect FitOnScreen(const QRect& frame, const QRect& available, const QSize& minimum = {});
 
     /// The status bar and the timeline from the run as it is now; done on a timer, and at once
     /// after every control.
@@ -51,7 +58,7 @@ public:
     TRunController Run;
     TForm1* Form = nullptr;
     /// Saving and opening states, sessions and pictures.
-    TFileCommands* Files = nullptr;
+    std::unique_ptr<TFileCommands> Files;
     /// The menu bar.
     TMainMenu* Menu = nullptr;
 
@@ -79,6 +86,12 @@ public:
     QSpinBox* FrameBox = nullptr;
 
     QToolBar* ObserveBar = nullptr;
+    /// The playfield's zoom: in, out, and the whole picture in view.
+    QAction* ZoomInAction = nullptr;
+    QAction* ZoomOutAction = nullptr;
+    QAction* ZoomFitAction = nullptr;
+    /// The zoom shown, in percent, beside the overlays; a click shows the whole playfield.
+    QToolButton* ZoomButton = nullptr;
     QDockWidget* ChartDock = nullptr;
     QDockWidget* InspectorDock = nullptr;
 
@@ -88,11 +101,15 @@ public:
     QLabel* FoodLabel = nullptr;
     QLabel* SeedLabel = nullptr;
     QLabel* RunLabel = nullptr;
+    /// Messages for the user, in a place of their own beside the counters.
+    QLabel* NoticeLabel = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
     /// A change of language: every text again, and the reading direction.
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildTimeBar();
@@ -100,6 +117,11 @@ private:
     void BuildToolShortcuts();
     void BuildFileActions();
     void BuildObserveBar();
+    void BuildZoomActions();
+    /// The status bar's fields that have room, in the order they matter; the others step aside.
+    void FitStatusFields();
+    /// Shows `text` beside the counters until it is cleared or times out; empty clears it.
+    void ShowNotice(const QString& text);
     void SetPaused(bool paused);
     /// The pause control shows `paused`, without pausing or resuming anything.
     void ShowPaused(bool paused);
@@ -108,13 +130,25 @@ private:
     void GoTo(int64_t frame);
     /// After a move in time: the status bar, the timeline and the frame field show where it went.
     void ShowMoved();
-    /// Moves the window entirely onto its screen, now that its frame is known.
+    /// Brings the window entirely onto its screen, now that its frame is known.
     void KeepOnScreen();
+    /// The window grows as far as its screen allows towards the size that holds the form as
+    /// designed beside the docks shown, then stays on the screen.
+    void GrowForDocks();
+
+    /// Counts the frames the run steps, for the frame rate.
+    struct TRateListener : TRunListener {
+        explicit TRateListener(TMainWindow& window) : Window(window) {}
+        void FrameStepped(const TWorld&) override;
+        void Moved(const TWorld&) override { Window.rate_.Clear(); }
+        TMainWindow& Window;
+    };
 
     QTimer* refresh_ = nullptr;
-    QElapsedTimer rateClock_;
-    uint64_t rateFrames_ = 0; // the run's frames stepped when rateClock_ started
-    double framesPerSecond_ = 0;
+    QTimer* noticeTimeout_ = nullptr;
+    QTimer* sliderJump_ = nullptr; // the timeline follows a drag of its handle, a jump at a time
+    TRateMeter rate_;
+    TRateListener rateListener_{*this};
     bool placed_ = false;
 };
 

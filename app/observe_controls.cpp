@@ -11,8 +11,9 @@ namespace antsim {
 
 namespace {
 
-constexpr int kChartMinimumWidth = 540;
-constexpr int kChartMinimumHeight = 276; // below the form and the menu bar, on a 1024-dot-high screen
+// Beside the form on a small screen, stacked with the inspector.
+constexpr int kChartMinimumWidth = 320;
+constexpr int kChartMinimumHeight = 240;
 // The inspector changes every frame; more than this often would only cost time.
 constexpr qint64 kInspectorRefreshMs = 40;
 // Where a toggle keeps the Persian sources of its text and tip.

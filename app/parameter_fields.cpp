@@ -57,11 +57,18 @@ QString TParameterFields::Enter(QLineEdit* edit)
 
 bool TParameterFields::MarkedRefused(const QLineEdit* edit) { return edit->property(kRefusedProperty).toBool(); }
 
+bool TParameterFields::AnyRefused() const
+{
+    return MarkedRefused(count_) || MarkedRefused(craziness_) || MarkedRefused(speed_);
+}
+
 void TParameterFields::MarkRefused(QLineEdit* edit, bool refused)
 {
     if (MarkedRefused(edit) == refused)
         return;
     edit->setProperty(kRefusedProperty, refused);
+    if (!refused && !AnyRefused() && RefusalsGone)
+        RefusalsGone();
     if (refused) {
         QPalette marked = edit->palette();
         marked.setColor(QPalette::Base, QColor(kRefusedBase));
@@ -104,7 +111,7 @@ void TParameterFields::SyncValuesInForce()
     if (!run_.Created())
         return;
     for (QLineEdit* edit : {count_, craziness_, speed_})
-        if (!edit->hasFocus() && ValueInForce(edit) != InForceShown(edit))
+        if (!(edit->hasFocus() && edit->isModified()) && ValueInForce(edit) != InForceShown(edit))
             ShowValueInForce(edit);
 }
 

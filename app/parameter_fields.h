@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QLineEdit;
 
@@ -25,13 +26,19 @@ public:
     /// Every field shows the value in force, unmarked.
     void ShowValuesInForce();
     /// Fields whose value in force changed otherwise than by their own entry (a move in time, a
-    /// replayed action) show it, unless they are being edited.
+    /// replayed action) show it, unless they are being edited: they have the keyboard and their
+    /// text was typed since it was last shown.
     void SyncValuesInForce();
     /// `edit` shows the value in force, unmarked.
     void ShowValueInForce(QLineEdit* edit);
 
     /// Whether `edit` is marked as holding a refused entry.
     static bool MarkedRefused(const QLineEdit* edit);
+    /// Whether any field is marked.
+    bool AnyRefused() const;
+
+    /// Called when the last refused entry's mark goes: its reason no longer stands.
+    std::function<void()> RefusalsGone;
 
 private:
     TAction::TKind KindOf(const QLineEdit* edit) const;

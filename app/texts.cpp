@@ -175,6 +175,14 @@ const char* const kNewsActionTip = QT_TRANSLATE_NOOP("antsim", "درخششی ک�
 const char* const kGroupBox1Caption = QT_TRANSLATE_NOOP("antsim", " امکانات "); // options
 const char* const kRadioGroup1Caption = QT_TRANSLATE_NOOP("antsim", " اشياء / افعال "); // objects / actions
 const char* const kGroupBox2Caption = QT_TRANSLATE_NOOP("antsim", " پارامتر ها "); // parameters
+const char* const kZoomInCaption = QT_TRANSLATE_NOOP("antsim", "بزرگ‌نمایی"); // zoom in
+const char* const kZoomInTip = QT_TRANSLATE_NOOP("antsim", "نمای نزدیک‌تر زمین بازی (Ctrl+= یا چرخ موس)"); // closer (Ctrl+= or the wheel)
+const char* const kZoomOutCaption = QT_TRANSLATE_NOOP("antsim", "کوچک‌نمایی"); // zoom out
+const char* const kZoomOutTip = QT_TRANSLATE_NOOP("antsim", "نمای دورتر زمین بازی (Ctrl+−)"); // farther (Ctrl+−)
+const char* const kZoomFitCaption = QT_TRANSLATE_NOOP("antsim", "همهٔ زمین"); // the whole playfield
+const char* const kZoomFitTip = QT_TRANSLATE_NOOP("antsim", "همهٔ زمین بازی در نما (Ctrl+0)"); // the whole playfield in view (Ctrl+0)
+const char* const kStatusZoom = QT_TRANSLATE_NOOP("antsim", "بزرگ‌نمایی %1٪"); // zoom %1 percent
+const char* const kStatusZoomTip = QT_TRANSLATE_NOOP("antsim", "بزرگ‌نمایی زمین بازی؛ چرخ موس، Ctrl+= و Ctrl+− آن را تغییر می‌دهند، Ctrl+0 همه را نشان می‌دهد؛ دکمهٔ میانی موس نما را جابه‌جا می‌کند"); // the zoom: the wheel, Ctrl+= and Ctrl+− change it, Ctrl+0 shows all; the middle button pans
 const char* const kLabel1Caption = QT_TRANSLATE_NOOP("antsim", "تعداد"); // count
 const char* const kLabel3Caption = QT_TRANSLATE_NOOP("antsim", "ديوانگي"); // craziness
 const char* const kLabel4Caption = QT_TRANSLATE_NOOP("antsim", "سرعت"); // speed

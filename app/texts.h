@@ -120,6 +120,15 @@ extern const char* const kGuideMissing;
 extern const char* const kAboutCaption;
 extern const char* const kAboutText;
 extern const char* const kAboutLicences;
+/// The playfield's zoom: captions and tips of its actions; the status bar's field (%1 percent).
+extern const char* const kZoomInCaption;
+extern const char* const kZoomInTip;
+extern const char* const kZoomOutCaption;
+extern const char* const kZoomOutTip;
+extern const char* const kZoomFitCaption;
+extern const char* const kZoomFitTip;
+extern const char* const kStatusZoom;
+extern const char* const kStatusZoomTip;
 
 /// The status bar: each text with its %1 … placeholders, and its tooltip.
 extern const char* const kStatusFrame;        // %1 frame

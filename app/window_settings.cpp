@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QSettings>
 #include <algorithm>
@@ -201,6 +202,9 @@ void ApplyWindowSettings(TMainWindow& window, const TWindowSettings& values, QSt
     window.Files->SetLastFolder(values.LastFolder);
     window.Files->SetRecentFiles(values.RecentFiles);
 
+    // A dock shown grows the window once the event loop turns; that is done before the saved size is
+    // put back, which the dock was part of.
+    QCoreApplication::processEvents();
     // Qt moves a window whose place lies off every screen it has now back onto one.
     if (!values.Geometry.isEmpty() && !window.restoreGeometry(values.Geometry))
         warnings << QStringLiteral("antsim: the saved size and place of the window do not restore; it opens as "

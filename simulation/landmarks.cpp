@@ -16,7 +16,6 @@ constexpr uint32_t kNestHoleColor = 0x000000;
 constexpr int32_t kHoleInsetTopLeft = 3;
 constexpr int32_t kHoleInsetBottomRight = 2;
 
-constexpr float kStoneRadius = 15.0f;
 constexpr float kNestRadius = 10.0f;
 constexpr long double kHeapRadiusMin = 5;
 constexpr long double kHeapRadiusRange = 10;

@@ -10,6 +10,8 @@ namespace antsim {
 
 /// What one load takes off a heap's radius: a heap of radius r holds about r / kLoadBite loads.
 inline constexpr long double kLoadBite = 0.001L;
+/// Every stone's radius.
+inline constexpr float kStoneRadius = 15.0f;
 
 struct TWorldPictures;
 

@@ -73,6 +73,10 @@ void TTimeline::Reset()
 bool TTimeline::Record(TAction action)
 {
     action.Frame = world_.Frame;
+    // A refused entry changes nothing, so behind the end of the run it cuts nothing either: it is
+    // not recorded at all.
+    if (world_.Frame < last_ && !world_.Takes(action))
+        return false;
     Cut(action.Frame);
     const bool taken = world_.Apply(action);
     actions_.push_back(action);

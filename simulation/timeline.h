@@ -71,8 +71,8 @@ public:
     void Reset();
     /// Applies `action` to the world now, at world.Frame (whatever its own frame says), and
     /// records it there. Behind LastFrame() everything after the current frame is cut first.
-    /// Returns whether the world took it: false for a refused entry, which is recorded all the
-    /// same and changes nothing.
+    /// Returns whether the world took it: false for a refused entry, which changes nothing; it is
+    /// recorded all the same at the end of the run, and not at all behind it (nothing is cut).
     bool Record(TAction action);
     /// One frame forward: a step, then the actions recorded at the new frame. Beyond LastFrame()
     /// the run grows by that frame.

@@ -92,6 +92,17 @@ bool TWorld::Apply(const TAction& action)
     return false;
 }
 
+bool TWorld::Takes(const TAction& action) const
+{
+    switch (action.Kind) {
+    case TAction::TKind::Press: return true;
+    case TAction::TKind::Count: return ParseAntCount(action.Text).has_value();
+    case TAction::TKind::Craziness: return ParseCraziness(action.Text).has_value();
+    case TAction::TKind::Speed: return ParseSpeed(action.Text).has_value();
+    }
+    return false;
+}
+
 void TWorld::ResizePopulation(int32_t n)
 {
     const auto count = size_t(std::max(n, 0));

@@ -55,6 +55,9 @@ public:
     /// Applies `action` now, whatever its frame says. Returns whether the world took it: false
     /// for an entry whose text is refused (which changes nothing); true for every press.
     bool Apply(const TAction& action);
+    /// Whether Apply would take `action`: every press, and every entry whose text is not refused.
+    /// Changes nothing and draws no random number.
+    bool Takes(const TAction& action) const;
     /// Makes Ants exactly n long: removes the last ants, or spawns new ones at the end.
     void ResizePopulation(int32_t n);
     /// Enter in the count, craziness or speed field holding `text`. Text that does not convert,

@@ -13,7 +13,6 @@ namespace antsim {
 namespace {
 
 constexpr int kPositionDecimals = 1;
-constexpr int kRowSpacing = 4;
 constexpr QChar kLeftToRightMark(0x200E);
 enum TRow { kRowId, kRowState, kRowGoal, kRowSteps, kRowBestHeard, kRowRest, kRowLoad, kRowPosition, kRowLastMet,
             kRowMemory };
@@ -80,9 +79,6 @@ TAntInspector::TAntInspector(QWidget* parent) : QGroupBox(QString::fromUtf8(kIns
     // right (numbers, which a label would otherwise put at the far side).
     rows->setLabelAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     rows->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    // Rows a little closer than the style's: with the chart beside it, the dock leaves room for the
-    // window's menu bar on a 1024-dot-high screen.
-    rows->setVerticalSpacing(kRowSpacing);
     for (int row = 0; row < kInspectorRowCount; ++row) {
         values_[size_t(row)] = new QLabel(this);
         values_[size_t(row)]->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);

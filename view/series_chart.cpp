@@ -171,7 +171,8 @@ void TSeriesChart::Rebuild()
     carrying_->replace(carrying);
     const double first = samples_.empty() ? 0 : double(samples_.front().Frame);
     const double last = samples_.empty() ? 0 : double(samples_.back().Frame);
-    frames_->setRange(first, std::max(last, first + 1));
+    // At least one span wide: a single sample still gets an axis of distinct round numbers.
+    frames_->setRange(first, std::max(last, first + double(kChartRateSpan)));
     FitFromZero(deliveriesAxis_, deliveriesMax);
     FitFromZero(newsAxis_, newsMax);
     FitFromZero(carryingAxis_, carryingMax);

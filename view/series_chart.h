@@ -37,6 +37,8 @@ public:
     QLineSeries* Deliveries() const { return deliveries_; }
     QLineSeries* News() const { return news_; }
     QLineSeries* Carrying() const { return carrying_; }
+    /// Room for the titles of all three value axes beside each other, and a readable plot.
+    QSize sizeHint() const override { return {460, 340}; }
 
 protected:
     /// A change of language: the titles and names again; a change of the reading direction: the

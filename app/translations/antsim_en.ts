@@ -673,5 +673,37 @@ Videos: the ffmpeg program, when installed (LGPL / GPL)</translation>
         <source>به سوی لانه</source>
         <translation>Towards the nest</translation>
     </message>
+    <message>
+        <source>بزرگ‌نمایی</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>نمای نزدیک‌تر زمین بازی (Ctrl+= یا چرخ موس)</source>
+        <translation>A closer view of the playfield (Ctrl+= or the mouse wheel)</translation>
+    </message>
+    <message>
+        <source>کوچک‌نمایی</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>نمای دورتر زمین بازی (Ctrl+−)</source>
+        <translation>A farther view of the playfield (Ctrl+−)</translation>
+    </message>
+    <message>
+        <source>همهٔ زمین</source>
+        <translation>Whole playfield</translation>
+    </message>
+    <message>
+        <source>همهٔ زمین بازی در نما (Ctrl+0)</source>
+        <translation>The whole playfield in view (Ctrl+0)</translation>
+    </message>
+    <message>
+        <source>بزرگ‌نمایی %1٪</source>
+        <translation>Zoom %1%</translation>
+    </message>
+    <message>
+        <source>بزرگ‌نمایی زمین بازی؛ چرخ موس، Ctrl+= و Ctrl+− آن را تغییر می‌دهند، Ctrl+0 همه را نشان می‌دهد؛ دکمهٔ میانی موس نما را جابه‌جا می‌کند</source>
+        <translation>The playfield&apos;s zoom: the mouse wheel, Ctrl+= and Ctrl+− change it, Ctrl+0 shows it all; the middle mouse button moves the view</translation>
+    </message>
 </context>
 </TS>

@@ -15,11 +15,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QStandardPaths>
-#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -131,8 +131,8 @@ TEST(FileCommandsTest, SaveDialogsSuggestANameInTheLastFolderAndTheSaveIsConfirm
         EXPECT_EQ(answer.folder, Path(dir.path()));
         EXPECT_EQ(answer.suggested, QString::fromLatin1(c.name));
         EXPECT_TRUE(fs::is_regular_file(dir.path() / c.name));
-        EXPECT_TRUE(window->statusBar()->currentMessage().contains(QString::fromLatin1(c.name)))
-            << window->statusBar()->currentMessage().toStdString();
+        EXPECT_TRUE(window->NoticeLabel->text().contains(QString::fromLatin1(c.name)))
+            << window->NoticeLabel->text().toStdString();
         EXPECT_EQ(!window->Files->RecentFiles().isEmpty() &&
                       window->Files->RecentFiles().front() == Path(dir.path() / c.name),
                   c.recent);
@@ -178,7 +178,7 @@ TEST(FileCommandsTest, RecentFilesKeepTheLastEightAndOpenFromTheMenu)
     fs::remove(dir.path() / "s9.antstate");
     files.OpenRecent(Path(dir.path() / "s9.antstate"));
     EXPECT_FALSE(files.RecentFiles().contains(Path(dir.path() / "s9.antstate")));
-    EXPECT_TRUE(window->statusBar()->currentMessage().contains(QStringLiteral("s9.antstate")));
+    EXPECT_TRUE(window->NoticeLabel->text().contains(QStringLiteral("s9.antstate")));
 
     files.ClearRecentFiles();
     ASSERT_EQ(menu.actions().size(), 1);
@@ -284,7 +284,7 @@ TEST(FileCommandsTest, VideoOfTheFramesRunSoFar)
     files.RunnerPath = QStringLiteral(ANTSIM_RUN_PATH);
     files.DataDir = GeneratedDataDir().string();
     EXPECT_FALSE(files.ExportVideoTo((dir.path() / "none.gif").string())) << "no frame has run";
-    EXPECT_EQ(window->statusBar()->currentMessage(), QString::fromUtf8(kNothingToExport));
+    EXPECT_EQ(window->NoticeLabel->text(), QString::fromUtf8(kNothingToExport));
 
     for (int i = 0; i < 12; ++i)
         window->Run.StepForwardOnce();
@@ -294,7 +294,7 @@ TEST(FileCommandsTest, VideoOfTheFramesRunSoFar)
     window->Run.StepForwardOnce(); // the window goes on meanwhile
     ASSERT_TRUE(QTest::qWaitFor([&] { return !files.ExportingVideo(); }, 120000));
     ASSERT_TRUE(fs::is_regular_file(dir.path() / "run.gif"));
-    EXPECT_TRUE(window->statusBar()->currentMessage().contains(QStringLiteral("run.gif")));
+    EXPECT_TRUE(window->NoticeLabel->text().contains(QStringLiteral("run.gif")));
     const QImage first(Path(dir.path() / "run.gif"));
     EXPECT_EQ(first.size(), QSize(800, 600));
 

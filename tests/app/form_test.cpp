@@ -354,7 +354,7 @@ TEST_F(Form1Test, WindowReadsRightToLeftWithItsCaptionFontAndFixedFrame)
     EXPECT_EQ(ApplicationTitle(), kTitle);
     EXPECT_EQ(form.pos(), QPoint(274, 144));
     EXPECT_EQ(form.size(), QSize(701, 510));
-    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    EXPECT_EQ(form.minimumSizeHint().height(), 510) << "the side panel is never cut";
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(form.windowFlags() & Qt::WindowSystemMenuHint);
@@ -437,8 +437,9 @@ TEST_F(Form1Test, WindowFitsItsClientAreaToThePlayfieldPicture)
         const auto form = MakeForm(dir.path().string());
         ASSERT_EQ(form->Run.World().Width(), row.picture.width());
         EXPECT_EQ(form->size(), row.client);
-        EXPECT_EQ(form->minimumSize(), row.client);
-        EXPECT_EQ(form->maximumSize(), row.client);
+        EXPECT_EQ(form->sizeHint(), row.client);
+        EXPECT_EQ(form->Playfield->geometry(), QRect(0, 0, row.panelLeft - 10, row.client.height()));
+        EXPECT_EQ(form->Playfield->Scale(), 1) << "at its designed size the picture shows dot for dot";
         EXPECT_EQ(form->GroupBox1->geometry(), QRect(row.panelLeft, 0, 246, row.client.height()));
         EXPECT_EQ(form->Image1->geometry(), QRect(2, row.bannerTop, 242, 43));
         EXPECT_EQ(form->pos(), QPoint(274, 144));
@@ -849,25 +850,29 @@ TEST_F(Form1Test, PressesInsideThePlayfieldMarginsPlaceALandmark)
     }
 }
 
-TEST_F(Form1Test, EveryButtonAndModifierPressesAlike)
+// The left button applies the tool whatever the modifiers; the right one does nothing, and the
+// middle one pans.
+TEST_F(Form1Test, OnlyTheLeftButtonAppliesTheToolWithAnyModifier)
 {
     struct Row {
         Qt::MouseButton button;
         Qt::KeyboardModifiers modifiers;
+        size_t landmarks;
     };
     const std::vector<Row> rows = {
-        {Qt::LeftButton, {}},
-        {Qt::RightButton, {}},
-        {Qt::MiddleButton, {}},
-        {Qt::LeftButton, Qt::ShiftModifier},
-        {Qt::RightButton, Qt::ControlModifier | Qt::AltModifier},
+        {Qt::LeftButton, {}, 1},
+        {Qt::LeftButton, Qt::ShiftModifier, 1},
+        {Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier, 1},
+        {Qt::RightButton, {}, 0},
+        {Qt::MiddleButton, {}, 0},
+        {Qt::RightButton, Qt::ControlModifier | Qt::AltModifier, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(int(row.button));
         const auto form = MakeForm();
         Show(*form);
         QTest::mouseClick(form->windowHandle(), row.button, row.modifiers, At(300, 200));
-        EXPECT_EQ(form->Run.World().Landmarks().size(), 1u);
+        EXPECT_EQ(form->Run.World().Landmarks().size(), row.landmarks);
     }
 }
 

@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QSlider>
 #include <QSpinBox>
@@ -98,8 +100,9 @@ TEST_F(MainWindowTest, FormSitsUnchangedBetweenTheToolBarAndTheStatusBar)
     EXPECT_GT(form.y(), window->TimeBar->geometry().bottom()) << "the tool bar is above the form";
     EXPECT_GT(window->statusBar()->y(), form.geometry().bottom()) << "the status bar is below it";
     EXPECT_EQ(window->width(), form.width());
-    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the window cannot be resized";
-    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(form.Playfield->Scale(), 1) << "at its designed size the playfield shows dot for dot";
+    EXPECT_LT(window->minimumSizeHint().width(), window->width()) << "the window can be made smaller";
+    EXPECT_LT(window->minimumSizeHint().height(), window->height());
 
     EXPECT_EQ(window->windowTitle(), FormCaption());
     EXPECT_FALSE(window->windowIcon().isNull());
@@ -343,7 +346,8 @@ TEST_F(MainWindowTest, RefusedEntryIsMarkedExplainedAndUndoneOnLeavingTheField)
         QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_TRUE(TForm1::MarkedRefused(edit));
         EXPECT_NE(edit->palette().color(QPalette::Base), form.palette().color(QPalette::Base)) << "marked";
-        EXPECT_EQ(window->statusBar()->currentMessage(), QString::fromUtf8(c.reason));
+        EXPECT_EQ(window->NoticeLabel->text(), QString::fromUtf8(c.reason));
+        EXPECT_EQ(QApplication::focusWidget(), edit) << "a refused entry keeps the keyboard, to be mended";
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
         EXPECT_TRUE(form.Run.World().SaveState() == before) << "a refused entry changes nothing";
 
@@ -351,15 +355,22 @@ TEST_F(MainWindowTest, RefusedEntryIsMarkedExplainedAndUndoneOnLeavingTheField)
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.inForce));
         EXPECT_FALSE(TForm1::MarkedRefused(edit));
         EXPECT_EQ(edit->palette().color(QPalette::Base), form.palette().color(QPalette::Base));
+        EXPECT_TRUE(window->NoticeLabel->text().isEmpty()) << "the reason goes with the refusal";
+        for (QLabel* counter : {window->RunLabel, window->FrameLabel, window->RateLabel, window->AntsLabel,
+                                window->FoodLabel, window->SeedLabel})
+            EXPECT_TRUE(counter->isVisible()) << "a notice never pushes the counters out: "
+                                              << counter->objectName().toStdString();
     }
-    // A taken entry keeps its text as typed and leaves the field unmarked.
+    // A taken entry leaves the field unmarked, hands the keyboard back to the playfield, and the
+    // field shows the value in force.
     form.Edit1->setFocus();
     form.Edit1->selectAll();
     QTest::keyClicks(form.Edit1, QStringLiteral("+1500"));
     QTest::keyClick(form.Edit1, Qt::Key_Return);
     EXPECT_EQ(form.Run.World().Ants.size(), 1500u);
     EXPECT_FALSE(TForm1::MarkedRefused(form.Edit1));
-    EXPECT_EQ(form.Edit1->text(), QStringLiteral("+1500"));
+    EXPECT_EQ(QApplication::focusWidget(), form.Playfield);
+    EXPECT_EQ(form.Edit1->text(), QStringLiteral("1500"));
 }
 
 TEST_F(MainWindowTest, ClickOnThePlayfieldTakesTheKeyboardFromTheFields)
@@ -393,6 +404,152 @@ TEST_F(MainWindowTest, NothingIsComposedWhileTheWindowIsMinimised)
     EXPECT_TRUE(form.Run.World().Map->BackBuffer->Bitmap == before) << "but nothing is composed";
     window->showNormal();
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.Run.World().Map->BackBuffer->Bitmap != before; }, 5000));
+}
+
+// The keys belong to a field only while it is being edited: Enter hands them back to the
+// playfield, and Escape does too, with the value in force restored.
+TEST_F(MainWindowTest, EnterAndEscapeHandTheKeysBackToTheTimeControls)
+{
+    const auto window = MakeWindow();
+    TForm1& form = *window->Form;
+    form.Edit1->setFocus();
+    form.Edit1->selectAll();
+    QTest::keyClicks(form.Edit1, QStringLiteral("1500"));
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    ASSERT_EQ(form.Run.World().Ants.size(), 1500u);
+    Key(*window, Qt::Key_Space);
+    EXPECT_TRUE(window->Run.Paused()) << "Space pauses, it does not type into the field";
+    const int64_t frame = window->Run.World().Frame;
+    Key(*window, Qt::Key_Right);
+    EXPECT_EQ(window->Run.World().Frame, frame + 1) << "Right steps";
+    EXPECT_EQ(form.Edit1->text(), QStringLiteral("1500"));
+
+    form.Edit3->setFocus();
+    form.Edit3->selectAll();
+    QTest::keyClicks(form.Edit3, QStringLiteral("0.7"));
+    QTest::keyClick(form.Edit3, Qt::Key_Escape);
+    EXPECT_EQ(form.Edit3->text(), QStringLiteral("0.2")) << "Escape restores the value in force";
+    EXPECT_FLOAT_EQ(window->Run.World().Settings.Craziness, 0.2f);
+    EXPECT_EQ(QApplication::focusWidget(), form.Playfield);
+    Key(*window, Qt::Key_3);
+    EXPECT_EQ(form.RadioGroup1->ItemIndex(), 2) << "the tool keys answer again";
+
+    // The frame field: Enter goes there and gives the keys back; Escape takes the text back.
+    window->FrameBox->setFocus();
+    window->FrameBox->selectAll();
+    QTest::keyClicks(window->FrameBox, QStringLiteral("0"));
+    QTest::keyClick(window->FrameBox, Qt::Key_Return);
+    EXPECT_EQ(window->Run.World().Frame, 0);
+    EXPECT_EQ(QApplication::focusWidget(), form.Playfield);
+    window->FrameBox->setFocus();
+    QTest::keyClick(window->FrameBox, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), form.Playfield);
+    EXPECT_EQ(window->Run.World().Frame, 0);
+}
+
+// A field that has the keyboard but holds nothing typed shows the value in force, such as one a
+// replayed session has just entered.
+TEST_F(MainWindowTest, AFieldNotBeingEditedFollowsTheValueInForce)
+{
+    const auto window = MakePausedWindow();
+    TForm1& form = *window->Form;
+    form.Edit1->setFocus();
+    TAction entry;
+    entry.Kind = TAction::TKind::Count;
+    entry.Text = "500";
+    window->Run.Act(entry);
+    EXPECT_EQ(form.Edit1->text(), QStringLiteral("500"));
+}
+
+// A refused entry changes nothing, so going back in time and making one cuts nothing either.
+TEST_F(MainWindowTest, ARefusedEntryAtAnEarlierFrameKeepsTheLaterFrames)
+{
+    const auto window = MakePausedWindow(40);
+    TForm1& form = *window->Form;
+    const std::string at40 = window->Run.World().SaveState();
+    window->RefreshStatus();
+    window->FrameBox->setValue(20);
+    ASSERT_EQ(window->Run.World().Frame, 20);
+    form.Edit1->setFocus();
+    form.Edit1->selectAll();
+    QTest::keyClicks(form.Edit1, QStringLiteral("abc"));
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    EXPECT_TRUE(TForm1::MarkedRefused(form.Edit1));
+    EXPECT_EQ(window->Run.Timeline().LastFrame(), 40);
+    window->FrameBox->setValue(40);
+    EXPECT_TRUE(window->Run.World().SaveState() == at40);
+}
+
+// Zooming, panning and dragging the timeline only change what is shown: the run is the one a
+// world steps alone, to the bit.
+TEST_F(MainWindowTest, ZoomPanAndTheTimelineSliderChangeNoBitOfTheRun)
+{
+    const auto window = MakePausedWindow();
+    TPlayfieldView* view = window->Form->Playfield;
+    for (int frame = 1; frame <= 30; ++frame) {
+        window->Run.StepForwardOnce();
+        if (frame % 3 == 0)
+            window->ZoomInAction->trigger();
+        if (frame % 5 == 0)
+            view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value() + 37);
+        if (frame == 20) {
+            window->TimelineSlider->setSliderDown(true);
+            for (const int to : {3, 17, 9})
+                window->TimelineSlider->setSliderPosition(to);
+            window->TimelineSlider->setSliderDown(false);
+            window->TimelineSlider->setValue(20);
+        }
+    }
+    window->ZoomFitAction->trigger();
+    EXPECT_EQ(window->Run.World().Frame, 30);
+    EXPECT_TRUE(window->Run.World().SaveState() == FreshState(30));
+}
+
+// Time reads left to right: the latest frame at the slider's right end. Dragging its handle takes
+// the run along.
+TEST_F(MainWindowTest, TheTimelineRunsLeftToRightAndFollowsADrag)
+{
+    const auto window = MakePausedWindow(50);
+    window->RefreshStatus();
+    QSlider* slider = window->TimelineSlider;
+    EXPECT_EQ(slider->layoutDirection(), Qt::LeftToRight);
+    EXPECT_FALSE(slider->invertedAppearance());
+    const QRect groove = slider->rect();
+    QTest::mousePress(slider, Qt::LeftButton, {}, {groove.right() - 3, groove.center().y()});
+    QTest::mouseMove(slider, {groove.left() + groove.width() / 2, groove.center().y()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Run.World().Frame < 50; }, 2000))
+        << "the run follows while the handle is held";
+    EXPECT_GT(window->Run.World().Frame, 0);
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, {groove.left() + groove.width() / 2, groove.center().y()});
+    EXPECT_EQ(window->Run.World().Frame, slider->value());
+    EXPECT_EQ(window->Run.Timeline().LastFrame(), 50);
+}
+
+// With the stone tool a drag puts a stone down every stone's width along the way, each an
+// action of its own; with any other tool a drag adds nothing to the press.
+TEST_F(MainWindowTest, ADragWithTheStoneToolLaysStonesAlongTheWay)
+{
+    const auto window = MakePausedWindow();
+    TForm1& form = *window->Form;
+    QWidget* port = form.Playfield->viewport();
+    const auto drag = [&](int tool) {
+        form.SelectTool(tool);
+        QTest::mousePress(port, Qt::LeftButton, {}, {100, 300});
+        for (int x = 110; x <= 220; x += 10) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(x, 300), port->mapToGlobal(QPointF(x, 300)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(port, &move);
+        }
+        QTest::mouseRelease(port, Qt::LeftButton, {}, {220, 300});
+    };
+    drag(kToolObstacle);
+    std::vector<std::string> actions;
+    for (const TAction& action : window->Run.Timeline().Actions())
+        actions.push_back(FormatAction(action));
+    EXPECT_EQ(actions, (std::vector<std::string>{"0:stone:100,300", "0:stone:130,300", "0:stone:160,300",
+                                                 "0:stone:190,300", "0:stone:220,300"}));
+    drag(kToolFood);
+    EXPECT_EQ(window->Run.Timeline().Actions().size(), actions.size() + 1);
 }
 
 TEST(PlaceOnScreenTest, DesignedPlaceWhenItFitsElseMovedTheLeastIntoTheScreen)

@@ -4,6 +4,7 @@
 // shown only while turned on.
 
 #include "app/main_window.h"
+#include "app/playfield_view.h"
 #include "app/radio_group.h"
 
 #include "tests/test_support.h"
@@ -46,7 +47,11 @@ protected:
     void Press(int tool, QPoint at)
     {
         form->RadioGroup1->SetItemIndex(tool);
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, form->mapTo(window.get(), at));
+        // At the world point, whatever room the docks leave the playfield.
+        const QWidget* view = form->Playfield->viewport();
+        const QPointF middle = form->Playfield->ViewPoint(at);
+        const QPoint shown = view->mapTo(window.get(), QPoint(int(middle.x()), int(middle.y())));
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, shown);
     }
 
     void PressTrack(const THormiguita& ant) { Press(kToolTrack, QPoint(int(ant.Position.X), int(ant.Position.Y))); }
@@ -73,19 +78,21 @@ TEST_F(ObserveControlsTest, DocksHiddenAtFirstAndTheChartKeyShowsAndHidesIt)
 {
     EXPECT_FALSE(window->ChartDock->isVisible());
     EXPECT_FALSE(window->InspectorDock->isVisible());
-    EXPECT_EQ(window->ObserveBar->actions().size(), 4);
+    EXPECT_EQ(window->ObserveBar->actions().size(), 6) << "the four toggles, then the zoom";
     EXPECT_EQ(form->size(), QSize(1056, 600)) << "the form as designed, fitted to the playfield";
 
     QTest::keyClick(form, Qt::Key_C);
     EXPECT_TRUE(window->ChartDock->isVisible());
     EXPECT_EQ(window->ChartDock->widget(), observe->Chart);
-    EXPECT_EQ(form->size(), QSize(1056, 600)) << "the dock sits below the form";
-    // Both docks open still leave the window on a 1280 x 1024 screen, with room for a title bar.
+    EXPECT_EQ(window->dockWidgetArea(window->ChartDock), Qt::LeftDockWidgetArea) << "beside the form";
+    // Both docks open: the window can still be made small enough for a 1366 x 768 screen with a
+    // panel of 40 dots and a title bar.
     window->InspectorDock->show();
     QApplication::processEvents();
-    EXPECT_LE(window->sizeHint().width(), 1280);
-    EXPECT_LE(window->sizeHint().height(), 1024 - 40) << "inspector " << window->InspectorDock->sizeHint().height()
-                                                      << ", chart " << window->ChartDock->sizeHint().height();
+    EXPECT_LE(window->minimumSizeHint().width(), 1366);
+    EXPECT_LE(window->minimumSizeHint().height(), 768 - 40 - 30)
+        << "inspector " << window->InspectorDock->minimumSizeHint().height() << ", chart "
+        << window->ChartDock->minimumSizeHint().height();
     window->InspectorDock->hide();
     QTest::keyClick(form, Qt::Key_C);
     EXPECT_FALSE(window->ChartDock->isVisible());

@@ -39,12 +39,12 @@ TEST(WindowSettingsTest, UserSettingsAreTheTestsOwn)
 }
 
 // A window's rate, chart, overlays, folder, recent files, language, place and docks come back on a
-// new window from the file. (The offscreen screen is smaller than the window, which it therefore
-// always puts at its corner: the place itself is checked end to end, on a virtual X display.)
+// new window from the file.
 TEST(WindowSettingsTest, WrittenReadBackAndPutOnANewWindow)
 {
     TTempDir dir;
     TWindowSettings written;
+    QRect frame;
     {
         const auto window = MakeWindow();
         window->RateBox->setCurrentIndex(1); // 5 frames a second
@@ -56,6 +56,9 @@ TEST(WindowSettingsTest, WrittenReadBackAndPutOnANewWindow)
         window->Files->SetRecentFiles({QStringLiteral("/a/one.antstate"), QStringLiteral("/b/two.antsession")});
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->setGeometry(40, 30, 1200, 900);
+        QApplication::processEvents();
+        frame = window->geometry();
         written = WindowSettingsOf(*window);
         written.Language = TLanguage::English;
         QSettings settings(SettingsFile(dir), QSettings::IniFormat);
@@ -91,6 +94,7 @@ TEST(WindowSettingsTest, WrittenReadBackAndPutOnANewWindow)
     EXPECT_TRUE(observe.NewsAction->isChecked());
     EXPECT_EQ(window->Files->LastFolder(), written.LastFolder);
     EXPECT_EQ(window->Files->RecentFiles(), written.RecentFiles);
+    EXPECT_EQ(window->geometry(), frame);
 }
 
 // A place saved on a larger screen (or one since unplugged) comes back on the screen there is.
