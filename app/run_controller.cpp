@@ -122,6 +122,8 @@ void TRunController::Resume()
 
 void TRunController::SetPaused(bool paused)
 {
+    if (partner_)
+        partner_->SetPaused(paused);
     if (paused_ == paused)
         return;
     paused_ = paused;
@@ -137,17 +139,41 @@ void TRunController::SetPaused(bool paused)
 
 void TRunController::SetRate(int rate)
 {
+    if (partner_)
+        partner_->SetRate(rate);
     pacer_.Start(Clock(), rate);
     ForListeners([](TRunListener& l) { l.RunChanged(); });
 }
 
 void TRunController::Tick()
 {
-    timeline_.StepForward();
+    if (partner_) {
+        worker_->Start([partner = partner_] { partner->StepWorld(); });
+        try {
+            StepWorld();
+        } catch (...) {
+            worker_->Wait();
+            throw;
+        }
+        worker_->Wait();
+        AfterStep();
+        partner_->AfterStep();
+        return;
+    }
+    StepWorld();
+    AfterStep();
+}
+
+void TRunController::StepWorld() { timeline_.StepForward(); }
+
+void TRunController::AfterStep()
+{
     ++framesStepped_;
     ForListeners([this](TRunListener& l) { l.FrameStepped(world_); });
     TakeReplayed();
 }
+
+int64_t TRunController::Floor(int64_t frame) const { return partner_ ? std::max(frame, pairedAt_) : frame; }
 
 // ---- time ----
 
@@ -159,13 +185,17 @@ void TRunController::StepForwardOnce()
 
 void TRunController::StepBackOnce()
 {
-    if (created_ && paused_)
+    if (created_ && paused_ && Floor(world_.Frame - 1) < world_.Frame) {
         MoveInTime([this] { timeline_.GoTo(world_.Frame - 1); });
+        if (partner_)
+            partner_->MoveInTime([partner = partner_] { partner->timeline_.GoTo(partner->world_.Frame - 1); });
+    }
 }
 
 void TRunController::Reset()
 {
-    if (!created_)
+    // Two futures share their past: neither goes back to the start-up alone.
+    if (!created_ || partner_)
         return;
     StopReplay();
     MoveInTime([this] { timeline_.Reset(); });
@@ -175,6 +205,9 @@ void TRunController::GoTo(int64_t frame)
 {
     if (!created_)
         return;
+    frame = Floor(frame);
+    if (partner_)
+        partner_->GoTo(frame);
     MoveInTime([this, frame] {
         // Beyond the run so far a playback's actions are taken frame by frame as reached.
         if (Replaying() && frame > timeline_.LastFrame()) {
@@ -324,6 +357,40 @@ void TRunController::Fail(const TStatus& status)
     ForListeners([](TRunListener& l) { l.RunChanged(); });
 }
 
+// ---- two futures ----
+
+TStatus TRunController::ForkFrom(const TRunController& other)
+{
+    if (!other.created_)
+        return TStatus::Error("There is no run to fork.");
+    const TWorldPicturesPtr pictures = world_.Pictures;
+    world_.Pictures = other.world_.Pictures;
+    if (TStatus status = world_.LoadState(other.world_.SaveState(), "the run forked"); !status) {
+        world_.Pictures = pictures;
+        return status;
+    }
+    StopReplay();
+    timeline_.CopyHistory(other.timeline_);
+    ReportRecording(recorder_.Begin(world_));
+    created_ = true;
+    failed_ = false;
+    paused_ = other.paused_;
+    pacer_.Start(Clock(), other.pacer_.Rate());
+    ForListeners([this](TRunListener& l) { l.Moved(world_); });
+    Show();
+    ForListeners([](TRunListener& l) { l.RunChanged(); });
+    return TStatus::Ok();
+}
+
+void TRunController::Pair(TRunController* partner)
+{
+    partner_ = partner;
+    pairedAt_ = world_.Frame;
+    worker_ = partner ? std::make_unique<TStepWorker>() : nullptr;
+    if (partner_)
+        partner_->pairedAt_ = pairedAt_;
+}
+
 // ---- what there is to show ----
 
 void TRunController::Show()
@@ -333,6 +400,8 @@ void TRunController::Show()
     world_.Compose();
     composed_ = true;
     ForListeners([this](TRunListener& l) { l.FrameShown(world_); });
+    if (partner_)
+        partner_->Show();
 }
 
 const QImage* TRunController::Picture() const

@@ -8,6 +8,7 @@
 // The window's frame loop calls Turn whenever it is due; tests call it with made-up times.
 
 #include "app/frame_pacer.h"
+#include "app/step_worker.h"
 #include "raster/status.h"
 #include "simulation/playback.h"
 #include "simulation/session_recorder.h"
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -134,6 +136,19 @@ public:
     /// failure's message, when writing the recording failed at any time before.
     TStatus FinishRecording();
 
+    // ---- two futures ----
+    /// Becomes a second future of `other`'s run: the exact state of its frame shown, with its
+    /// history up to there (to go back to and to keep), at its pace and pause, recording a session
+    /// of its own from there. On failure nothing changes.
+    TStatus ForkFrom(const TRunController& other);
+    /// From now on `partner` (forked from this run) goes with it frame for frame: it steps on a
+    /// thread of its own while this run steps, and follows every step, move, pause and rate;
+    /// neither goes back before the frame paired at. Null ends the pairing.
+    void Pair(TRunController* partner);
+    TRunController* Partner() const { return partner_; }
+    /// The frame the pairing began at; moves in time stop there.
+    int64_t PairedAt() const { return pairedAt_; }
+
     // ---- what there is to show ----
     const TWorld& World() const { return world_; }
     const TTimeline& Timeline() const { return timeline_; }
@@ -144,8 +159,15 @@ public:
     const QImage* Picture() const;
 
 private:
-    /// One frame forward on the timeline, then a playback's actions due there.
+    /// One frame forward on the timeline, with the partner's on its thread, then each run's
+    /// listeners and playback.
     void Tick();
+    /// The world's step alone: safe on another thread, nothing reported.
+    void StepWorld();
+    /// What follows a step: the listeners, a playback's actions due.
+    void AfterStep();
+    /// The frame a move may go to: not before the pairing began.
+    int64_t Floor(int64_t frame) const;
     /// Runs `move` (a step or a jump in time), then tells where it landed.
     void MoveInTime(const std::function<void()>& move);
     void TakeReplayed();
@@ -170,6 +192,9 @@ private:
     bool composed_ = false;
     uint64_t framesStepped_ = 0;
     std::optional<TStatus> recordingFailure_;
+    TRunController* partner_ = nullptr;
+    std::unique_ptr<TStepWorker> worker_; // steps the partner
+    int64_t pairedAt_ = 0;
     // An opened session being played back, and its end frame.
     TPlayback replay_;
     std::optional<int64_t> replayEnd_;

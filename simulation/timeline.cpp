@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 #include <stdexcept>
+#include <tuple>
 
 namespace antsim {
 
@@ -68,6 +69,26 @@ void TTimeline::Reset()
     const std::string& origin = keyframes_[first_] = world_.SaveState();
     keyframeBytes_ = origin.size();
     Notify(TTimelineEvent::TKind::Reset, first_);
+}
+
+void TTimeline::CopyHistory(const TTimeline& other)
+{
+    Clear();
+    const int64_t frame = world_.Frame;
+    first_ = std::min(other.first_, frame);
+    last_ = frame;
+    interval_ = other.interval_;
+    for (const auto& [from, into, bytes] :
+         {std::tuple(&other.keyframes_, &keyframes_, &keyframeBytes_), std::tuple(&other.near_, &near_, &nearBytes_)})
+        for (auto it = from->begin(); it != from->end() && it->first <= frame; ++it) {
+            into->emplace(it->first, it->second);
+            *bytes += it->second.size();
+        }
+    // A snapshot holds a frame's state before its actions, so none is taken of the frame reached
+    // (its actions are in the world already): going back replays from the latest one before.
+    for (const TAction& action : other.actions_)
+        if (action.Frame <= frame)
+            actions_.push_back(action);
 }
 
 bool TTimeline::Record(TAction action)

@@ -69,6 +69,10 @@ public:
     /// Back to the state right after start-up, as a fresh Create over the same pictures and seed
     /// gives it; every recorded action and snapshot is dropped.
     void Reset();
+    /// Takes over `other`'s history, its snapshots and actions, up to the frame this timeline's
+    /// world is at: the world must hold `other`'s state at that frame (`other` may be anywhere).
+    /// The run then ends there; nothing is reported to the observer.
+    void CopyHistory(const TTimeline& other);
     /// Applies `action` to the world now, at world.Frame (whatever its own frame says), and
     /// records it there. Behind LastFrame() everything after the current frame is cut first.
     /// Returns whether the world took it: false for a refused entry, which changes nothing; it is

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kPositionDecimals = 1;
 constexpr QChar kLeftToRightMark(0x200E);
+constexpr QChar kMinusSign(0x2212);
 enum TRow { kRowId, kRowState, kRowGoal, kRowSteps, kRowBestHeard, kRowRest, kRowLoad, kRowPosition, kRowLastMet,
             kRowMemory };
 
@@ -124,6 +125,9 @@ void TAntInspector::ShowAnt(const TWorld& world, TAntId id)
         // "1-"); a Persian word still reads right to left.
         QString text = facts[row];
         text.replace(QLatin1Char('\n'), QStringLiteral("\n") + kLeftToRightMark).prepend(kLeftToRightMark);
+        // A hyphen before a lone digit still lands after it in a label of this right-to-left
+        // box, mark or no mark ("1-"); the minus sign proper stays before it.
+        text.replace(QLatin1Char('-'), kMinusSign);
         if (values_[row]->text() != text) // a label lays itself out again on every change
             values_[row]->setText(text);
     }
@@ -133,7 +137,7 @@ QString TAntInspector::Value(int row) const
 {
     if (row < 0 || row >= kInspectorRowCount)
         return {};
-    return values_[size_t(row)]->text().remove(kLeftToRightMark);
+    return values_[size_t(row)]->text().remove(kLeftToRightMark).replace(kMinusSign, QLatin1Char('-'));
 }
 
 QString TAntInspector::Notice() const { return notice_->text(); }

@@ -3,6 +3,7 @@
 
 #include "app/run_controller.h"
 
+#include "simulation/playback.h"
 #include "simulation/session.h"
 #include "tests/test_support.h"
 
@@ -19,6 +20,16 @@ using namespace antsim;
 namespace {
 
 using namespace std::chrono_literals;
+
+TWorldPicturesPtr TRunControllerTestPictures()
+{
+    static const TWorldPicturesPtr pictures = [] {
+        TWorldPicturesPtr loaded;
+        EXPECT_TRUE(LoadWorldPictures(GeneratedDataDir().string(), loaded).IsOk());
+        return loaded;
+    }();
+    return pictures;
+}
 
 // Everything the controller says, in order, as short words.
 class TRecordingListener : public TRunListener {
@@ -233,6 +244,65 @@ TEST_F(RunControllerTest, ARecordingThatFailedFailsAgainWhenFinished)
     const TStatus finished = run.FinishRecording();
     EXPECT_FALSE(finished.IsOk()) << "and again at the end, whatever came after";
     EXPECT_EQ(finished.Message(), listener.failures[0].Message());
+}
+
+// Forked at frame 60 and run in lockstep, each future ends exactly where a straight run with its
+// own actions ends, whichever pane was acted on and however the time controls went meanwhile.
+TEST_F(RunControllerTest, TwoFuturesInLockstepEachEndAsAStraightRunWithTheirActions)
+{
+    run.SetPaused(true);
+    ASSERT_TRUE(run.Act(Press(kToolFood, 300, 300)));
+    ASSERT_TRUE(run.Act(Press(kToolNest, 420, 300)));
+    run.GoTo(60);
+    TRunController other;
+    TRecordingListener otherHeard;
+    other.AddListener(&otherHeard);
+    ASSERT_TRUE(other.ForkFrom(run).IsOk());
+    EXPECT_TRUE(other.World().SaveState() == run.World().SaveState());
+    EXPECT_TRUE(other.Paused());
+    run.Pair(&other);
+
+    run.GoTo(70);
+    EXPECT_EQ(other.World().Frame, 70) << "the partner follows every move";
+    ASSERT_TRUE(other.Act(Entry(TAction::TKind::Count, "1500")));
+    run.GoTo(80);
+    ASSERT_TRUE(run.Act(Press(kToolObstacle, 360, 300)));
+    for (int i = 0; i < 3; ++i)
+        run.StepForwardOnce();
+    run.StepBackOnce();
+    run.GoTo(65); // behind both branches' actions, which each timeline replays on the way back
+    run.GoTo(10);
+    EXPECT_EQ(run.World().Frame, 60) << "not back before the fork";
+    EXPECT_EQ(other.World().Frame, 60);
+    run.GoTo(100);
+    ASSERT_TRUE(other.Act(Press(kToolScare, 350, 300)));
+    run.SetPaused(false);
+    EXPECT_FALSE(other.Paused());
+    while (run.World().Frame < 150) {
+        now += 16ms;
+        run.Turn(true);
+    }
+    run.SetPaused(true);
+    run.GoTo(150);
+    EXPECT_EQ(other.World().Frame, 150);
+    EXPECT_NE(otherHeard.heard.size(), 0u) << "the partner's listeners hear its own frames";
+
+    const auto straight = [](std::vector<std::string> script) {
+        TWorld world;
+        world.Create(TRunControllerTestPictures());
+        std::vector<TAction> actions;
+        for (const std::string& text : script) {
+            std::string error;
+            actions.push_back(*ParseAction(text, error));
+        }
+        TPlayback playback(actions);
+        EXPECT_TRUE(PlayTo(world, playback, 150).IsOk());
+        return world.SaveState();
+    };
+    EXPECT_TRUE(run.World().SaveState() == straight({"0:food:300,300", "0:nest:420,300", "80:stone:360,300"}));
+    EXPECT_TRUE(other.World().SaveState() ==
+                straight({"0:food:300,300", "0:nest:420,300", "70:count:1500", "100:scare:350,300"}));
+    run.Pair(nullptr);
 }
 
 } // namespace

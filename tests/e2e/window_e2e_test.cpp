@@ -284,6 +284,32 @@ int FormTop(const QImage& window, const QImage& picture)
     return best;
 }
 
+// The pan of a playfield shown at `scale` with its view's top-left corner at (0, top) of `shot`:
+// the one within `range` (left, top, right, bottom) under which the shot best matches `picture`
+// scaled up by whole blocks. Dots much darker or brighter than the picture (ants, landmarks) are
+// passed over.
+QPoint FindPan(const QImage& shot, int top, const QImage& picture, int scale, const QRect& range)
+{
+    QPoint best;
+    long bestScore = std::numeric_limits<long>::max();
+    for (int py = range.top(); py <= range.bottom(); ++py)
+        for (int px = range.left(); px <= range.right(); ++px) {
+            long score = 0;
+            for (int vy = 8; vy < 560 && score < bestScore; vy += 23)
+                for (int vx = 8; vx < 760; vx += 29) {
+                    const int wx = (vx + px) / scale, wy = (vy + py) / scale;
+                    if (wx >= picture.width() || wy >= picture.height())
+                        continue;
+                    score += std::min(40, std::abs(Luma(shot.pixel(vx, top + vy)) - Luma(picture.pixel(wx, wy))));
+                }
+            if (score < bestScore) {
+                bestScore = score;
+                best = {px, py};
+            }
+        }
+    return best;
+}
+
 // The part of the window at `g` below `top`: the form.
 Geometry Below(const Geometry& g, int top) { return {g.x, g.y + top, g.width, g.height - top}; }
 
@@ -603,6 +629,157 @@ TEST_F(WindowE2ETest, TerminationSignalClosesTheWindowAndItsSessionReplays)
     EXPECT_EQ(replay.Landmarks, (std::vector<std::string>{"food,400,300"}));
     const QImage closing(QString::fromStdString(session.string() + ".png"));
     EXPECT_EQ(DotsDiffering(closing.convertToFormat(QImage::Format_RGB32), replay.Frame), 0);
+}
+
+// A display of its own, of another size, for as long as it lives: the commands run meanwhile,
+// and the programs started, use it.
+class OtherDisplay {
+public:
+    explicit OtherDisplay(const std::string& size)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const std::string screen = size + "x24";
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                     "-ac", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        // The display's number and a line feed, once the server is up; the pipe stays open as
+        // long as the server runs, so that nothing it writes there fails.
+        readEnd_ = fds[0];
+        std::string number;
+        for (char c = 0; ::read(readEnd_, &c, 1) == 1 && c != '\n';)
+            number += c;
+        if (number.empty())
+            return;
+        const char* old = std::getenv("DISPLAY");
+        oldDisplay_ = old ? old : "";
+        ::setenv("DISPLAY", (":" + number).c_str(), 1);
+        up_ = true;
+    }
+    ~OtherDisplay()
+    {
+        if (up_)
+            ::setenv("DISPLAY", oldDisplay_.c_str(), 1);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (readEnd_ >= 0)
+            ::close(readEnd_);
+    }
+    bool Up() const { return up_; }
+
+private:
+    pid_t pid_ = -1;
+    int readEnd_ = -1;
+    bool up_ = false;
+    std::string oldDisplay_;
+};
+
+struct ScreenCase {
+    const char* size;
+    int width, height;
+    const char* scale; // QT_SCALE_FACTOR; empty for none
+};
+
+class WindowOnScreenTest : public ::testing::TestWithParam<ScreenCase> {};
+
+// On a laptop's 1366 x 768 screen less a desktop panel of 40 dots, and on a 1920 x 1080 screen at
+// 150 % scaling, the window with both docks open lies wholly on the screen, status bar included.
+TEST_P(WindowOnScreenTest, TheWholeWindowWithBothDocksOpenIsOnTheScreen)
+{
+    if (!std::getenv(kUnderXvfb) || !OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import"))
+        GTEST_SKIP() << "Xvfb, xdotool and ImageMagick's import are needed";
+    const ScreenCase& screen = GetParam();
+    OtherDisplay display(screen.size);
+    ASSERT_TRUE(display.Up()) << "Xvfb did not start";
+    Scratch scratch;
+    if (*screen.scale)
+        ::setenv("QT_SCALE_FACTOR", screen.scale, 1);
+    Program program(ANTSIM_BIN_DIR, scratch.path() / "antsim.log");
+    ::unsetenv("QT_SCALE_FACTOR");
+    const std::string wid = FindWindow(kMainWindowName);
+    ASSERT_FALSE(wid.empty()) << "the main window did not appear\n" << ReadFile(scratch.path() / "antsim.log");
+    std::this_thread::sleep_for(1500ms); // the ants spread from the start-up text
+    XDo("windowfocus --sync " + wid);
+    XDo("key c"); // the chart
+    XDo("key 6"); // the tracking tool, which opens the inspector on the ant it marks
+    const Geometry before = WindowGeometry(wid);
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        // Somewhere on the playfield, between the docks and the side panel, until an ant is near.
+        XDo("mousemove --window " + wid + " --sync " + std::to_string(before.width / 2 + attempt * 7) + " " +
+            std::to_string(before.height / 2 + attempt * 5) + " click 1");
+        std::this_thread::sleep_for(400ms);
+    }
+    std::this_thread::sleep_for(800ms);
+    const Geometry window = WindowGeometry(wid);
+    Screenshot(scratch.path() / "screen.png", window).save(QString::fromStdString(
+        (fs::temp_directory_path() / ("antsim-e2e-screen-" + std::string(screen.size) + ".png")).string()));
+    EXPECT_GE(window.x, 0);
+    EXPECT_GE(window.y, 0);
+    EXPECT_LE(window.x + window.width, screen.width) << "the right edge";
+    EXPECT_LE(window.y + window.height, screen.height) << "the bottom edge, with the status bar";
+    EXPECT_GT(window.width, before.width - 1) << "the docks took room from the playfield or widened the window";
+    ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
+    EXPECT_TRUE(program.WaitExit(20s).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowOnScreenTest,
+                         ::testing::Values(ScreenCase{"1366x728", 1366, 728, ""},
+                                           ScreenCase{"1920x1080", 1920, 1080, "1.5"}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& row) {
+                             return std::string(row.param.scale[0] ? "Scaled" : "Panel") + std::to_string(row.param.width);
+                         });
+
+// At 4x zoom, panned with the middle button, a press puts the heap at the world point under the
+// cursor: the session records it there and the runner's replay finds it there.
+TEST_F(WindowE2ETest, AHeapPlacedAtFourTimesZoomWithAPanLandsAtTheWorldPointClicked)
+{
+    Scratch scratch;
+    const fs::path session = scratch.path() / "zoomed.antsession";
+    const QImage picture =
+        QImage(QString::fromStdString((BinDir() / "nbackground.jpg").string())).convertToFormat(QImage::Format_RGB32);
+    Program program(BinDir(), scratch.path() / "antsim.log", {"--record", session.string()});
+    const std::string wid = FindWindow(kMainWindowName);
+    ASSERT_FALSE(wid.empty()) << "the main window did not appear\n" << ReadFile(scratch.path() / "antsim.log");
+    std::this_thread::sleep_for(500ms);
+    const int top = FormTop(Screenshot(scratch.path() / "window.png", WindowGeometry(wid)), picture);
+    Click(wid, ToolItemX(), top + ToolItemY(1)); // food
+    XDo("windowfocus --sync " + wid);
+    XDo("key space");
+    for (int i = 0; i < 6; ++i)
+        XDo("key ctrl+equal"); // about the view's centre (400, 300): 4x, the centre staying put
+    // The middle button drags the view 100 dots left and 80 up: the pan grows by as much.
+    XDo("mousemove --window " + wid + " --sync 500 " + std::to_string(top + 400) + " mousedown 2");
+    XDo("mousemove --window " + wid + " --sync 400 " + std::to_string(top + 320) + " mouseup 2");
+    std::this_thread::sleep_for(200ms);
+    Click(wid, 202, top + 154);
+    std::this_thread::sleep_for(300ms);
+    const QImage zoomed = Screenshot(scratch.path() / "zoomed.png", WindowGeometry(wid));
+    zoomed.save(QString::fromStdString((fs::temp_directory_path() / "antsim-e2e-zoom4.png").string()));
+    ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
+    const std::optional<int> status = program.WaitExit(20s);
+    ASSERT_TRUE(status.has_value());
+    ASSERT_EQ(*status, 0) << ReadFile(scratch.path() / "antsim.log");
+
+    // Where the view was panned to, read off the screen: the 4x blocks of the playfield picture
+    // that match the shot best. The world dot under the click follows from it alone.
+    const QPoint pan = FindPan(zoomed, top, picture, 4, QRect(QPoint(1150, 850), QPoint(1350, 1050)));
+    const QPoint clicked((202 + pan.x()) / 4, (154 + pan.y()) / 4);
+    const RunnerReplay replay = ReplayHeadless(session, scratch.path());
+    ASSERT_EQ(replay.Status, 0) << replay.Output;
+    ASSERT_EQ(replay.Landmarks.size(), 1u) << ReadFile(session);
+    EXPECT_EQ(replay.Landmarks[0], "food," + std::to_string(clicked.x()) + "," + std::to_string(clicked.y()))
+        << "the view was panned to " << pan.x() << "," << pan.y();
+    // And the heap is drawn under the cursor: white dots of it around the point clicked.
+    EXPECT_GE(CountAround(zoomed, 202, top + 154, 6, [](QRgb c, int, int) { return Luma(c) > 200; }), 20);
 }
 
 TEST_F(WindowE2ETest, MissingDarkPictureIsReportedBeforeAnyWindowAndEndsTheProgram)

@@ -5,6 +5,7 @@
 #include "view/series_chart.h"
 
 #include <QLineSeries>
+#include <QValueAxis>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -75,6 +76,20 @@ TEST(SeriesTest, ASampleThatCannotFollowStartsTheRatesAfresh)
         // A break gives no point: no negative or backward rate is ever plotted.
         EXPECT_EQ(ChartPoints({last, c.Next}).size(), c.Breaks ? 0u : 1u);
     }
+}
+
+// With only the start-up sampled, the frame axis still spans a whole rate span, so that its labels
+// are distinct round numbers ("0 25 50 75 100", not "0 0 1 1 1").
+TEST(SeriesChartTest, ASingleSampleGetsAFrameAxisOfDistinctLabels)
+{
+    TSeriesChart chart;
+    TSeriesSample start;
+    chart.SetSamples({start});
+    const QList<QAbstractAxis*> axes = chart.chart()->axes(Qt::Horizontal);
+    ASSERT_EQ(axes.size(), 1);
+    const auto* frames = static_cast<const QValueAxis*>(axes[0]);
+    EXPECT_EQ(frames->min(), 0);
+    EXPECT_GE(frames->max(), double(kChartRateSpan));
 }
 
 TEST(SeriesChartTest, ALongRunIsThinnedAndKeepsItsWholeSpan)
