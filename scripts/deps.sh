@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages antsim needs, when any is missing. Usage: deps.sh run|test|bench|fuzz
+# Installs the Debian packages antsim needs, when any is missing. Usage: deps.sh run|test|package|bench|fuzz
 set -euo pipefail
 
 # qt6-charts-dev on Debian 12 needs the OpenGL module's CMake files, which only libqt6opengl6-dev ships.
@@ -13,9 +13,10 @@ case "${1:-run}" in
   run)   wanted=("${build[@]}") ;;
   test)  wanted=("${build[@]}" libgtest-dev xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev ffmpeg parallel
                  dpkg-dev file desktop-file-utils shared-mime-info) ;;
+  package) wanted=("${build[@]}" dpkg-dev file) ;;
   bench) wanted=("${build[@]}" libbenchmark-dev valgrind) ;;
   fuzz)  wanted=("${build[@]}" clang libclang-rt-14-dev) ;;
-  *) echo "usage: $0 run|test|bench|fuzz" >&2; exit 2 ;;
+  *) echo "usage: $0 run|test|package|bench|fuzz" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -952,25 +952,25 @@ TEST_F(WindowE2ETest, PlaceAndDocksComeBackAtTheNextStart)
         Program program(BinDir(), scratch.path() / "antsim.log");
         const std::string wid = FindWindow(kMainWindowName);
         ASSERT_FALSE(wid.empty()) << ReadFile(scratch.path() / "antsim.log");
+        XDo("windowmove --sync " + wid + " 100 30");
         const Geometry opened = WindowGeometry(wid);
         XDo("windowfocus --sync " + wid);
-        XDo("key c"); // the chart's dock
-        std::this_thread::sleep_for(500ms);
-        XDo("windowmove --sync " + wid + " 40 30");
-        std::this_thread::sleep_for(300ms);
+        XDo("key c"); // the chart's dock, which takes room (the window grows where the screen has it)
+        std::this_thread::sleep_for(700ms);
         before = WindowGeometry(wid);
-        EXPECT_GT(before.height, opened.height) << "the chart's dock did not open";
+        EXPECT_TRUE(before.width != opened.width || before.height != opened.height) << "the chart's dock did not open";
         ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
         ASSERT_EQ(program.WaitExit(20s), std::optional<int>(0)) << ReadFile(scratch.path() / "antsim.log");
     }
     Program program(BinDir(), scratch.path() / "antsim.log");
     const std::string wid = FindWindow(kMainWindowName);
     ASSERT_FALSE(wid.empty()) << ReadFile(scratch.path() / "antsim.log");
-    std::this_thread::sleep_for(500ms);
+    std::this_thread::sleep_for(700ms);
     const Geometry after = WindowGeometry(wid);
     EXPECT_EQ(after.x, before.x);
     EXPECT_EQ(after.y, before.y);
-    EXPECT_EQ(after.height, before.height) << "the chart's dock is open again";
+    EXPECT_EQ(after.width, before.width) << "the chart's dock is open again";
+    EXPECT_EQ(after.height, before.height);
     ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
     EXPECT_EQ(program.WaitExit(20s), std::optional<int>(0));
 }
