@@ -393,9 +393,7 @@ void TForm1::Button2Click()
     box.setTextFormat(Qt::PlainText);
     // A dialog is a window of its own and would take the application's reading order.
     box.setLayoutDirection(direction);
-    // Wide enough for its longest line: a wrapped line would strand its last word below.
-    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-        label->setWordWrap(false);
+    KeepLinesWhole(box);
     box.exec();
 }
 

@@ -86,11 +86,15 @@ void ShowAbout(QWidget* parent, uint32_t seed)
     box.setTextFormat(Qt::PlainText);
     if (parent && !parent->windowIcon().isNull())
         box.setIconPixmap(parent->windowIcon().pixmap(64, 64));
-    box.setText(Tr(kAboutText).arg(QCoreApplication::applicationVersion()).arg(seed));
-    box.setInformativeText(Tr(kAboutLicences).arg(QString::fromLatin1(qVersion())));
+    // Each line from the side the language starts at, as in the help box.
+    const Qt::LayoutDirection direction = LanguageDirection(CurrentLanguage());
+    box.setLayoutDirection(direction);
+    box.setText(HelpBoxText(Tr(kAboutText).arg(QCoreApplication::applicationVersion()).arg(seed), direction));
+    box.setInformativeText(HelpBoxText(Tr(kAboutLicences).arg(QString::fromLatin1(qVersion())), direction));
     QFile licence(QString::fromLatin1(kFontLicenceResource));
     if (licence.open(QIODevice::ReadOnly))
         box.setDetailedText(QString::fromUtf8(licence.readAll()));
+    KeepLinesWhole(box);
     box.exec();
 }
 

@@ -127,10 +127,11 @@ const char* const kAboutText = QT_TRANSLATE_NOOP(
     "antsim", "شبیه‌سازی رفتار مورچه‌ها، نسخهٔ %1\nبذر تصادفیِ این اجرا: %2"); // simulation of ant behaviour, version %1; this run's seed: %2
 const char* const kAboutLicences = QT_TRANSLATE_NOOP(
     "antsim",
-    "قلم پنجره: Vazirmatn UI، با پروانهٔ SIL Open Font License 1.1 (متن کامل در جزئیات)\n"
-    "قلم واژه‌ای که مورچه‌ها روی آن به دنیا می‌آیند: DejaVu Sans، از سیستم (Bitstream Vera License)\n"
-    "Qt %1 (LGPL v3)، libjpeg-turbo (IJG و BSD)، FreeType (FreeType License)، zlib (zlib License)\n"
-    "ساخت ویدیو: برنامهٔ ffmpeg، اگر نصب باشد (LGPL / GPL)");
+    "قلم پنجره: Vazirmatn UI، پروانهٔ SIL Open Font License 1.1 (متن کامل در جزئیات)\n"
+    "قلم واژهٔ آغاز مورچه‌ها: DejaVu Sans از سیستم، پروانهٔ Bitstream Vera\n"
+    "کتابخانه‌ها: Qt %1 با پروانهٔ LGPL v3؛ libjpeg-turbo با IJG و BSD؛\n"
+    "FreeType با FreeType License؛ zlib با zlib License\n"
+    "ساخت ویدیو: برنامهٔ ffmpeg اگر نصب باشد، با LGPL یا GPL"); // the window's font (OFL 1.1, whole text in the details); the start word's font; the libraries; ffmpeg for videos
 
 const char* const kStatusFrame = QT_TRANSLATE_NOOP("antsim", "فریم %1"); // frame
 const char* const kStatusFrameTip = QT_TRANSLATE_NOOP("antsim", "شمارهٔ فریمِ نمایش‌داده‌شده"); // the frame shown

@@ -324,16 +324,6 @@
 Random seed of this run: %2</translation>
     </message>
     <message>
-        <source>قلم پنجره: Vazirmatn UI، با پروانهٔ SIL Open Font License 1.1 (متن کامل در جزئیات)
-قلم واژه‌ای که مورچه‌ها روی آن به دنیا می‌آیند: DejaVu Sans، از سیستم (Bitstream Vera License)
-Qt %1 (LGPL v3)، libjpeg-turbo (IJG و BSD)، FreeType (FreeType License)، zlib (zlib License)
-ساخت ویدیو: برنامهٔ ffmpeg، اگر نصب باشد (LGPL / GPL)</source>
-        <translation>Window font: Vazirmatn UI, under the SIL Open Font License 1.1 (the whole text in the details)
-Font of the word the ants are born on: DejaVu Sans, from the system (Bitstream Vera License)
-Qt %1 (LGPL v3), libjpeg-turbo (IJG and BSD), FreeType (FreeType License), zlib (zlib License)
-Videos: the ffmpeg program, when installed (LGPL / GPL)</translation>
-    </message>
-    <message>
         <source>فریم %1</source>
         <translation>Frame %1</translation>
     </message>
@@ -704,6 +694,18 @@ Videos: the ffmpeg program, when installed (LGPL / GPL)</translation>
     <message>
         <source>بزرگ‌نمایی زمین بازی؛ چرخ موس، Ctrl+= و Ctrl+− آن را تغییر می‌دهند، Ctrl+0 همه را نشان می‌دهد؛ دکمهٔ میانی موس نما را جابه‌جا می‌کند</source>
         <translation>The playfield&apos;s zoom: the mouse wheel, Ctrl+= and Ctrl+− change it, Ctrl+0 shows it all; the middle mouse button moves the view</translation>
+    </message>
+    <message>
+        <source>قلم پنجره: Vazirmatn UI، پروانهٔ SIL Open Font License 1.1 (متن کامل در جزئیات)
+قلم واژهٔ آغاز مورچه‌ها: DejaVu Sans از سیستم، پروانهٔ Bitstream Vera
+کتابخانه‌ها: Qt %1 با پروانهٔ LGPL v3؛ libjpeg-turbo با IJG و BSD؛
+FreeType با FreeType License؛ zlib با zlib License
+ساخت ویدیو: برنامهٔ ffmpeg اگر نصب باشد، با LGPL یا GPL</source>
+        <translation>Window font: Vazirmatn UI, SIL Open Font License 1.1 (the whole text in the details)
+Font of the word the ants start on: DejaVu Sans, from the system, Bitstream Vera licence
+Libraries: Qt %1 under the LGPL v3; libjpeg-turbo under the IJG and BSD licences;
+FreeType under the FreeType License; zlib under the zlib License
+Videos: the ffmpeg program when installed, under the LGPL or GPL</translation>
     </message>
 </context>
 </TS>

@@ -21,7 +21,11 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
+#include <QMessageBox>
 #include <QToolBar>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -304,4 +308,46 @@ TEST(HelpBoxTest, EveryLineRightToLeftWithItsKeysLeftToRight)
     EXPECT_EQ(keyLines, 6);
     EXPECT_TRUE(shown.contains(QStringLiteral("\u2066+ / \u2212\u2069:")));
     EXPECT_FALSE(HelpBoxText(HelpText(), Qt::LeftToRight).contains(QChar(0x2066)));
+}
+
+// The help box as shown: every line of it starts at the right and stays on one line, whatever it
+// begins with.
+TEST(HelpBoxTest, TheBoxShowsEveryLineFromTheRightUnbroken)
+{
+    // A font as large as a screen of high dpi gives it: the longest line is then wider than a
+    // message box likes to be.
+    const QFont font = QApplication::font();
+    QFont large = font;
+    large.setPixelSize(16);
+    QApplication::setFont(large);
+    const auto window = MakeWindow();
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || seen)
+            return;
+        seen = true;
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        auto* document = label ? label->findChild<QTextDocument*>() : nullptr;
+        ASSERT_NE(document, nullptr);
+        QApplication::processEvents(); // shown and laid out
+        (void)document->size();
+        const double right = document->textWidth() > 0 ? document->textWidth() : label->width();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            const QString text = block.text().remove(QChar(0x200F)).trimmed();
+            if (text.isEmpty())
+                continue;
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_EQ(block.textDirection(), Qt::RightToLeft);
+            ASSERT_EQ(block.layout()->lineCount(), 1) << "the line breaks";
+            const QTextLine line = block.layout()->lineAt(0);
+            EXPECT_GT(line.naturalTextRect().right() + block.layout()->position().x(), right - 12) << "not at the right";
+        }
+        box->accept();
+    });
+    poll.start(10);
+    window->Menu->KeysAction->trigger();
+    EXPECT_TRUE(seen);
+    QApplication::setFont(font);
 }
