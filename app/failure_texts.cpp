@@ -29,6 +29,7 @@ const std::vector<TWording> kFailures = {
     {R"re(Cannot record the session to "(.*?)": (.*))re", "ضبط جلسه در «%1» ممکن نشد: %2", 2},
     {R"re(Cannot finish recording the session to "(.*?)": (.*))re", "ضبط جلسه در «%1» به پایان نرسید: %2", 2},
     {R"re(Cannot load picture "(.*?)": (.*))re", "تصویر «%1» خوانده نشد: %2", 2},
+    {R"re(The session recorded to "(.*?)" is incomplete: (.*))re", "جلسهٔ ضبط‌شده در «%1» ناقص است: %2", 2},
     {R"re(Cannot save the picture to "(.*)")re", "تصویر در «%1» ذخیره نشد"},
     {R"re(Cannot save the last frame to "(.*)")re", "تصویر آخرین فریم در «%1» ذخیره نشد"},
     {R"re(Cannot start "(.*?)": (.*))re", "برنامهٔ «%1» اجرا نشد: %2", 2},
@@ -49,8 +50,10 @@ const std::vector<TWording> kReasons = {
     {R"re(the file cannot be opened \(a loop of symbolic links\))re", "پرونده باز نشد (پیوندهای نمادین در چرخه‌اند)"},
     {R"re(it is a symbolic link to a file that is not there)re", "پیوندی است به پرونده‌ای که نیست"},
     {R"re(it is a folder, not a file)re", "این یک پوشه است، نه یک پرونده"},
-    {R"re(it is not a plain file)re", "پرونده‌ای معمولی نیست"},
+    {R"re(it is a folder)re", "این یک پوشه است، نه یک پرونده"},
+    {R"re(it is not a plain file.*)re", "پرونده‌ای معمولی نیست"},
     {R"re(the file is too large \((\d+) bytes, at most (\d+)\))re", "پرونده بیش از اندازه بزرگ است (%1 بایت؛ دست‌بالا %2)"},
+    {R"re(the file is too large \(more than (\d+) bytes\))re", "پرونده بیش از اندازه بزرگ است (بیش از %1 بایت)"},
     {R"re(the file is empty)re", "پرونده خالی است"},
     // The system's words, as file writers pass them on.
     {R"re(No such file or directory)re", "چنین پرونده یا پوشه‌ای نیست"},
@@ -76,7 +79,7 @@ const std::vector<TWording> kReasons = {
     {R"re(there are no pictures to (?:restore|run) it over)re", "تصویری برای اجرای آن بار نشده است"},
     // The parts of a state the program checks one by one: what matters to the user is that the
     // file does not hold a state it could have written.
-    {R"re((?:its|a cell|an ant|ant \d+|two ants|a landmark|a stone|it claims) .*)re",
+    {R"re((?:its|a cell|an ant|ant \d+|two ants|a landmark|a stone|it claims)\b.*)re",
      "محتوای آن وضعیتی نیست که این برنامه بنویسد"},
     // Sessions.
     {R"re(it holds binary data \(a NUL byte\), not text)re", "داده‌ای دودویی (بایت صفر) در آن است، نه متن"},
@@ -101,8 +104,14 @@ const std::vector<TWording> kReasons = {
     {R"re(the fingerprint must be (\d+) hexadecimal digits)re", "اثر انگشت تصاویر باید %1 رقم شانزده‌شانزدهی باشد"},
     {R"re(the seed '(.*)' is not a whole number from 0 to 4294967295)re",
      "بذر، «%1»، عددی درست از 0 تا 4294967295 نیست"},
-    {R"re(the end frame '(.*)' is not a whole number of 0 or more)re", "فریم پایان، «%1»، عددی درست و نامنفی نیست"},
-    {R"re(the frame '(.*)' is not a whole number of 0 or more)re", "فریم «%1» عددی درست و نامنفی نیست"},
+    {R"re(the end frame '(.*)' is not a whole number from 0 to (\d+))re",
+     "فریم پایان، «%1»، عددی درست از 0 تا %2 نیست"},
+    {R"re(the frame '(.*)' is not a whole number from 0 to (\d+))re", "فریم «%1» عددی درست از 0 تا %2 نیست"},
+    {R"re(the frame '(.*)' is past the last frame a run may reach \((\d+)\))re",
+     "فریم «%1» از آخرین فریمی که یک اجرا به آن می‌رسد (%2) فراتر است"},
+    {R"re(its first line has no line feed at its end.*)re", "سطر نخست آن ناتمام است (پرونده در میانهٔ نوشتن بریده شده است)"},
+    {R"re(a carriage return \(CR\) that does not end the line.*)re",
+     "نویسهٔ بازگشت (CR) در میان سطر آمده است؛ سطرها با LF یا CR LF تمام می‌شوند"},
     {R"re(a backslash must start an escape .*)re", "پس از خط مورب وارونه باید \\xNN بیاید"},
     {R"re(a reset goes back to the start and is written '0:reset')re", "بازگشت به آغاز «0:reset» نوشته می‌شود"},
 };

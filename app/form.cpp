@@ -248,7 +248,11 @@ void TForm1::FrameShown(const TWorld& world)
 
 void TForm1::Notice(TRunNotice notice, int64_t frame)
 {
-    Notify(Tr(notice == TRunNotice::SessionOpened ? kSessionOpened : kSessionReplayed).arg(frame));
+    const char* text = notice == TRunNotice::SessionOpened     ? kSessionOpened
+                       : notice == TRunNotice::SessionReplayed ? kSessionReplayed
+                       : notice == TRunNotice::SessionCutShort ? kSessionCutShort
+                                                               : kLastFrameReached;
+    Notify(Tr(text).arg(frame));
 }
 
 void TForm1::Failed(const TStatus& status)

@@ -164,7 +164,13 @@ void TMainWindow::BuildTimeBar()
     for (QAction* action : {PauseAction, StepBackAction, StepForwardAction, ResetAction})
         TimeBar->addAction(action);
     TimeBar->addSeparator();
+    BuildRateControls();
+    TimeBar->addSeparator();
+    BuildTimeline();
+}
 
+void TMainWindow::BuildRateControls()
+{
     auto* rateCaption = new QLabel(FromUtf8(kRateCaption));
     rateCaption->setToolTip(FromUtf8(kRateTip));
     rateCaption->setContentsMargins(4, 0, 4, 0);
@@ -189,8 +195,10 @@ void TMainWindow::BuildTimeBar()
     SlowerAction = MakeAction(this, "SlowerAction", kSlowerCaption, kRateTip, QStyle::SP_ArrowDown,
                               {Qt::Key_Minus, QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)});
     connect(SlowerAction, &QAction::triggered, this, [this] { SetRateIndex(RateBox->currentIndex() - 1); });
-    TimeBar->addSeparator();
+}
 
+void TMainWindow::BuildTimeline()
+{
     TimelineSlider = new QSlider(Qt::Horizontal);
     TimelineSlider->setObjectName(QStringLiteral("TimelineSlider"));
     TimelineSlider->setToolTip(FromUtf8(kTimelineTip));

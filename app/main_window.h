@@ -113,6 +113,9 @@ protected:
 
 private:
     void BuildTimeBar();
+    void BuildRateControls();
+    /// The slider over the frames run so far and the frame field beside it.
+    void BuildTimeline();
     void BuildStatusBar();
     void BuildToolShortcuts();
     void BuildFileActions();

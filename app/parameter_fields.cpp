@@ -47,9 +47,9 @@ QString TParameterFields::Enter(QLineEdit* edit)
     const bool taken = run_.Act(entry);
     MarkRefused(edit, !taken);
     if (!taken)
-        return Tr(entry.Kind == TAction::TKind::Count       ? kCountRefused
-                  : entry.Kind == TAction::TKind::Craziness ? kCrazinessRefused
-                                                            : kSpeedRefused);
+        return entry.Kind == TAction::TKind::Count       ? Tr(kCountRefused)
+               : entry.Kind == TAction::TKind::Craziness ? Tr(kCrazinessRefused)
+                                                         : Tr(kSpeedRefused).arg(double(run_.World().MaxSpeed()));
     // The field keeps the text as typed; what it stands for is now in force.
     InForceShown(edit) = ValueInForce(edit);
     return {};

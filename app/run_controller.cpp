@@ -147,6 +147,11 @@ void TRunController::SetRate(int rate)
 
 void TRunController::Tick()
 {
+    if (world_.Frame >= kMaxFrame) {
+        SetPaused(true);
+        ForListeners([](TRunListener& l) { l.Notice(TRunNotice::LastFrame, kMaxFrame); });
+        return;
+    }
     if (partner_) {
         worker_->Start([partner = partner_] { partner->StepWorld(); });
         try {
@@ -286,6 +291,8 @@ TStatus TRunController::OpenSession(const std::string& path)
     replay_ = TPlayback(session.Actions());
     replayEnd_ = session.EndFrame(world_.Frame);
     ForListeners([this](TRunListener& l) { l.Notice(TRunNotice::SessionOpened, *replayEnd_); });
+    if (session.CutShortLine > 0)
+        ForListeners([&session](TRunListener& l) { l.Notice(TRunNotice::SessionCutShort, session.CutShortLine); });
     ForListeners([](TRunListener& l) { l.RunChanged(); });
     TakeReplayed();
     Show();

@@ -30,6 +30,8 @@ namespace antsim {
 enum class TRunNotice {
     SessionOpened,   // a session is being played back; the number is its end frame
     SessionReplayed, // the playback reached the session's end; the number is that frame
+    SessionCutShort, // the session's last line had no line feed and was left out; the number is its line
+    LastFrame,       // the run reached the last frame a world may reach and paused; the number is that frame
 };
 
 /// Told about what a controller did, after it did it. Every call has a default that does nothing.

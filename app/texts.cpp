@@ -59,7 +59,8 @@ constexpr const char* kHelpGuide = QT_TRANSLATE_NOOP(
 
 const char* const kCountRefused = QT_TRANSLATE_NOOP("antsim", "تعداد پذیرفته نشد: عددی درست از 0 تا 100000 بنویسید"); // count refused: a whole number 0 … 100000
 const char* const kCrazinessRefused = QT_TRANSLATE_NOOP("antsim", "دیوانگی پذیرفته نشد: یک عدد بنویسید"); // craziness refused: a number
-const char* const kSpeedRefused = QT_TRANSLATE_NOOP("antsim", "سرعت پذیرفته نشد: عددی به جز صفر بنویسید"); // speed refused: a number other than 0
+// speed refused: a number other than 0 whose size is at most %1 (the longest step the playfield holds)
+const char* const kSpeedRefused = QT_TRANSLATE_NOOP("antsim", "سرعت پذیرفته نشد: عددی به جز صفر بنویسید که اندازه‌اش از %1 بیشتر نباشد");
 const char* const kNoticeSeparator = QT_TRANSLATE_NOOP("antsim", "؛ ");
 
 const char* const kTimeBarCaption = QT_TRANSLATE_NOOP("antsim", "زمان"); // time
@@ -158,6 +159,8 @@ const char* const kSavePictureCaption = QT_TRANSLATE_NOOP("antsim", "ذخیره�
 const char* const kPictureFileFilter = QT_TRANSLATE_NOOP("antsim", "تصویر PNG (*.png)"); // PNG picture
 const char* const kSessionOpened = QT_TRANSLATE_NOOP("antsim", "پخش جلسه تا فریم %1"); // playing the session up to frame %1
 const char* const kSessionReplayed = QT_TRANSLATE_NOOP("antsim", "جلسه تا فریم %1 پخش شد"); // the session was played up to frame %1
+const char* const kSessionCutShort = QT_TRANSLATE_NOOP("antsim", "خط %1 جلسه ناتمام بود و کنار گذاشته شد"); // line %1 of the session was incomplete and was left out
+const char* const kLastFrameReached = QT_TRANSLATE_NOOP("antsim", "به آخرین فریم ممکن (%1) رسید"); // reached the last possible frame (%1)
 
 const char* const kObserveBarCaption = QT_TRANSLATE_NOOP("antsim", "آنچه مورچه‌ها می‌دانند"); // what the ants know
 const char* const kChartDockCaption = QT_TRANSLATE_NOOP("antsim", "نمودار غذا و خبر"); // chart of food and news

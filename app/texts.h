@@ -31,6 +31,8 @@ extern const char* const kPictureFileFilter;
 /// Notices about an opened session being played back; %1: its end frame.
 extern const char* const kSessionOpened;
 extern const char* const kSessionReplayed;
+extern const char* const kLastFrameReached;
+extern const char* const kSessionCutShort;
 /// Why an entry was refused, for the status bar; several are joined with the separator.
 extern const char* const kCountRefused;
 extern const char* const kCrazinessRefused;

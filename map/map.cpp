@@ -93,6 +93,13 @@ void TMap::Place(TMapObject* obj, float x, float y)
     obj->CellRow = row;
 }
 
+int32_t TMap::LongestStep() const
+{
+    const int32_t width = Background->Width - kMarginLeft - kMarginRight;
+    const int32_t height = Background->Height - kMarginTop - kMarginBottom;
+    return std::max(0, std::min(width, height) / 2);
+}
+
 void TMap::Remove(TMapObject* obj) { Cell(obj->CellCol, obj->CellRow).Remove(obj); }
 
 bool TMap::InPlayfield(float x, float y) const

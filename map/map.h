@@ -47,6 +47,10 @@ public:
     void Remove(TMapObject* obj);
     /// True when x > 20, x < W − 20, y > 20 and y < H − 30 (all strict); false for NaN.
     bool InPlayfield(float x, float y) const;
+    /// Half the smaller side of the area InPlayfield admits, in whole dots: from any point in it a
+    /// step of at most this length fits in at least a quarter of all directions. 0 for a playfield
+    /// without room.
+    int32_t LongestStep() const;
     /// Appends to `list` every object within `n` cells of `obj`'s cell: rows top down, columns
     /// left to right, each cell in list order. Nothing for n < 0.
     void CollectAround(const TMapObject* obj, int32_t n, TObjectList& list) const;

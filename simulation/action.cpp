@@ -37,6 +37,9 @@ std::optional<TAction> ParseAction(std::string_view text, std::string& error)
     const std::optional<int64_t> frame = ParseInteger<int64_t>(text.substr(0, colon));
     if (!frame || *frame < 0)
         return bad("the frame " + Quoted(text.substr(0, colon)) + " is not a whole number of 0 or more");
+    if (*frame > kMaxFrame)
+        return bad("the frame " + Quoted(text.substr(0, colon)) + " is past the last frame a run may reach (" +
+                   std::to_string(kMaxFrame) + ")");
     action.Frame = *frame;
 
     const std::string_view rest = text.substr(colon + 1);

@@ -14,6 +14,11 @@ namespace antsim {
 enum TTool : int { kToolObstacle = 0, kToolFood, kToolNest, kToolScare, kToolRemove, kToolTrack };
 inline constexpr int kToolCount = 6;
 
+/// The last frame a world may reach: a million million frames (centuries at the window's pace).
+/// Frames beyond it are refused wherever they are read (actions, sessions, saved states, frame
+/// counts asked for), so that frame arithmetic never overflows.
+inline constexpr int64_t kMaxFrame = 1000000000000;
+
 struct TAction {
     enum class TKind { Press, Count, Craziness, Speed };
 
@@ -27,7 +32,7 @@ struct TAction {
     bool operator==(const TAction&) const = default;
 };
 
-/// Reads "T:ACTION": T a whole number of 0 or more; ACTION one of stone:X,Y food:X,Y nest:X,Y
+/// Reads "T:ACTION": T a whole number from 0 to kMaxFrame; ACTION one of stone:X,Y food:X,Y nest:X,Y
 /// scare:X,Y remove:X,Y track:X,Y (whole numbers) or count:TEXT craziness:TEXT speed:TEXT (any
 /// text, taken as typed). Nothing on failure, and `error` says why.
 std::optional<TAction> ParseAction(std::string_view text, std::string& error);

@@ -20,6 +20,7 @@ constexpr long double kTurnWidening = 0.1L;   // how much wider each blocked-ste
 constexpr int kMaxTurnTries = 10000;
 constexpr int32_t kMemoryPeriod = 3;
 constexpr TVector3 kInitialMemory{1, 1, 0};
+static_assert(kFirstRestMin + kFirstRestRange - 1 <= kMaxRestTicks && kRestRange - 1 <= kMaxRestTicks);
 
 constexpr uint32_t kShadowColor = 0x808080;
 constexpr uint32_t kBodyColor = 0x000000;

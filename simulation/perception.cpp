@@ -23,6 +23,7 @@ constexpr long double kFoodSight = 1.2L;      // heaps are seen within this many
 constexpr long double kNestSight = 2.0L;      // nests are seen within this many radii
 constexpr int32_t kStayRange = 20;            // loading and resting at a nest: 50 … 69 ticks
 constexpr int32_t kStayMin = 50;
+static_assert(kStayMin + kStayRange - 1 <= kMaxLoadTicks && kStayMin + kStayRange - 1 <= kMaxRestTicks);
 
 // The scan judges the objects of a cell in blocks of kBlock by the figures the cell keeps beside
 // them (position, tag, rank) and passes over those that surely leave the ant as it is:

@@ -107,6 +107,8 @@ bool TTimeline::Record(TAction action)
 
 void TTimeline::StepForward()
 {
+    if (world_.Frame >= kMaxFrame)
+        return; // the last frame a world may reach
     const std::chrono::nanoseconds begin = ThreadTime();
     world_.Step();
     sinceSnapshot_ += ThreadTime() - begin;
@@ -117,7 +119,7 @@ void TTimeline::StepForward()
 
 int64_t TTimeline::GoTo(int64_t frame)
 {
-    const int64_t target = std::max(frame, first_);
+    const int64_t target = std::clamp(frame, first_, std::max(first_, kMaxFrame));
     if (target > last_) {
         GoTo(last_);
         while (world_.Frame < target)

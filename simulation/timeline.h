@@ -79,10 +79,11 @@ public:
     /// recorded all the same at the end of the run, and not at all behind it (nothing is cut).
     bool Record(TAction action);
     /// One frame forward: a step, then the actions recorded at the new frame. Beyond LastFrame()
-    /// the run grows by that frame.
+    /// the run grows by that frame. Nothing at kMaxFrame, the last frame a world may reach.
     void StepForward();
     /// Takes the world to `frame`: before FirstFrame() to FirstFrame(); beyond LastFrame() by
-    /// stepping forward, which lengthens the run. Returns the frame reached.
+    /// stepping forward, which lengthens the run; beyond kMaxFrame to kMaxFrame. Returns the
+    /// frame reached.
     int64_t GoTo(int64_t frame);
     /// Drops the actions recorded after `frame` and every snapshot after it; the run then ends
     /// at `frame` (nothing when it already ends there or earlier). A world beyond `frame` is

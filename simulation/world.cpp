@@ -3,6 +3,7 @@
 #include "simulation/entry_text.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace antsim {
 
@@ -98,7 +99,10 @@ bool TWorld::Takes(const TAction& action) const
     case TAction::TKind::Press: return true;
     case TAction::TKind::Count: return ParseAntCount(action.Text).has_value();
     case TAction::TKind::Craziness: return ParseCraziness(action.Text).has_value();
-    case TAction::TKind::Speed: return ParseSpeed(action.Text).has_value();
+    case TAction::TKind::Speed: {
+        const std::optional<float> speed = ParseSpeed(action.Text);
+        return speed && SpeedFits(*speed);
+    }
     }
     return false;
 }
@@ -139,10 +143,15 @@ bool TWorld::EnterCraziness(std::string_view text)
 bool TWorld::EnterSpeed(std::string_view text)
 {
     const std::optional<float> speed = ParseSpeed(text);
-    if (speed)
-        Settings.Speed = *speed;
-    return speed.has_value();
+    if (!speed || !SpeedFits(*speed))
+        return false;
+    Settings.Speed = *speed;
+    return true;
 }
+
+float TWorld::MaxSpeed() const { return Map ? float(Map->LongestStep()) : 0; }
+
+bool TWorld::SpeedFits(float speed) const { return IsValidSpeed(speed) && std::fabs(speed) <= MaxSpeed(); }
 
 void TWorld::MouseDown(int tool, int32_t x, int32_t y)
 {

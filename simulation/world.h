@@ -66,6 +66,11 @@ public:
     bool EnterCount(std::string_view text);
     bool EnterCraziness(std::string_view text);
     bool EnterSpeed(std::string_view text);
+    /// The largest speed (in magnitude) the speed field takes: the longest step the playfield
+    /// holds (TMap::LongestStep), beyond which ants at the margin turn for ever; 0 before Create.
+    float MaxSpeed() const;
+    /// Whether the speed field takes `speed`: a valid speed (IsValidSpeed) within MaxSpeed.
+    bool SpeedFits(float speed) const;
     /// A mouse press at client point (x, y) with `tool` selected; nothing outside the playfield
     /// margins or for an unknown tool.
     void MouseDown(int tool, int32_t x, int32_t y);

@@ -136,6 +136,15 @@ std::string DataFilePath(const std::string& dataDir, const std::string& name)
     return (std::filesystem::path(dataDir) / name).string();
 }
 
+std::vector<std::string> WorldPictureFiles(const std::string& dataDir)
+{
+    std::vector<std::string> files{DataFilePath(dataDir, kBackgroundFile), DataFilePath(dataDir, kShadowFile)};
+    std::string name = kFirstStoneFile;
+    for (int i = 0; i < kMaxStonePictures; ++i, ++name[kStoneDigitIndex])
+        files.push_back(DataFilePath(dataDir, name));
+    return files;
+}
+
 TStatus LoadWorldPictures(const std::string& dataDir, TWorldPicturesPtr& out)
 {
     TWorldPictures pictures;

@@ -57,6 +57,10 @@ using TWorldPicturesPtr = std::shared_ptr<const TWorldPictures>;
 /// The data file `name` in `dataDir`; the bare name for "." or "".
 std::string DataFilePath(const std::string& dataDir, const std::string& name);
 
+/// The files in `dataDir` a start-up may read: the playfield, the dark picture and every stone
+/// picture name (piedra01.bmp … piedra09.bmp), whether there or not.
+std::vector<std::string> WorldPictureFiles(const std::string& dataDir);
+
 /// Everything a world starts from, out of `dataDir`: "piedra01.bmp" and 02 … 09 while each next
 /// one exists, with their masks for key colour 0; the dark picture; the playfield picture; then
 /// the spawn mask and the fingerprint. On failure `out` is untouched and the message names the

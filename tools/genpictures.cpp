@@ -557,15 +557,11 @@ RgbPicture Crop(const RgbPicture& source, int left, int top, int width, int heig
     return part;
 }
 
-bool WriteCorpus(const std::filesystem::path& dir, const RgbPicture& ground, const RgbPicture& stone)
+// JPEG seeds: baseline, odd sizes, progressive, arithmetic, restarts, full chroma, grey and CMYK.
+bool WriteJpegCorpus(const std::filesystem::path& dir, const RgbPicture& small, const RgbPicture& odd,
+                     const RgbPicture& stone)
 {
-    std::error_code error;
-    std::filesystem::create_directories(dir / "jpeg", error);
-    std::filesystem::create_directories(dir / "bmp", error);
-    const RgbPicture small = Crop(ground, 100, 100, 16, 16);
-    const RgbPicture odd = Crop(ground, 300, 200, 13, 7);
     bool ok = true;
-
     JpegSettings progressive, arithmetic, restarts, full;
     progressive.progressive = true;
     progressive.quality = 75;
@@ -587,7 +583,13 @@ bool WriteCorpus(const std::filesystem::path& dir, const RgbPicture& ground, con
     }
     ok &= WriteFile(dir / "jpeg" / "grey.jpg", EncodeJpeg(16, 16, grey, 1, JCS_GRAYSCALE, {}));
     ok &= WriteFile(dir / "jpeg" / "cmyk.jpg", EncodeJpeg(16, 16, cmyk, 4, JCS_CMYK, {}));
+    return ok;
+}
 
+// BMP seeds: 24-bit, top-down, the core header, bit fields, and indexed (plain, RLE, one bit).
+bool WriteBmpCorpus(const std::filesystem::path& dir, const RgbPicture& odd, const RgbPicture& stone)
+{
+    bool ok = true;
     ok &= WriteFile(dir / "bmp" / "rgb24.bmp", EncodeBmp24(odd));
     ok &= WriteFile(dir / "bmp" / "stone.bmp", EncodeBmp24(stone));
     BmpLayout topDown;
@@ -644,6 +646,17 @@ bool WriteCorpus(const std::filesystem::path& dir, const RgbPicture& ground, con
     const Bytes monoDots = {0xAA, 0x80, 0, 0, 0x55, 0x00, 0, 0, 0xFF, 0x80, 0, 0};
     ok &= WriteFile(dir / "bmp" / "mono.bmp", BmpFile(mono, monoDots));
     return ok;
+}
+
+bool WriteCorpus(const std::filesystem::path& dir, const RgbPicture& ground, const RgbPicture& stone)
+{
+    std::error_code error;
+    std::filesystem::create_directories(dir / "jpeg", error);
+    std::filesystem::create_directories(dir / "bmp", error);
+    const RgbPicture small = Crop(ground, 100, 100, 16, 16);
+    const RgbPicture odd = Crop(ground, 300, 200, 13, 7);
+    const bool jpeg = WriteJpegCorpus(dir, small, odd, stone);
+    return WriteBmpCorpus(dir, odd, stone) && jpeg;
 }
 
 // ---------------------------------------------------------------------------------------------

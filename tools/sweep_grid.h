@@ -46,7 +46,8 @@ struct TSweepGrid {
 /// "N", "A-B" (A ≤ B) or several of them comma-separated ("0-4,10"), each seed once. Nothing on
 /// failure, and `error` says why.
 std::optional<std::vector<uint32_t>> ParseSeedList(std::string_view text, std::string& error);
-/// "NAME=V1,V2,...": NAME count, craziness or speed, each value one its field takes, none twice.
+/// "NAME=V1,V2,...": NAME count, craziness or speed, each value one its field takes, no value twice
+/// however it is spelt ("5" and "05").
 /// Nothing on failure, and `error` says why.
 std::optional<TSweepParameter> ParseSweepParameter(std::string_view text, std::string& error);
 

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace antsim {
@@ -53,6 +54,12 @@ std::string RunListCsv(const TSweepGrid& grid);
 std::string SlurmScript(const std::string& jobFile, size_t runs, const std::string& logDir);
 /// `text` quoted for a POSIX shell where it needs it.
 std::string ShellQuoted(const std::string& text);
+/// Where the first control character (below 0x20, or 0x7F) of `text` is; none when it has none.
+/// A job line cannot carry one: a line feed, quoted or not, ends the line for the tools that read
+/// job lists line by line.
+std::optional<size_t> ControlCharacterAt(std::string_view text);
+/// `text` for a message: its control characters as \xNN.
+std::string EscapedForMessage(std::string_view text);
 
 /// The table from the run list and the result files in `dir`. Fails, naming the file, when the
 /// run list is missing or malformed, or any result is missing, incomplete or of another seed.

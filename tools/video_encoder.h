@@ -26,8 +26,10 @@ public:
     TVideoEncoder& operator=(const TVideoEncoder&) = delete;
 
     /// Starts ffmpeg writing `path` in `format`, for frames of width × height at `fps` frames a
-    /// second. Fails, naming what is missing, when ffmpeg is not installed or does not start.
-    TStatus Start(const std::string& path, TVideoFormat format, int32_t width, int32_t height, int fps);
+    /// second; into the file `writeTo` instead when given (messages still name `path`). Fails,
+    /// naming what is missing, when ffmpeg is not installed or does not start.
+    TStatus Start(const std::string& path, TVideoFormat format, int32_t width, int32_t height, int fps,
+                  const std::string& writeTo = {});
     /// Hands one frame (32 bits a dot, the top byte ignored, of the size given to Start) to ffmpeg.
     TStatus Add(const QImage& frame);
     /// Ends the input, waits for ffmpeg to write the file and says whether it did.

@@ -80,10 +80,6 @@
         <translation>Craziness refused: write a number</translation>
     </message>
     <message>
-        <source>سرعت پذیرفته نشد: عددی به جز صفر بنویسید</source>
-        <translation>Speed refused: write a number other than zero</translation>
-    </message>
-    <message>
         <source>؛ </source>
         <translation>; </translation>
     </message>
@@ -706,6 +702,18 @@ Font of the word the ants start on: DejaVu Sans, from the system, Bitstream Vera
 Libraries: Qt %1 under the LGPL v3; libjpeg-turbo under the IJG and BSD licences;
 FreeType under the FreeType License; zlib under the zlib License
 Videos: the ffmpeg program when installed, under the LGPL or GPL</translation>
+    </message>
+    <message>
+        <source>سرعت پذیرفته نشد: عددی به جز صفر بنویسید که اندازه‌اش از %1 بیشتر نباشد</source>
+        <translation>Speed refused: write a number other than zero, of size at most %1</translation>
+    </message>
+    <message>
+        <source>خط %1 جلسه ناتمام بود و کنار گذاشته شد</source>
+        <translation>Line %1 of the session was incomplete and was left out</translation>
+    </message>
+    <message>
+        <source>به آخرین فریم ممکن (%1) رسید</source>
+        <translation>Reached the last possible frame (%1)</translation>
     </message>
 </context>
 </TS>

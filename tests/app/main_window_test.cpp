@@ -330,13 +330,17 @@ TEST_F(MainWindowTest, RefusedEntryIsMarkedExplainedAndUndoneOnLeavingTheField)
     struct Case {
         const char* field;
         const char* typed;
-        const char* reason;
+        QString reason;
         const char* inForce;
     };
     const auto window = MakePausedWindow();
     TForm1& form = *window->Form;
-    for (const Case& c : {Case{"Edit1", "abc", kCountRefused, "2000"}, Case{"Edit3", "x", kCrazinessRefused, "0.2"},
-                          Case{"Edit4", "0", kSpeedRefused, "1"}}) {
+    // The speed's message states the limit: the longest step the playfield holds.
+    const QString speedRefused = QString::fromUtf8(kSpeedRefused).arg(double(form.Run.World().MaxSpeed()));
+    ASSERT_TRUE(speedRefused.contains(QString::number(form.Run.World().Map->LongestStep())));
+    for (const Case& c : {Case{"Edit1", "abc", QString::fromUtf8(kCountRefused), "2000"},
+                          Case{"Edit3", "x", QString::fromUtf8(kCrazinessRefused), "0.2"},
+                          Case{"Edit4", "0", speedRefused, "1"}, Case{"Edit4", "1e9", speedRefused, "1"}}) {
         SCOPED_TRACE(c.field);
         auto* edit = form.findChild<QLineEdit*>(QString::fromLatin1(c.field));
         const std::string before = form.Run.World().SaveState();
@@ -346,7 +350,7 @@ TEST_F(MainWindowTest, RefusedEntryIsMarkedExplainedAndUndoneOnLeavingTheField)
         QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_TRUE(TForm1::MarkedRefused(edit));
         EXPECT_NE(edit->palette().color(QPalette::Base), form.palette().color(QPalette::Base)) << "marked";
-        EXPECT_EQ(window->NoticeLabel->text(), QString::fromUtf8(c.reason));
+        EXPECT_EQ(window->NoticeLabel->text(), c.reason);
         EXPECT_EQ(QApplication::focusWidget(), edit) << "a refused entry keeps the keyboard, to be mended";
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
         EXPECT_TRUE(form.Run.World().SaveState() == before) << "a refused entry changes nothing";

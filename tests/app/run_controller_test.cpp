@@ -7,8 +7,10 @@
 #include "simulation/session.h"
 #include "tests/test_support.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <stdexcept>
@@ -54,7 +56,10 @@ public:
     void FrameShown(const TWorld& world) override { heard.push_back("shown " + std::to_string(world.Frame)); }
     void Notice(TRunNotice notice, int64_t frame) override
     {
-        heard.push_back(std::string(notice == TRunNotice::SessionOpened ? "opened " : "replayed ") +
+        heard.push_back(std::string(notice == TRunNotice::SessionOpened     ? "opened "
+                                    : notice == TRunNotice::SessionReplayed ? "replayed "
+                                    : notice == TRunNotice::SessionCutShort ? "cut short at line "
+                                                                            : "last frame ") +
                         std::to_string(frame));
     }
     void Failed(const TStatus& status) override { failures.push_back(status); }
@@ -201,6 +206,18 @@ TEST_F(RunControllerTest, ASessionPlaysBackAtItsFramesAndPausesAtItsEnd)
     EXPECT_FALSE(run.Replaying());
     run.GoTo(30);
     EXPECT_EQ(run.World().Ants.size(), size_t(kInitialAntCount)) << "the count at 20 never came";
+
+    // A last line cut short (a full disk) is left out, and the listeners hear which line it was.
+    {
+        std::ofstream cut(path, std::ios::app);
+        cut << "31:count:12";
+    }
+    listener.heard.clear();
+    ASSERT_TRUE(run.OpenSession(path).IsOk());
+    EXPECT_NE(std::find_if(listener.heard.begin(), listener.heard.end(),
+                           [](const std::string& h) { return h.starts_with("cut short at line "); }),
+              listener.heard.end())
+        << ::testing::PrintToString(listener.heard);
 }
 
 TEST_F(RunControllerTest, AFailedFrameStopsTheFramesUntilResumed)

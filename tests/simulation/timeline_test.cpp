@@ -203,6 +203,29 @@ TEST_F(TimelineTest, RefusedEntryIsRecordedAndChangesNothing)
     EXPECT_EQ(world.Settings.Speed, 2.0f);
 }
 
+// Behind the end of the run a refused entry changes nothing and so cuts nothing: it is not
+// recorded, and every later frame stays. Whatever the world refuses, the timeline knows up front.
+TEST_F(TimelineTest, RefusedEntryBehindTheEndCutsNothing)
+{
+    Start();
+    RunScript(40);
+    const std::vector<TAction> actions = timeline->Actions();
+    timeline->GoTo(20);
+    std::string error;
+    for (const char* refused : {"0:count:abc", "0:craziness:x", "0:speed:0", "0:speed:1e30", "0:count:-3"}) {
+        SCOPED_TRACE(refused);
+        const TAction entry = *ParseAction(refused, error);
+        EXPECT_FALSE(world.Takes(entry));
+        EXPECT_FALSE(timeline->Record(entry));
+        EXPECT_EQ(timeline->LastFrame(), 40);
+    }
+    EXPECT_EQ(timeline->Actions(), actions);
+    timeline->GoTo(40);
+    ExpectAt(40);
+    EXPECT_TRUE(world.Takes(*ParseAction("0:speed:2", error)));
+    EXPECT_TRUE(world.Takes(*ParseAction("0:stone:1,1", error))) << "every press is taken";
+}
+
 // A reset is a fresh start-up, and the frames after it are those of a fresh run.
 TEST_F(TimelineTest, ResetIsAFreshStartUpBitForBit)
 {

@@ -29,9 +29,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <pty.h>
 #include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -473,6 +475,18 @@ TEST(RunSessionErrorsTest, ABadSessionStopsTheRunBeforeItStartsNamingFileAndLine
     EXPECT_NE(late.Err.find("the session's end"), std::string::npos) << late.Err;
 }
 
+// A recording cut short (a full disk) ends in a line without its line feed, which may say
+// something else than was meant: the runner leaves it out and says so, and runs the rest.
+TEST_F(RunTest, ASessionsLastLineCutShortIsLeftOutAndSaidSo)
+{
+    TTempDir dir;
+    dir.Write("cut.antsession", "antsim-session 1\n0:count:1500\nend 30\n27:count:12");
+    const Outcome run = RunAndRead(-1, {}, {"--session", PathIn(dir, "cut.antsession")});
+    EXPECT_EQ(run.Ants.size(), 1500u);
+    EXPECT_NE(run.Run.Err.find("line 4 has no line feed"), std::string::npos) << run.Run.Err;
+    EXPECT_NE(run.Run.Err.find("'27:count:12'"), std::string::npos) << run.Run.Err;
+}
+
 // --- Pictures and videos of the frames ----------------------------------------------------------
 
 // Every K-th frame, named by the world's frame, each the picture --frame gives at that frame; and
@@ -654,6 +668,7 @@ TEST_F(RunTest, RefusedEntriesChangeNothingAndAcceptedOnesDo)
     const Case cases[] = {
         {"count:abc", false},      {"count:-1", false},     {"count:", false},
         {"speed:0", false},        {"speed:abc", false},    {"speed:1e39", false},
+        {"speed:1e30", false},     {"speed:-275.5", false}, {"speed:275", true}, // no step past the playfield
         {"craziness:abc", false},  {"craziness:", false},   {"craziness:0.2", false},
         {"speed:2", true},         {"craziness:0.5", true}, {"count:1999", true},
     };
@@ -881,6 +896,10 @@ TEST(RunErrorsTest, BadArgumentsExitWith2NamingTheArgument)
         {{"--series", "s.csv", "--every", "0"}, "--every 0"},
         {{"--chart", "c.png", "--every=x"}, "--every x"},
         {{"--series"}, "--series"},
+        // Frames past the last one a run may reach: refused, never overflowing.
+        {{"--ticks", "1000000000001"}, "--ticks 1000000000001"},
+        {{"--ticks", "9223372036854775807"}, "from 0 to 1000000000000"},
+        {{"--at", "9223372036854775807:count:5"}, "past the last frame a run may reach (1000000000000)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Args.join(' ').toStdString());
@@ -930,6 +949,120 @@ TEST(RunErrorsTest, TwoOutputsNamingOneFileExitWith2)
     const RunResult run = RunTool({"--data", DataDir(), "--ticks", "0", "--dump", at("x.csv"), "--frame",
                                    at("sub/x.csv")});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
+}
+
+// An output that names an input (however spelt), a picture the start-up reads, or a picture of
+// the frames folder is a bad command line: nothing runs, and the input stays as it was.
+TEST(RunErrorsTest, OutputsNeverWriteOverInputs)
+{
+    TTempDir dir;
+    for (const char* picture : {"nbackground.jpg", "nbackgroundDark.jpg", "piedra01.bmp", "piedra02.bmp"})
+        dir.CopyGenerated(picture);
+    const QString data = QString::fromStdString(dir.path().string());
+    ASSERT_EQ(RunTool({"--data", data, "--ticks", "5", "--save-state", PathIn(dir, "s.antstate"), "--record",
+                       PathIn(dir, "s.antsession")})
+                  .ExitCode,
+              0);
+    dir.Write("from-state.antsession", "antsim-session 1\nstart s.antstate\nend 8\n");
+    std::filesystem::create_directory(dir.path() / "frames");
+    const struct {
+        QStringList Args;
+        std::string Words;
+    } cases[] = {
+        {{"--session", PathIn(dir, "s.antsession"), "--record", PathIn(dir, "./s.antsession")},
+         "option '--record' names the same file as option '--session'"},
+        {{"--session", PathIn(dir, "s.antsession"), "--dump", PathIn(dir, "frames/../s.antsession")},
+         "option '--dump' names the same file as option '--session'"},
+        {{"--load-state", PathIn(dir, "s.antstate"), "--save-state", PathIn(dir, "s.antstate")},
+         "option '--save-state' names the same file as option '--load-state'"},
+        {{"--session", PathIn(dir, "from-state.antsession"), "--save-state", PathIn(dir, "s.antstate")},
+         "names the same file as the saved state the session starts from"},
+        {{"--dump", PathIn(dir, "nbackground.jpg")}, "names the same file as a picture of '--data'"},
+        {{"--chart", PathIn(dir, "piedra02.bmp")}, "names the same file as a picture of '--data'"},
+        {{"--frames", PathIn(dir, "frames"), "--dump", PathIn(dir, "frames/frame-000000.png")},
+         "names a picture of the '--frames' folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        std::map<std::string, std::string> before;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.is_regular_file())
+                before[entry.path().string()] = ReadFile(entry.path());
+        const RunResult run = RunTool(QStringList{"--data", data, "--ticks", "3"} + c.Args);
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_NE(run.Err.find(c.Words), std::string::npos) << run.Err;
+        for (const auto& [path, bytes] : before)
+            EXPECT_TRUE(ReadFile(path) == bytes) << path << " changed";
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "frames"));
+    }
+}
+
+// Every output is written under a temporary name and renamed into place once complete: a run
+// that fails or is ended by a signal keeps what the outputs held before, and leaves no temporary
+// file behind. Named
+// pipes are refused at once, never opened (their writer would wait for a reader for ever).
+TEST(RunErrorsTest, OutputsAreWrittenWholeOrNotAtAll)
+{
+    TTempDir dir;
+    dir.Write("ants.csv", "kept");
+    dir.Write("state.antstate", "kept");
+    QProcessEnvironment withoutFfmpeg = QProcessEnvironment::systemEnvironment();
+    withoutFfmpeg.insert("PATH", QString::fromStdString(dir.path().string()));
+    const RunResult failed = RunTool({"--data", DataDir(), "--ticks", "3", "--dump", PathIn(dir, "ants.csv"),
+                                      "--save-state", PathIn(dir, "state.antstate"), "--video", PathIn(dir, "run.mp4")},
+                                     withoutFfmpeg);
+    EXPECT_EQ(failed.ExitCode, 1) << failed.Err;
+    EXPECT_EQ(ReadFile(dir.path() / "ants.csv"), "kept");
+    EXPECT_EQ(ReadFile(dir.path() / "state.antstate"), "kept");
+
+    const RunResult done = RunTool({"--data", DataDir(), "--ticks", "3", "--dump", PathIn(dir, "ants.csv"),
+                                    "--frames", PathIn(dir, "frames")});
+    EXPECT_EQ(done.ExitCode, 0) << done.Err;
+    EXPECT_NE(ReadFile(dir.path() / "ants.csv"), "kept");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        names.push_back(std::filesystem::relative(entry.path(), dir.path()).string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"ants.csv", "frames", "frames/frame-000000.png", "frames/frame-000001.png",
+                                               "frames/frame-000002.png", "frames/frame-000003.png", "state.antstate"}));
+
+    // Ended by SIGTERM in the middle: the outputs as they were, and no temporary file left.
+    QProcess killed;
+    killed.start(QString::fromUtf8(ANTSIM_RUN_PATH), {"--data", DataDir(), "--ticks", "100000000", "--dump",
+                                                      PathIn(dir, "ants.csv"), "--frames", PathIn(dir, "more")});
+    const std::string before = ReadFile(dir.path() / "ants.csv");
+    for (int i = 0; i < 600 && !std::filesystem::exists(dir.path() / "more" / "frame-000003.png"); ++i)
+        killed.waitForFinished(50);
+    killed.terminate();
+    ASSERT_TRUE(killed.waitForFinished(60000));
+    EXPECT_EQ(ReadFile(dir.path() / "ants.csv"), before);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
+    for (const char* option : {"--dump", "--record", "--save-state", "--result"}) {
+        SCOPED_TRACE(option);
+        const RunResult run = RunTool({"--data", DataDir(), "--ticks", "3", option, PathIn(dir, "pipe")});
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_NE(run.Err.find("not a plain file"), std::string::npos) << run.Err;
+    }
+}
+
+// A run from a saved state must end within the last frame a run may reach: frames that would
+// overflow are refused with the frame the state is at, never as a negative number.
+TEST(RunErrorsTest, TicksPastTheLastFrameFromASavedStateExitWith2)
+{
+    TTempDir dir;
+    const QString state = PathIn(dir, "s.antstate");
+    ASSERT_EQ(RunTool({"--data", DataDir(), "--ticks", "5", "--save-state", state}).ExitCode, 0);
+    for (const QString& ticks : {QString("9223372036854775807"), QString("999999999999"), QString("1000000000000")}) {
+        SCOPED_TRACE(ticks.toStdString());
+        const RunResult run = RunTool({"--data", DataDir(), "--load-state", state, "--ticks", ticks});
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_NE(run.Err.find("1000000000000"), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("the last frame a run may reach"), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.find("(-"), std::string::npos) << run.Err;
+    }
 }
 
 TEST(RunErrorsTest, HelpPrintsTheUsageAndSucceeds)
