@@ -34,9 +34,9 @@ TStatus PlayTo(TWorld& world, TPlayback& playback, int64_t lastFrame, const TPla
     for (;;) {
         TStatus status = TStatus::Ok();
         playback.TakeDue(world.Frame, [&](const TAction& action) {
-            world.Apply(action);
+            const bool taken = world.Apply(action);
             if (status && hooks.Applied)
-                status = hooks.Applied(action);
+                status = hooks.Applied(action, taken);
         });
         if (!status)
             return status;

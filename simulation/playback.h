@@ -41,8 +41,9 @@ private:
 
 /// What a headless run does around its frames; every hook may be left empty.
 struct TPlayHooks {
-    /// After each action taken from the playback and applied; a failure ends the run.
-    std::function<TStatus(const TAction&)> Applied;
+    /// After each action taken from the playback and applied, with whether the world took it; a
+    /// failure ends the run.
+    std::function<TStatus(const TAction&, bool)> Applied;
     /// At each frame once its actions are applied, the last frame included, before stepping on; a
     /// failure ends the run.
     std::function<TStatus(const TWorld&)> AtFrame;

@@ -4,6 +4,7 @@
 
 #include "simulation/data_folder.h"
 #include "simulation/entry_text.h"
+#include "simulation/playback.h"
 #include "simulation/session.h"
 #include "simulation/session_start.h"
 #include "simulation/world.h"
@@ -302,30 +303,41 @@ int RunFrames(TRunPlan& plan, TRunTrack& track)
     TProgress progress(options.Ticks);
     const bool sampling = !options.SeriesFile.empty() || !options.ChartFile.empty();
     const int64_t sampleEvery = options.EveryGiven ? options.Every : kSeriesEvery;
-    auto next = plan.Actions.begin();
-    for (int code = 0;;) {
-        for (; code == 0 && next != plan.Actions.end() && next->Action.Frame == world.Frame; ++next) {
-            if (!world.Apply(next->Action))
-                WarnSpeedRefused(*next, world);
-            code = streams.Applied(next->Action);
-        }
-        if (code == 0 && streams.Exporting() && (world.Frame - plan.FirstFrame) % options.Every == 0)
-            code = streams.Picture(options, world);
-        if (code != 0) {
-            progress.Finish();
-            return code;
-        }
-        if (sampling && (world.Frame - plan.FirstFrame) % sampleEvery == 0)
-            track.Samples.push_back(TakeSample(world));
-        if (world.Frame == plan.LastFrame)
-            break;
-        const TClock::time_point begin = TClock::now();
-        world.Step();
-        track.FrameTime += TClock::now() - begin;
-        track.Metrics->AfterFrame(world);
-        progress.Update(world.Frame - plan.FirstFrame, streams.Exporting() ? streams.Pictures() : -1);
-    }
+    // The actions come out of the playback in the order of plan.Actions, which is sorted alike:
+    // the next one handed over is the one whose source a warning names.
+    std::vector<TAction> actions;
+    for (const TRunAction& action : plan.Actions)
+        actions.push_back(action.Action);
+    TPlayback playback(std::move(actions));
+    size_t applied = 0;
+    int code = 0;
+    TClock::time_point stepBegin;
+    TPlayHooks hooks;
+    hooks.Applied = [&](const TAction& action, bool taken) {
+        if (!taken)
+            WarnSpeedRefused(plan.Actions[applied], world);
+        ++applied;
+        code = streams.Applied(action);
+        return code == 0 ? TStatus::Ok() : TStatus::Error("");
+    };
+    hooks.AtFrame = [&](const TWorld& at) {
+        if (streams.Exporting() && (at.Frame - plan.FirstFrame) % options.Every == 0)
+            if (code = streams.Picture(options, world); code != 0)
+                return TStatus::Error("");
+        if (sampling && (at.Frame - plan.FirstFrame) % sampleEvery == 0)
+            track.Samples.push_back(TakeSample(at));
+        stepBegin = TClock::now();
+        return TStatus::Ok();
+    };
+    hooks.Stepped = [&](const TWorld& at) {
+        track.FrameTime += TClock::now() - stepBegin;
+        track.Metrics->AfterFrame(at);
+        progress.Update(at.Frame - plan.FirstFrame, streams.Exporting() ? streams.Pictures() : -1);
+    };
+    const TStatus played = PlayTo(world, playback, plan.LastFrame, hooks);
     progress.Finish();
+    if (!played)
+        return code;
     track.RunSeconds = std::chrono::duration<double>(TClock::now() - plan.RunBegin).count();
     track.Completed = true;
     return streams.Finish(options, world.Frame);
