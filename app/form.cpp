@@ -2,6 +2,7 @@
 
 #include "app/designed_controls.h"
 #include "app/frame_loop.h"
+#include "app/language.h"
 #include "app/parameter_fields.h"
 #include "app/playfield_view.h"
 #include "app/radio_group.h"
@@ -251,7 +252,7 @@ void TForm1::Notice(TRunNotice notice, int64_t frame)
                        : notice == TRunNotice::SessionReplayed ? kSessionReplayed
                        : notice == TRunNotice::SessionCutShort ? kSessionCutShort
                                                                : kLastFrameReached;
-    Notify(FromUtf8(text).arg(frame));
+    Notify(Tr(text).arg(frame));
 }
 
 void TForm1::Failed(const TStatus& status)
@@ -374,7 +375,7 @@ void TForm1::Button1Click()
     for (QLineEdit* edit : {Edit1, Edit3, Edit4})
         if (const QString reason = Fields->Enter(edit); !reason.isEmpty())
             reasons << reason;
-    Notify(reasons.join(FromUtf8(kNoticeSeparator)));
+    Notify(reasons.join(Tr(kNoticeSeparator)));
 }
 
 bool TForm1::MarkedRefused(const QLineEdit* edit) { return TParameterFields::MarkedRefused(edit); }
@@ -389,10 +390,14 @@ void TForm1::Notify(const QString& text)
 
 void TForm1::Button2Click()
 {
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), HelpText(), QMessageBox::Ok, this);
+    const Qt::LayoutDirection direction = LanguageDirection(CurrentLanguage());
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), HelpBoxText(HelpText(), direction), QMessageBox::Ok,
+                    this);
+    box.setObjectName(QStringLiteral("HelpBox"));
     box.setTextFormat(Qt::PlainText);
     // A dialog is a window of its own and would take the application's reading order.
-    box.setLayoutDirection(Qt::RightToLeft);
+    box.setLayoutDirection(direction);
+    KeepLinesWhole(box);
     box.exec();
 }
 

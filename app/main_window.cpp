@@ -1,13 +1,17 @@
 #include "app/main_window.h"
 
+#include "app/language.h"
+#include "app/main_menu.h"
 #include "app/texts.h"
 #include "app/playfield_view.h"
 #include "app/window_font.h"
+#include "app/window_language.h"
 #include "simulation/census.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -92,13 +96,28 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
     BuildTimeBar();
     BuildStatusBar();
     BuildToolShortcuts();
-    BuildFileShortcuts();
+    BuildFileActions();
     BuildObserveBar();
     BuildZoomActions();
+    Menu = new TMainMenu(*this);
     Form->ShowNotice = [this](const QString& text) { ShowNotice(text); };
 
     refresh_ = new QTimer(this);
     connect(refresh_, &QTimer::timeout, this, [this] { RefreshStatus(); });
+    // Built with its Persian texts: into the language in force.
+    RetranslateWindow(*this);
+}
+
+void TMainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    RetranslateWindow(*this);
+    ShowPaused(Run.Paused());
+    Form->Playfield->ViewChanged(); // the zoom field
+    if (Run.Created())
+        RefreshStatus();
 }
 
 TMainWindow::~TMainWindow()
@@ -170,10 +189,10 @@ void TMainWindow::BuildRateControls()
             Run.SetRate(kRunRates[index]);
     });
     TimeBar->addWidget(RateBox);
-    FasterAction = MakeAction(this, "FasterAction", kRateCaption, kRateTip, QStyle::SP_ArrowUp,
+    FasterAction = MakeAction(this, "FasterAction", kFasterCaption, kRateTip, QStyle::SP_ArrowUp,
                               {Qt::Key_Plus, QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)});
     connect(FasterAction, &QAction::triggered, this, [this] { SetRateIndex(RateBox->currentIndex() + 1); });
-    SlowerAction = MakeAction(this, "SlowerAction", kRateCaption, kRateTip, QStyle::SP_ArrowDown,
+    SlowerAction = MakeAction(this, "SlowerAction", kSlowerCaption, kRateTip, QStyle::SP_ArrowDown,
                               {Qt::Key_Minus, QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)});
     connect(SlowerAction, &QAction::triggered, this, [this] { SetRateIndex(RateBox->currentIndex() - 1); });
 }
@@ -300,28 +319,48 @@ void TMainWindow::BuildToolShortcuts()
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, tool] { Form->SelectTool(tool); });
         addAction(action);
+        ToolActions << action;
     }
 }
 
-void TMainWindow::BuildFileShortcuts()
+void TMainWindow::BuildFileActions()
 {
-    const std::pair<QKeySequence, void (TFileCommands::*)()> commands[] = {
-        {QKeySequence::Save, &TFileCommands::SaveStateClick},
-        {QKeySequence::Open, &TFileCommands::OpenStateClick},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TFileCommands::SaveSessionClick},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), &TFileCommands::OpenSessionClick},
-        {QKeySequence(Qt::CTRL | Qt::Key_P), &TFileCommands::SavePictureClick},
+    struct TFileAction {
+        QAction*& Action;
+        const char* Name;
+        const char* Caption;
+        QKeySequence Keys;
+        void (TFileCommands::*Command)();
     };
-    for (const auto& [keys, command] : commands) {
-        auto* action = new QAction(this);
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, command] {
-            ((*Files).*command)();
+    const TFileAction commands[] = {
+        {SaveStateAction, "SaveStateAction", kSaveStateItem, QKeySequence::Save, &TFileCommands::SaveStateClick},
+        {OpenStateAction, "OpenStateAction", kOpenStateItem, QKeySequence::Open, &TFileCommands::OpenStateClick},
+        {SaveSessionAction, "SaveSessionAction", kSaveSessionItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+         &TFileCommands::SaveSessionClick},
+        {OpenSessionAction, "OpenSessionAction", kOpenSessionItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+         &TFileCommands::OpenSessionClick},
+        {SavePictureAction, "SavePictureAction", kSavePictureItem, QKeySequence(Qt::CTRL | Qt::Key_P),
+         &TFileCommands::SavePictureClick},
+        {ExportVideoAction, "ExportVideoAction", kExportVideoItem, QKeySequence(Qt::CTRL | Qt::Key_E),
+         &TFileCommands::ExportVideoClick},
+    };
+    for (const TFileAction& command : commands) {
+        command.Action = new QAction(FromUtf8(command.Caption), this);
+        command.Action->setObjectName(QString::fromLatin1(command.Name));
+        command.Action->setShortcut(command.Keys);
+        command.Action->setShortcutContext(Qt::WindowShortcut);
+        connect(command.Action, &QAction::triggered, this, [this, call = command.Command] {
+            ((*Files).*call)();
             ShowMoved();
         });
-        addAction(action);
+        addAction(command.Action);
     }
+    QuitAction = new QAction(FromUtf8(kQuitItem), this);
+    QuitAction->setObjectName(QStringLiteral("QuitAction"));
+    QuitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QuitAction->setShortcutContext(Qt::WindowShortcut);
+    connect(QuitAction, &QAction::triggered, this, &QWidget::close);
+    addAction(QuitAction);
 }
 
 void TMainWindow::BuildZoomActions()
@@ -345,7 +384,7 @@ void TMainWindow::BuildZoomActions()
     ObserveBar->addSeparator();
     ObserveBar->addWidget(ZoomButton);
     view->ViewChanged = [this, view] {
-        ZoomButton->setText(FromUtf8(kStatusZoom).arg(qRound(view->Scale() * 100)));
+        ZoomButton->setText(Tr(kStatusZoom).arg(qRound(view->Scale() * 100)));
     };
     view->ViewChanged();
 }
@@ -394,10 +433,10 @@ void TMainWindow::BuildObserveBar()
         if (!wasShown)
             keepOnScreen();
     };
-    // Closing the chart's dock turns its toggle off.
+    // Closing the chart's dock turns its toggle off; the window closing (or minimised) does not.
     QAction* chartAction = observe.ChartAction;
     connect(ChartDock, &QDockWidget::visibilityChanged, chartAction, [chartDock, chartAction](bool visible) {
-        if (!visible && !chartDock->isVisible())
+        if (!visible && chartDock->isHidden())
             chartAction->setChecked(false);
     });
 }
@@ -476,7 +515,7 @@ void TMainWindow::SetPaused(bool paused)
 
 void TMainWindow::ShowPaused(bool paused)
 {
-    PauseAction->setText(FromUtf8(paused ? kResumeCaption : kPauseCaption));
+    PauseAction->setText(Tr(paused ? kResumeCaption : kPauseCaption));
     PauseAction->setIcon(style()->standardIcon(paused ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
     if (PauseAction->isChecked() != paused) {
         const QSignalBlocker quiet(PauseAction);
@@ -511,12 +550,12 @@ void TMainWindow::RefreshStatus()
 
     const TCensus census = TakeCensus(world);
     const QString texts[] = {
-        FromUtf8(paused ? kStatusPaused : Run.Replaying() ? kStatusReplaying : kStatusRunning),
-        FromUtf8(kStatusFrame).arg(world.Frame),
-        FromUtf8(kStatusRate).arg(paused ? 0 : qRound(rate_.Rate(Run.Clock()))),
-        FromUtf8(kStatusAnts).arg(census.Ants).arg(census.Walking).arg(census.Resting).arg(census.Carrying),
-        FromUtf8(kStatusFood).arg(world.Stats.FoodPickups).arg(world.Stats.FoodDeliveries),
-        FromUtf8(kStatusSeed).arg(world.StartSeed),
+        Tr(paused ? kStatusPaused : Run.Replaying() ? kStatusReplaying : kStatusRunning),
+        Tr(kStatusFrame).arg(world.Frame),
+        Tr(kStatusRate).arg(paused ? 0 : qRound(rate_.Rate(Run.Clock()))),
+        Tr(kStatusAnts).arg(census.Ants).arg(census.Walking).arg(census.Resting).arg(census.Carrying),
+        Tr(kStatusFood).arg(world.Stats.FoodPickups).arg(world.Stats.FoodDeliveries),
+        Tr(kStatusSeed).arg(world.StartSeed),
     };
     bool grown = false;
     int field = 0;

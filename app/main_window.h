@@ -3,8 +3,8 @@
 // widget; around it a tool bar above puts time in the user's hands (pause, one frame forward or
 // back, reset, run rate, a timeline over the frames run so far), a second one turns on the chart
 // and the overlays, docks beside the form hold the chart and the ant inspector (hidden at first),
-// and a status bar below tells what the run is doing. All of it is Persian and reads right to
-// left.
+// and a status bar below tells what the run is doing. A menu bar holds every command with its
+// key. It is Persian and reads right to left, or English, left to right (language.h).
 
 #include "app/file_commands.h"
 #include "app/form.h"
@@ -27,6 +27,8 @@ class QToolBar;
 class QToolButton;
 
 namespace antsim {
+
+class TMainMenu;
 
 class TMainWindow : public QMainWindow {
 public:
@@ -57,6 +59,20 @@ public:
     TForm1* Form = nullptr;
     /// Saving and opening states, sessions and pictures.
     std::unique_ptr<TFileCommands> Files;
+    /// The menu bar.
+    TMainMenu* Menu = nullptr;
+
+    /// The file commands, with their keys (Ctrl+S, Ctrl+O, Ctrl+Shift+S, Ctrl+Shift+O, Ctrl+P,
+    /// Ctrl+E, Ctrl+Q).
+    QAction* SaveStateAction = nullptr;
+    QAction* OpenStateAction = nullptr;
+    QAction* SaveSessionAction = nullptr;
+    QAction* OpenSessionAction = nullptr;
+    QAction* SavePictureAction = nullptr;
+    QAction* ExportVideoAction = nullptr;
+    QAction* QuitAction = nullptr;
+    /// The keys 1 … kToolCount, each picking its tool.
+    QList<QAction*> ToolActions;
 
     QToolBar* TimeBar = nullptr;
     QAction* PauseAction = nullptr;
@@ -90,6 +106,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    /// A change of language: every text again, and the reading direction.
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -100,7 +118,7 @@ private:
     void BuildTimeline();
     void BuildStatusBar();
     void BuildToolShortcuts();
-    void BuildFileShortcuts();
+    void BuildFileActions();
     void BuildObserveBar();
     void BuildZoomActions();
     /// The status bar's fields that have room, in the order they matter; the others step aside.

@@ -1,5 +1,6 @@
 #include "app/observe_controls.h"
 
+#include "app/language.h"
 #include "app/texts.h"
 #include "simulation/world.h"
 
@@ -15,6 +16,9 @@ constexpr int kChartMinimumWidth = 320;
 constexpr int kChartMinimumHeight = 240;
 // The inspector changes every frame; more than this often would only cost time.
 constexpr qint64 kInspectorRefreshMs = 40;
+// Where a toggle keeps the Persian sources of its text and tip.
+constexpr const char* kTextSource = "_antsim_text_source";
+constexpr const char* kTipSource = "_antsim_tip_source";
 
 } // namespace
 
@@ -53,10 +57,24 @@ QAction* TObserveControls::MakeToggle(const char* name, const char* text, const 
     action->setShortcut(QKeySequence(key));
     // The key works wherever the keyboard is in the window, unless a field takes the letter.
     action->setShortcutContext(Qt::WindowShortcut);
-    action->setToolTip(QString::fromUtf8(tip) + QStringLiteral(" (") +
-                       QKeySequence(key).toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    action->setProperty(kTextSource, QByteArray(text));
+    action->setProperty(kTipSource, QByteArray(tip));
+    ShowToggleTexts(action);
     owner_->addAction(action);
     return action;
+}
+
+void TObserveControls::ShowToggleTexts(QAction* toggle)
+{
+    toggle->setText(Tr(toggle->property(kTextSource).toByteArray().constData()));
+    toggle->setToolTip(Tr(toggle->property(kTipSource).toByteArray().constData()) + QStringLiteral(" (") +
+                       toggle->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
+}
+
+void TObserveControls::Retranslate()
+{
+    for (QAction* toggle : {ChartAction, ActivityAction, TrafficAction, NewsAction})
+        ShowToggleTexts(toggle);
 }
 
 void TObserveControls::AfterFrame(const TWorld& world)

@@ -53,6 +53,8 @@ public:
 
     /// The inspector shows the ant `world` has at the moment.
     void RefreshInspector(const TWorld& world);
+    /// The toggles' texts and tips (with their keys) in the language in force.
+    void Retranslate();
 
     /// The ant inspected: the last one marked that is still marked; kNoAnt when none.
     TAntId Inspected() const { return Marks.Last(); }
@@ -77,6 +79,7 @@ public:
 
 private:
     QAction* MakeToggle(const char* name, const char* text, const char* tip, Qt::Key key);
+    void ShowToggleTexts(QAction* toggle);
     void SetChartShown(bool shown);
     void SetOverlay(TOverlay overlay, bool on);
     void KeepSample(const TWorld& world);

@@ -1,5 +1,6 @@
 #include "app/parameter_fields.h"
 
+#include "app/language.h"
 #include "app/run_controller.h"
 #include "app/texts.h"
 
@@ -46,9 +47,9 @@ QString TParameterFields::Enter(QLineEdit* edit)
     const bool taken = run_.Act(entry);
     MarkRefused(edit, !taken);
     if (!taken)
-        return entry.Kind == TAction::TKind::Count       ? QString::fromUtf8(kCountRefused)
-               : entry.Kind == TAction::TKind::Craziness ? QString::fromUtf8(kCrazinessRefused)
-                                                         : QString::fromUtf8(kSpeedRefused).arg(double(run_.World().MaxSpeed()));
+        return entry.Kind == TAction::TKind::Count       ? Tr(kCountRefused)
+               : entry.Kind == TAction::TKind::Craziness ? Tr(kCrazinessRefused)
+                                                         : Tr(kSpeedRefused).arg(double(run_.World().MaxSpeed()));
     // The field keeps the text as typed; what it stands for is now in force.
     InForceShown(edit) = ValueInForce(edit);
     return {};

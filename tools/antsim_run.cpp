@@ -2,6 +2,7 @@
 // runs a number of frames, applies scripted mouse presses and parameter entries between them and
 // writes the state it ends with, so that runs can be compared, tested and timed.
 
+#include "simulation/data_folder.h"
 #include "simulation/entry_text.h"
 #include "simulation/playback.h"
 #include "simulation/session.h"
@@ -160,6 +161,8 @@ int PlanRun(const std::vector<std::string>& args, TRunPlan& plan)
         return UsageError(parse.Error);
     TRunOptions& options = plan.Options;
     options = *parse.Options; // a copy: without --ticks a session's end decides the number of frames
+    if (options.DataDir.empty()) // without --data: the working folder, or the installed pictures
+        options.DataDir = FindDataFolder(ProgramFolder());
     const TClock::time_point startupBegin = TClock::now();
     TWorldPicturesPtr pictures;
     if (TStatus status = LoadWorldPictures(options.DataDir, pictures); !status)

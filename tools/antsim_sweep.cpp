@@ -6,6 +6,7 @@
 #include "simulation/entry_text.h"
 #include "simulation/world.h"
 #include "simulation/world_pictures.h"
+#include "simulation/data_folder.h"
 #include "tools/run_output.h"
 #include "tools/sweep_chart.h"
 #include "tools/sweep_options.h"
@@ -278,7 +279,10 @@ int main(int argc, char** argv)
     const TSweepParse parse = ParseSweepArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!parse.Options)
         return UsageError(parse.Error);
-    const TSweepOptions& options = *parse.Options;
+    // A copy: without --data the pictures are looked for (the working folder, or the installed ones).
+    TSweepOptions options = *parse.Options;
+    if (options.DataDir.empty())
+        options.DataDir = FindDataFolder(ProgramFolder());
     if (options.Help) {
         std::fputs(SweepUsage().c_str(), stdout);
         return 0;

@@ -248,7 +248,8 @@ std::string RunUsage()
     return R"(Usage: antsim-run [OPTION]...
 Runs the ant simulation without a window, exactly as the window runs it, and writes what it ends with.
 
-  --data DIR          folder with the pictures (default: the current folder)
+  --data DIR          folder with the pictures (default: the current folder, or the installed
+                      pictures, PREFIX/share/antsim, when it has none)
   --ticks N           number of frames to run (default: 1000, or to the end of the session)
   --seed N            start the random source from N, 0 to 4294967295 (default: 0, the window's
                       start-up)

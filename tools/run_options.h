@@ -23,7 +23,8 @@ struct TRunAction {
 enum class TVideoFormat { None, Mp4, Gif };
 
 struct TRunOptions {
-    std::string DataDir = ".";
+    /// Empty: the working folder, or the installed pictures when it has none (FindDataFolder).
+    std::string DataDir;
     int64_t Ticks = 1000;
     /// Whether --ticks was given; without it a session runs to its end.
     bool TicksGiven = false;

@@ -169,7 +169,8 @@ Runs the ant simulation without a window over a grid of settings and seeds, each
 alike, set through the parameter fields before its first frame and given the same scripted actions,
 and writes one CSV row per run. Rows are the same whatever the number of jobs (the wall time aside).
 
-  --data DIR          folder with the pictures (default: the current folder)
+  --data DIR          folder with the pictures (default: the current folder, or the installed
+                      pictures, PREFIX/share/antsim, when it has none)
   --ticks N           frames per run (default: 1000)
   --seeds LIST        the seeds: N, A-B, or several comma-separated, e.g. 0-9 or 0-4,10 (default: 0)
   --set NAME=V1,...   sweep a setting over the values: NAME is count, craziness or speed; each

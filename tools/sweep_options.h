@@ -11,7 +11,8 @@
 namespace antsim {
 
 struct TSweepOptions {
-    std::string DataDir = ".";
+    /// Empty: the working folder, or the installed pictures when it has none (FindDataFolder).
+    std::string DataDir;
     int64_t Ticks = 1000;
     TSweepGrid Grid;
     /// The scripted actions every run applies after its entries, by frame, then in command-line

@@ -2,7 +2,9 @@
 
 #include "simulation/world.h"
 
+#include <QEvent>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -16,7 +18,7 @@ constexpr QChar kMinusSign(0x2212);
 enum TRow { kRowId, kRowState, kRowGoal, kRowSteps, kRowBestHeard, kRowRest, kRowLoad, kRowPosition, kRowLastMet,
             kRowMemory };
 
-QString Counter(int32_t value) { return value >= kNever ? QString::fromUtf8(kNeverText) : QString::number(value); }
+QString Counter(int32_t value) { return value >= kNever ? ViewText(kNeverText) : QString::number(value); }
 
 QString Point(const TVector3& p)
 {
@@ -56,7 +58,7 @@ TAntFacts AntFacts(const THormiguita& ant)
     facts[kRowRest] = QString::number(ant.RestTicks);
     facts[kRowLoad] = QString::number(ant.LoadTicks);
     facts[kRowPosition] = Point(ant.Position);
-    facts[kRowLastMet] = ant.LastMet == kNoAnt ? QString::fromUtf8(kNobodyText) : QString::number(ant.LastMet);
+    facts[kRowLastMet] = ant.LastMet == kNoAnt ? ViewText(kNobodyText) : QString::number(ant.LastMet);
     QStringList places;
     for (const TVector3& place : RememberedPositions(ant))
         places << Point(place);
@@ -88,9 +90,20 @@ TAntInspector::TAntInspector(QWidget* parent) : QGroupBox(QString::fromUtf8(kIns
     ShowNotice(kInspectorNoAnt);
 }
 
+void TAntInspector::changeEvent(QEvent* event)
+{
+    QGroupBox::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    setLayoutDirection(QGuiApplication::layoutDirection());
+    if (noticeSource_ && !notice_->text().isEmpty())
+        notice_->setText(ViewText(noticeSource_));
+}
+
 void TAntInspector::ShowNotice(const char* text)
 {
-    notice_->setText(QString::fromUtf8(text));
+    noticeSource_ = text;
+    notice_->setText(ViewText(text));
     notice_->show();
     for (QLabel* value : values_)
         value->clear();

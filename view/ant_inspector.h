@@ -43,10 +43,15 @@ public:
     /// The line above the rows: the hint, "gone", or empty while an ant is shown.
     QString Notice() const;
 
+protected:
+    /// A change of language: the line above the rows again, and the reading direction.
+    void changeEvent(QEvent* event) override;
+
 private:
     void ShowNotice(const char* text);
 
     QLabel* notice_ = nullptr;
+    const char* noticeSource_ = nullptr; // what the notice says, untranslated
     std::array<QLabel*, kInspectorRowCount> values_{};
     TAntId antId_ = kNoAnt;
 };

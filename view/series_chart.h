@@ -40,9 +40,15 @@ public:
     /// Room for the titles of all three value axes beside each other, and a readable plot.
     QSize sizeHint() const override { return {460, 340}; }
 
+protected:
+    /// A change of language: the titles and names again; a change of the reading direction: the
+    /// chart and its legend follow.
+    void changeEvent(QEvent* event) override;
+
 private:
     void Thin();
     void Rebuild();
+    void ShowTexts();
 
     std::vector<TSeriesSample> samples_;
     QLineSeries* deliveries_ = nullptr;

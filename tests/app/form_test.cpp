@@ -126,8 +126,9 @@ public:
     bool seen = false;
     QString title;
     QString text;
+    QString details;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;
+    QStringList buttons; // the box's answers, not its button that shows the details
     Qt::LayoutDirection direction = Qt::LeftToRight;
 
 private:
@@ -140,10 +141,12 @@ private:
             seen = true;
             title = box->windowTitle();
             text = box->text();
+            details = box->detailedText();
             icon = box->icon();
             direction = box->layoutDirection();
             for (QAbstractButton* button : box->buttons())
-                buttons << button->text().remove(QLatin1Char('&'));
+                if (box->standardButton(button) != QMessageBox::NoButton)
+                    buttons << button->text().remove(QLatin1Char('&'));
             shownAt_.start();
         }
         if (closeWhen_() || shownAt_.elapsed() > 5000)
@@ -596,10 +599,11 @@ TEST_F(Form1Test, HelpTextIsExact)
                                "1 تا 6: انتخاب ابزار\n"
                                "Ctrl+S / Ctrl+O: ذخیره / بازکردن وضعیت\n"
                                "Ctrl+Shift+S / Ctrl+Shift+O: ذخیره / بازکردن جلسه\n"
-                               "Ctrl+P: ذخیرهٔ تصویر فریم") +
+                               "Ctrl+P: ذخیرهٔ تصویر فریم\n"
+                               "C / A / T / N: نمودار / کار مورچه‌ها / رفت‌وآمد / خبرها") +
                 separator;
-    expected += QStringLiteral("https://antsim.example.org") + separator;
-    expected += QStringLiteral("antsim@example.org") + separator + QLatin1Char(' ');
+    expected += QStringLiteral("راهنمای کامل برنامه همراه آن است: منوی راهنما ← راهنمای برنامه (F1)") + separator +
+                QLatin1Char(' ');
     EXPECT_EQ(HelpText(), expected);
 }
 
@@ -619,7 +623,7 @@ TEST_F(Form1Test, HelpBoxIsModalWithOneOkAndTheFramesKeepRunningBehindIt)
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     ASSERT_TRUE(watcher.seen);
     EXPECT_EQ(watcher.title, kTitle);
-    EXPECT_EQ(watcher.text, HelpText());
+    EXPECT_EQ(watcher.text, HelpBoxText(HelpText(), Qt::RightToLeft));
     EXPECT_EQ(watcher.icon, QMessageBox::NoIcon);
     EXPECT_EQ(watcher.buttons, QStringList{QStringLiteral("OK")});
     EXPECT_EQ(watcher.direction, Qt::RightToLeft);
@@ -1001,10 +1005,13 @@ TEST_F(Form1Test, FailedFrameIsReportedAndFramesResumeAfterTheNextInput)
         form->ApplicationEvents1->start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.seen && !QApplication::activeModalWidget(); }, 10000));
         EXPECT_EQ(watcher.title, kTitle);
+        // In Persian, with the words of the failure in the details.
+        EXPECT_FALSE(watcher.text.isEmpty());
+        EXPECT_FALSE(watcher.text.contains(QLatin1String("an ant")));
         if (throwStd) {
-            EXPECT_EQ(watcher.text, QStringLiteral("an ant stepped off the world"));
+            EXPECT_EQ(watcher.details, QStringLiteral("an ant stepped off the world"));
         } else {
-            EXPECT_FALSE(watcher.text.isEmpty());
+            EXPECT_FALSE(watcher.details.isEmpty());
         }
         EXPECT_EQ(watcher.buttons, QStringList{QStringLiteral("OK")});
 
@@ -1061,8 +1068,12 @@ TEST_F(Form1Test, BadSessionIsReportedWithItsLineAndChangesNothing)
     ModalBoxWatcher watcher;
     EXPECT_FALSE(form->Files.OpenSessionFrom((dir.path() / "bad.antsession").string()));
     EXPECT_TRUE(watcher.seen);
-    EXPECT_NE(watcher.text.indexOf(QStringLiteral("bad.antsession\": line 3: frames out of order")), -1)
-        << watcher.text.toStdString();
+    // Said in Persian, with the file, the line and the reason.
+    for (const QString& part : {QStringLiteral("bad.antsession"), QStringLiteral("سطر 3"),
+                                QStringLiteral("فریم‌ها به ترتیب نیستند")})
+        EXPECT_TRUE(watcher.text.contains(part)) << part.toStdString() << " in " << watcher.text.toStdString();
+    EXPECT_TRUE(watcher.details.contains(QStringLiteral("bad.antsession\": line 3: frames out of order")))
+        << watcher.details.toStdString();
     EXPECT_FALSE(form->Run.Replaying());
     EXPECT_TRUE(form->Run.World().SaveState() == before);
 }

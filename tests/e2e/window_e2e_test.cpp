@@ -4,10 +4,15 @@
 // The binary restarts itself under `xvfb-run` when that is installed; without it (or without
 // xauth, xdotool or ImageMagick's `import`) every test is skipped.
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
+#include <QPushButton>
+#include <QTranslator>
 #include "tests/e2e/x11_close.h"
 #include <array>
 #include <chrono>
@@ -129,10 +134,12 @@ Geometry WindowGeometry(const std::string& wid)
 }
 
 // The program, started in a working directory with `args`; killed if a test ends before it exits.
+// Its settings live beside its log (in "config"), never in the user's folder.
 class Program {
 public:
     Program(const fs::path& workDir, const fs::path& log, std::vector<std::string> args = {})
     {
+        const std::string settings = (log.parent_path() / "config").string();
         std::vector<char*> argv{const_cast<char*>(ANTSIM_PATH)};
         for (std::string& arg : args)
             argv.push_back(arg.data());
@@ -147,6 +154,7 @@ public:
                 ::dup2(::fileno(out), 2);
             }
             ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+            ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
             ::execv(ANTSIM_PATH, argv.data());
             ::_exit(127);
         }
@@ -796,6 +804,177 @@ TEST_F(WindowE2ETest, MissingDarkPictureIsReportedBeforeAnyWindowAndEndsTheProgr
     EXPECT_NE(ReadFile(scratch.path() / "antsim.log").find("nbackgroundDark.jpg"), std::string::npos);
 }
 
+// --- Dialogs in Persian, settings kept ---------------------------------------------------------
+
+// A button's text as Qt draws it on this display, as a shape: the dots that are the text's core
+// (dark) and the dots between and around its strokes (light), within the text's box.
+struct TextShape {
+    std::vector<QPoint> Ink, Paper;
+};
+
+TextShape DrawButtonText(const QString& text, Qt::LayoutDirection direction)
+{
+    QPushButton button(text);
+    button.setLayoutDirection(direction);
+    button.resize(button.sizeHint());
+    const QImage drawn = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    button.setText(QString());
+    const QImage bare = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QRect box;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (ChannelDistance(drawn.pixel(x, y), bare.pixel(x, y)) > 60)
+                box |= QRect(x, y, 1, 1);
+    TextShape shape;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const int luma = Luma(drawn.pixel(x, y));
+            if (luma < 80)
+                shape.Ink.emplace_back(x - box.left(), y - box.top());
+            else if (luma > 200)
+                shape.Paper.emplace_back(x - box.left(), y - box.top());
+        }
+    return shape;
+}
+
+// How well the text of `shape` is drawn at its best place in `shot`: the share of its ink that is
+// dark there and the share of its paper that is light, the lower of the two. Text is drawn with
+// soft edges that fall a little differently at each place, so a shown text comes close to 1, not
+// to 1 exactly (0.91 and 0.997 for the two Persian buttons, when this was written); another word,
+// or none, stays far below (0.6 and 0.7 for "Save" and "Cancel" in the same dialog).
+double BestMatch(const QImage& shot, const TextShape& shape)
+{
+    if (shape.Ink.size() < 10 || shape.Paper.size() < 10)
+        return 0;
+    int width = 0, height = 0;
+    for (const std::vector<QPoint>* dots : {&shape.Ink, &shape.Paper})
+        for (const QPoint& dot : *dots) {
+            width = std::max(width, dot.x() + 1);
+            height = std::max(height, dot.y() + 1);
+        }
+    double best = 0;
+    for (int y = 0; y + height <= shot.height(); ++y)
+        for (int x = 0; x + width <= shot.width(); ++x) {
+            const auto luma = [&](const QPoint& dot) { return Luma(shot.pixel(x + dot.x(), y + dot.y())); };
+            const auto ink = std::count_if(shape.Ink.begin(), shape.Ink.end(), [&](const QPoint& d) { return luma(d) < 140; });
+            const auto paper =
+                std::count_if(shape.Paper.begin(), shape.Paper.end(), [&](const QPoint& d) { return luma(d) > 150; });
+            best = std::max(best, std::min(double(ink) / double(shape.Ink.size()),
+                                           double(paper) / double(shape.Paper.size())));
+        }
+    return best;
+}
+
+constexpr double kShown = 0.85;
+
+// The texts of a file save dialog's two buttons, as Qt words them with `translation` in force.
+QStringList SaveDialogButtons(QTranslator* translation)
+{
+    if (translation)
+        QCoreApplication::installTranslator(translation);
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QStringList texts;
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        for (QAbstractButton* button : buttons->buttons())
+            texts << button->text();
+    if (translation)
+        QCoreApplication::removeTranslator(translation);
+    return texts;
+}
+
+bool HasPersian(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Arabic; });
+}
+
+// Ctrl+S opens Qt's save dialog in Persian, right to left, in the folder the program started in,
+// with a name made of the seed and the frame; Enter saves the state under that name.
+TEST_F(WindowE2ETest, SaveDialogIsPersianAndSavesUnderTheSuggestedName)
+{
+    QTranslator persian;
+    if (!persian.load(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_fa.qm")))
+        GTEST_SKIP() << "Qt's Persian texts (qt6-translations-l10n) are not installed";
+    const QStringList persianButtons = SaveDialogButtons(&persian);
+    const QStringList englishButtons = SaveDialogButtons(nullptr);
+    ASSERT_EQ(persianButtons.size(), 2);
+    for (const QString& text : persianButtons)
+        ASSERT_TRUE(HasPersian(text)) << text.toStdString();
+
+    // Started in an empty folder: the pictures are the program's own, and the dialog opens here.
+    Scratch scratch;
+    const fs::path work = scratch.path() / "work";
+    fs::create_directories(work);
+    Program program(work, scratch.path() / "antsim.log");
+    const std::string wid = FindWindow(kMainWindowName);
+    ASSERT_FALSE(wid.empty()) << "the main window did not appear\n" << ReadFile(scratch.path() / "antsim.log");
+    XDo("windowfocus --sync " + wid);
+    XDo("key space");
+    XDo("key ctrl+s");
+    const std::string dialog = FindWindow("^ذخیره وضعیت شبیه‌سازی$");
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+S opened no save dialog";
+    std::this_thread::sleep_for(500ms);
+    const QImage shot = Screenshot(scratch.path() / "dialog.png", WindowGeometry(dialog));
+    ASSERT_FALSE(shot.isNull());
+    for (const QString& text : persianButtons)
+        EXPECT_GT(BestMatch(shot, DrawButtonText(text, Qt::RightToLeft)), kShown) << "no " << text.toStdString() << " button";
+    for (const QString& text : englishButtons)
+        EXPECT_LT(BestMatch(shot, DrawButtonText(text, Qt::LeftToRight)), kShown) << "an English " << text.toStdString();
+
+    XDo("windowfocus --sync " + dialog);
+    XDo("key Return");
+    fs::path saved;
+    for (int wait = 0; wait < 100 && saved.empty(); ++wait) {
+        for (const auto& entry : fs::directory_iterator(work))
+            if (entry.path().filename().string().rfind("antsim-seed0-frame", 0) == 0 &&
+                entry.path().extension() == ".antstate")
+                saved = entry.path();
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(saved.empty()) << "nothing saved in the folder the program started in";
+    EXPECT_EQ(saved.filename().string().size(), std::string("antsim-seed0-frame000000.antstate").size())
+        << saved.filename();
+    EXPECT_EQ(ReadFile(saved).substr(0, 8), "ANTSTATE");
+
+    ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
+    const std::optional<int> status = program.WaitExit(20s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0) << ReadFile(scratch.path() / "antsim.log");
+}
+
+// Where the window was and which docks were open come back at the next start.
+TEST_F(WindowE2ETest, PlaceAndDocksComeBackAtTheNextStart)
+{
+    Scratch scratch;
+    Geometry before;
+    {
+        Program program(BinDir(), scratch.path() / "antsim.log");
+        const std::string wid = FindWindow(kMainWindowName);
+        ASSERT_FALSE(wid.empty()) << ReadFile(scratch.path() / "antsim.log");
+        XDo("windowmove --sync " + wid + " 100 30");
+        const Geometry opened = WindowGeometry(wid);
+        XDo("windowfocus --sync " + wid);
+        XDo("key c"); // the chart's dock, which takes room (the window grows where the screen has it)
+        std::this_thread::sleep_for(700ms);
+        before = WindowGeometry(wid);
+        EXPECT_TRUE(before.width != opened.width || before.height != opened.height) << "the chart's dock did not open";
+        ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
+        ASSERT_EQ(program.WaitExit(20s), std::optional<int>(0)) << ReadFile(scratch.path() / "antsim.log");
+    }
+    Program program(BinDir(), scratch.path() / "antsim.log");
+    const std::string wid = FindWindow(kMainWindowName);
+    ASSERT_FALSE(wid.empty()) << ReadFile(scratch.path() / "antsim.log");
+    std::this_thread::sleep_for(700ms);
+    const Geometry after = WindowGeometry(wid);
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    EXPECT_EQ(after.width, before.width) << "the chart's dock is open again";
+    EXPECT_EQ(after.height, before.height);
+    ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
+    EXPECT_EQ(program.WaitExit(20s), std::optional<int>(0));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -815,6 +994,10 @@ int main(int argc, char** argv)
         return 1;
     }
     ::testing::InitGoogleTest(&argc, argv);
-    QCoreApplication app(argc, argv); // for the JPEG and PNG readers
+    // For the JPEG and PNG readers, and for drawing the texts looked for in screenshots with the
+    // display's own fonts; with no display every test is skipped, and nothing is drawn.
+    if (!std::getenv(kUnderXvfb))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
