@@ -147,6 +147,7 @@ void TMainMenu::BuildSimulationMenu()
     connect(window_.RateBox, &QComboBox::currentIndexChanged, this, [this](int index) { ShowRate(index); });
     ShowRate(window_.RateBox->currentIndex());
     SimulationMenu->addSeparator();
+    SimulationMenu->addAction(window_.CompareAction);
     QMenu* tools = SimulationMenu->addMenu(FromUtf8(kToolMenuCaption));
     tools->setObjectName(QStringLiteral("ToolMenu"));
     tools->addActions(window_.ToolActions);

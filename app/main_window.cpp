@@ -2,6 +2,7 @@
 
 #include "app/language.h"
 #include "app/main_menu.h"
+#include "app/radio_group.h"
 #include "app/texts.h"
 #include "app/playfield_view.h"
 #include "app/window_font.h"
@@ -15,6 +16,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -99,6 +102,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
     BuildFileActions();
     BuildObserveBar();
     BuildZoomActions();
+    BuildCompareAction();
     Menu = new TMainMenu(*this);
     Form->ShowNotice = [this](const QString& text) { ShowNotice(text); };
 
@@ -114,6 +118,7 @@ void TMainWindow::changeEvent(QEvent* event)
     if (event->type() != QEvent::LanguageChange)
         return;
     RetranslateWindow(*this);
+    Compare->ShowTexts();
     ShowPaused(Run.Paused());
     Form->Playfield->ViewChanged(); // the zoom field
     if (Run.Created())
@@ -123,7 +128,48 @@ void TMainWindow::changeEvent(QEvent* event)
 TMainWindow::~TMainWindow()
 {
     Run.RemoveListener(&rateListener_);
+    Compare.reset();
     delete Form;
+}
+
+void TMainWindow::BuildCompareAction()
+{
+    Compare = std::make_unique<TComparison>(Run, *this, [this] { return Form->RadioGroup1->ItemIndex(); });
+    CompareAction = MakeAction(this, "CompareAction", kCompareItem, kCompareTip, QStyle::SP_TitleBarNormalButton,
+                               {Qt::Key_F});
+    CompareAction->setCheckable(true);
+    connect(CompareAction, &QAction::toggled, this, [this](bool on) { SetComparing(on); });
+}
+
+void TMainWindow::SetComparing(bool on)
+{
+    if (on == Compare->Active())
+        return;
+    TStatus status = TStatus::Ok();
+    if (on) {
+        status = Run.Created() ? Compare->Start() : TStatus::Error(std::string());
+        // The second pane takes its room from the first (where the screen has room to spare,
+        // the window grows by it instead), then the two share what there is.
+        QTimer::singleShot(0, this, [this] {
+            GrowForDocks();
+            const int shared = Compare->Dock->width() + Form->Playfield->width();
+            resizeDocks({Compare->Dock}, {shared / 2}, Qt::Horizontal);
+        });
+    } else {
+        QMessageBox box(QMessageBox::Question, ApplicationTitle(), Tr(kKeepQuestion), QMessageBox::NoButton, this);
+        box.setObjectName(QStringLiteral("KeepBox"));
+        QPushButton* first = box.addButton(Tr(kKeepFirst), QMessageBox::AcceptRole);
+        box.addButton(Tr(kKeepSecond), QMessageBox::AcceptRole);
+        box.setDefaultButton(first);
+        box.exec();
+        status = Compare->End(box.clickedButton() == first || !box.clickedButton() ? 1 : 2);
+    }
+    if (!status && !status.Message().empty())
+        ShowNotice(QString::fromStdString(status.Message()));
+    const QSignalBlocker quiet(CompareAction);
+    CompareAction->setChecked(Compare->Active());
+    if (Run.Created())
+        ShowMoved();
 }
 
 void TMainWindow::TRateListener::FrameStepped(const TWorld&)
@@ -548,6 +594,7 @@ void TMainWindow::RefreshStatus()
     const TTimeline& timeline = Run.Timeline();
     const bool paused = Run.Paused();
 
+    Compare->Refresh();
     const TCensus census = TakeCensus(world);
     const QString texts[] = {
         Tr(paused ? kStatusPaused : Run.Replaying() ? kStatusReplaying : kStatusRunning),

@@ -6,6 +6,7 @@
 // and a status bar below tells what the run is doing. A menu bar holds every command with its
 // key. It is Persian and reads right to left, or English, left to right (language.h).
 
+#include "app/comparison.h"
 #include "app/file_commands.h"
 #include "app/form.h"
 #include "app/rate_meter.h"
@@ -61,6 +62,9 @@ public:
     std::unique_ptr<TFileCommands> Files;
     /// The menu bar.
     TMainMenu* Menu = nullptr;
+    /// Two futures side by side (F); the second one's dock.
+    std::unique_ptr<TComparison> Compare;
+    QAction* CompareAction = nullptr;
 
     /// The file commands, with their keys (Ctrl+S, Ctrl+O, Ctrl+Shift+S, Ctrl+Shift+O, Ctrl+P,
     /// Ctrl+E, Ctrl+Q).
@@ -121,6 +125,9 @@ private:
     void BuildFileActions();
     void BuildObserveBar();
     void BuildZoomActions();
+    void BuildCompareAction();
+    /// Starts comparing two futures, or ends it keeping the future the user picks.
+    void SetComparing(bool on);
     /// The status bar's fields that have room, in the order they matter; the others step aside.
     void FitStatusFields();
     /// Shows `text` beside the counters until it is cleared or times out; empty clears it.

@@ -47,6 +47,16 @@ extern const char* const kTimeBarCaption;
 extern const char* const kObserveBarCaption;
 extern const char* const kChartDockCaption;
 extern const char* const kInspectorDockCaption;
+extern const char* const kCompareDockCaption;
+extern const char* const kCompareItem;
+extern const char* const kCompareTip;
+extern const char* const kFirstFuture;
+extern const char* const kSecondFuture;
+extern const char* const kFutureLine; // %1 the future, %2 delivered, %3 carrying, %4 walking
+extern const char* const kDriftLine;  // %1 ants elsewhere, %2 deliveries of 2 less those of 1
+extern const char* const kKeepQuestion;
+extern const char* const kKeepFirst;
+extern const char* const kKeepSecond;
 extern const char* const kChartActionText;
 extern const char* const kChartActionTip;
 extern const char* const kActivityActionText;

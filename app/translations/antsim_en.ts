@@ -715,5 +715,41 @@ Videos: the ffmpeg program when installed, under the LGPL or GPL</translation>
         <source>به آخرین فریم ممکن (%1) رسید</source>
         <translation>Reached the last possible frame (%1)</translation>
     </message>
+    <message>
+        <source>آیندهٔ دوم</source>
+        <translation>The second future</translation>
+    </message>
+    <message>
+        <source>مقایسهٔ دو آینده</source>
+        <translation>Compare two futures</translation>
+    </message>
+    <message>
+        <source>دو آینده از همین فریم، کنار هم: هر کار در صفحه‌ای که انجام شود همان‌جا اثر می‌کند</source>
+        <translation>Two futures from this frame, side by side: what is done in a pane acts there</translation>
+    </message>
+    <message>
+        <source>آیندهٔ 1 (صفحهٔ اصلی)</source>
+        <translation>Future 1 (the main pane)</translation>
+    </message>
+    <message>
+        <source>آیندهٔ 2</source>
+        <translation>Future 2</translation>
+    </message>
+    <message>
+        <source>%1: رسیده به لانه %2، با غذا %3، در راه %4</source>
+        <translation>%1: delivered %2, carrying %3, walking %4</translation>
+    </message>
+    <message>
+        <source>%1 مورچه جای دیگری هستند؛ غذای رسیده از جدایی، آیندهٔ 2 منهای 1: %2</source>
+        <translation>%1 ants stand elsewhere; food delivered since the fork, future 2 less 1: %2</translation>
+    </message>
+    <message>
+        <source>کدام آینده بماند؟ دیگری با تاریخچه‌اش کنار می‌رود.</source>
+        <translation>Which future stays? The other goes, with its history.</translation>
+    </message>
+    <message>
+        <source>آیندهٔ 1</source>
+        <translation>Future 1</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,69 @@
+#pragma once
+// TComparison: two futures of one run, side by side. Started, a second run is forked from the
+// frame shown and paired with the first: both go frame for frame under the same time controls,
+// the second stepping on a thread of its own. A dock shows the second future's playfield, a
+// status line for each future and how far they have drifted apart; the mouse acts in the pane it
+// is used in. Ending keeps the future the user picks, with its whole history.
+
+#include "app/run_controller.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QDockWidget;
+class QLabel;
+class QMainWindow;
+
+namespace antsim {
+
+class TPlayfieldView;
+
+/// How far two futures have drifted apart.
+struct TDrift {
+    /// Ants standing elsewhere (or only in one of the worlds).
+    int64_t AntsApart = 0;
+    /// The second future's deliveries less the first's: equal at the fork, so counted since then.
+    int64_t DeliveriesAhead = 0;
+};
+TDrift Drift(const TWorld& first, const TWorld& second);
+
+class TComparison : public QObject, private TRunListener {
+public:
+    /// Compares futures of `first`, in a dock of `window` (hidden until started). `tool` tells the
+    /// tool picked, for presses in the second pane. Goes before `first`.
+    TComparison(TRunController& first, QMainWindow& window, std::function<int()> tool);
+    ~TComparison() override;
+
+    bool Active() const { return second_ != nullptr; }
+    /// Forks the second future from the frame shown and shows it beside the first.
+    TStatus Start();
+    /// Ends the comparison, keeping future 1 (the run in the form) or 2 with its whole history.
+    TStatus End(int keep);
+    /// The second future; null when not comparing.
+    TRunController* Second() const { return second_.get(); }
+    /// A press of the tool picked at world point `at` of the second future.
+    void Press(QPoint at);
+    /// The status lines and the comparison line, from the worlds as they are.
+    void Refresh();
+    /// The texts again, in the language now in force.
+    void ShowTexts();
+
+    QDockWidget* Dock = nullptr;
+    TPlayfieldView* View = nullptr;
+    QLabel* FirstLine = nullptr;
+    QLabel* SecondLine = nullptr;
+    QLabel* CompareLine = nullptr;
+
+private:
+    void FrameShown(const TWorld& world) override;
+
+    TRunController& first_;
+    std::function<int()> tool_;
+    std::unique_ptr<TRunController> second_;
+};
+
+} // namespace antsim

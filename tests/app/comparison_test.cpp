@@ -1,0 +1,124 @@
+// Two futures in the window: Compare forks the run at the frame shown into a second pane, a press
+// there acts on the second future alone, both go frame for frame under the one set of time
+// controls, the comparison line tells how far they drifted, and ending keeps the future picked
+// with its whole history.
+
+#include "app/comparison.h"
+#include "app/main_window.h"
+#include "app/playfield_view.h"
+#include "app/language.h"
+#include "app/radio_group.h"
+#include "app/texts.h"
+#include "simulation/playback.h"
+#include "simulation/world.h"
+#include "tests/test_support.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace antsim;
+
+namespace {
+
+std::unique_ptr<TMainWindow> MakePausedWindow(int frames)
+{
+    auto window = std::make_unique<TMainWindow>();
+    const TStatus status = window->Create(GeneratedDataDir().string(), 0);
+    EXPECT_TRUE(status.IsOk()) << status.Message();
+    window->Run.SetPaused(true);
+    window->Run.Reset();
+    for (int i = 0; i < frames; ++i)
+        window->Run.StepForwardOnce();
+    window->show();
+    return window;
+}
+
+// The state a straight run of `script` reaches at `frame`.
+std::string StraightState(const TWorld& like, const std::vector<std::string>& script, int64_t frame)
+{
+    TWorld world;
+    world.Create(like.Pictures);
+    std::vector<TAction> actions;
+    for (const std::string& text : script)
+        actions.push_back(*ParseAction(text));
+    TPlayback playback(actions);
+    EXPECT_TRUE(PlayTo(world, playback, frame).IsOk());
+    return world.SaveState();
+}
+
+// Clicks the button with `text` in the next message box.
+class KeepAnswer {
+public:
+    explicit KeepAnswer(QString text) : text_(std::move(text))
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text() == text_) {
+                        seen = true;
+                        button->click();
+                    }
+        });
+        poll_.start(10);
+    }
+    bool seen = false;
+
+private:
+    QString text_;
+    QTimer poll_;
+};
+
+} // namespace
+
+TEST(ComparisonTest, ASecondFutureActedOnAloneDriftsApartAndCanBeKeptWithItsHistory)
+{
+    const auto window = MakePausedWindow(40);
+    TComparison& compare = *window->Compare;
+    window->CompareAction->trigger();
+    ASSERT_TRUE(compare.Active());
+    EXPECT_TRUE(compare.Dock->isVisible());
+    TRunController& second = *compare.Second();
+    EXPECT_TRUE(second.World().SaveState() == window->Run.World().SaveState());
+    EXPECT_EQ(Drift(window->Run.World(), second.World()).AntsApart, 0);
+
+    // A heap in the second pane, with the food tool picked in the form.
+    window->Form->RadioGroup1->SetItemIndex(kToolFood);
+    compare.View->Pressed(QPoint(300, 300));
+    EXPECT_EQ(second.World().Landmarks().size(), window->Run.World().Landmarks().size() + 1);
+    for (int i = 0; i < 60; ++i)
+        window->StepForwardAction->trigger();
+    window->StepBackAction->trigger();
+    EXPECT_EQ(window->Run.World().Frame, 99);
+    EXPECT_EQ(second.World().Frame, 99) << "one set of time controls";
+    window->RefreshStatus();
+    const TDrift drift = Drift(window->Run.World(), second.World());
+    EXPECT_GT(drift.AntsApart, 0);
+    EXPECT_TRUE(compare.CompareLine->text().contains(QString::number(drift.AntsApart)))
+        << compare.CompareLine->text().toStdString();
+
+    // Each future is the straight run of its own actions.
+    EXPECT_TRUE(window->Run.World().SaveState() == StraightState(second.World(), {}, 99));
+    const std::string secondState = second.World().SaveState();
+    EXPECT_TRUE(secondState == StraightState(second.World(), {"40:food:300,300"}, 99));
+
+    // Ended keeping the second future: the form's run is it, and goes back before the fork.
+    {
+        KeepAnswer keep(Tr(kKeepSecond));
+        window->CompareAction->trigger();
+        EXPECT_TRUE(keep.seen);
+    }
+    EXPECT_FALSE(compare.Active());
+    EXPECT_FALSE(window->CompareAction->isChecked());
+    EXPECT_TRUE(window->Run.World().SaveState() == secondState);
+    window->Run.GoTo(10);
+    EXPECT_EQ(window->Run.World().Frame, 10);
+    window->Run.GoTo(99);
+    EXPECT_TRUE(window->Run.World().SaveState() == secondState);
+}
