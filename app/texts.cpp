@@ -52,6 +52,7 @@ constexpr qsizetype kToolKeysLine = 5;
 // The help's last shortcut line, on what the playfield does not show, and its line on the guide.
 constexpr const char* kObserveKeys =
     QT_TRANSLATE_NOOP("antsim", "C / A / T / N: نمودار / کار مورچه‌ها / رفت‌وآمد / خبرها"); // chart / tasks / traffic / news
+constexpr const char* kCompareKey = QT_TRANSLATE_NOOP("antsim", "F: مقایسهٔ دو آینده"); // compare two futures
 constexpr const char* kHelpGuide = QT_TRANSLATE_NOOP(
     "antsim", "راهنمای کامل برنامه همراه آن است: منوی راهنما ← راهنمای برنامه (F1)"); // the full guide ships with the program: Help → guide (F1)
 
@@ -241,7 +242,7 @@ QString HelpText()
         shortcuts << Tr(line);
     // After the rate, the keys that pick a tool: as many as there are tools.
     shortcuts.insert(kToolKeysLine, Tr(kToolKeys).arg(kToolCount));
-    shortcuts << Tr(kObserveKeys);
+    shortcuts << Tr(kObserveKeys) << Tr(kCompareKey);
     text += shortcuts.join(QLatin1Char('\n')) + kHelpSeparator;
     text += Tr(kHelpGuide) + kHelpSeparator;
     return text + ' ';

@@ -751,5 +751,9 @@ Videos: the ffmpeg program when installed, under the LGPL or GPL</translation>
         <source>آیندهٔ 1</source>
         <translation>Future 1</translation>
     </message>
+    <message>
+        <source>F: مقایسهٔ دو آینده</source>
+        <translation>F: compare two futures</translation>
+    </message>
 </context>
 </TS>

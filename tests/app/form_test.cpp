@@ -600,7 +600,8 @@ TEST_F(Form1Test, HelpTextIsExact)
                                "Ctrl+S / Ctrl+O: ذخیره / بازکردن وضعیت\n"
                                "Ctrl+Shift+S / Ctrl+Shift+O: ذخیره / بازکردن جلسه\n"
                                "Ctrl+P: ذخیرهٔ تصویر فریم\n"
-                               "C / A / T / N: نمودار / کار مورچه‌ها / رفت‌وآمد / خبرها") +
+                               "C / A / T / N: نمودار / کار مورچه‌ها / رفت‌وآمد / خبرها\n"
+                               "F: مقایسهٔ دو آینده") +
                 separator;
     expected += QStringLiteral("راهنمای کامل برنامه همراه آن است: منوی راهنما ← راهنمای برنامه (F1)") + separator +
                 QLatin1Char(' ');

@@ -303,9 +303,9 @@ TEST(HelpBoxTest, EveryLineRightToLeftWithItsKeysLeftToRight)
         for (qsizetype i = start + 3; i < end; ++i)
             EXPECT_GT(laid.cursorToX(int(i)), laid.cursorToX(int(i - 1))) << line.toStdString() << " at " << i;
     }
-    // Space and the arrows are Persian words; Ctrl+R, + / −, the two Ctrl+S lines, Ctrl+P and the
-    // overlay letters are not.
-    EXPECT_EQ(keyLines, 6);
+    // Space and the arrows are Persian words; Ctrl+R, + / −, the two Ctrl+S lines, Ctrl+P, the
+    // overlay letters and F are not.
+    EXPECT_EQ(keyLines, 7);
     EXPECT_TRUE(shown.contains(QStringLiteral("\u2066+ / \u2212\u2069:")));
     EXPECT_FALSE(HelpBoxText(HelpText(), Qt::LeftToRight).contains(QChar(0x2066)));
 }
