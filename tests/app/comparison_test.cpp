@@ -11,6 +11,7 @@
 #include "app/texts.h"
 #include "simulation/playback.h"
 #include "simulation/world.h"
+#include "tests/app/test_window.h"
 #include "tests/test_support.h"
 
 #include <QAbstractButton>
@@ -26,19 +27,6 @@
 using namespace antsim;
 
 namespace {
-
-std::unique_ptr<TMainWindow> MakePausedWindow(int frames)
-{
-    auto window = std::make_unique<TMainWindow>();
-    const TStatus status = window->Create(GeneratedDataDir().string(), 0);
-    EXPECT_TRUE(status.IsOk()) << status.Message();
-    window->Run.SetPaused(true);
-    window->Run.Reset();
-    for (int i = 0; i < frames; ++i)
-        window->Run.StepForwardOnce();
-    window->show();
-    return window;
-}
 
 // The state a straight run of `script` reaches at `frame`.
 std::string StraightState(const TWorld& like, const std::vector<std::string>& script, int64_t frame)
@@ -79,7 +67,7 @@ private:
 
 TEST(ComparisonTest, ASecondFutureActedOnAloneDriftsApartAndCanBeKeptWithItsHistory)
 {
-    const auto window = MakePausedWindow(40);
+    const auto window = MakePausedWindow(0, 40);
     TComparison& compare = *window->Compare;
     window->CompareAction->trigger();
     ASSERT_TRUE(compare.Active());

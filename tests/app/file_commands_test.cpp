@@ -7,6 +7,7 @@
 #include "app/main_menu.h"
 #include "app/main_window.h"
 #include "app/texts.h"
+#include "tests/app/test_window.h"
 #include "tests/test_support.h"
 
 #include <QAbstractButton>
@@ -33,19 +34,6 @@ using namespace antsim;
 namespace {
 
 namespace fs = std::filesystem;
-
-std::unique_ptr<TMainWindow> MakePausedWindow(uint32_t seed = 0, int frames = 0)
-{
-    auto window = std::make_unique<TMainWindow>();
-    const TStatus status = window->Create(GeneratedDataDir().string(), seed);
-    EXPECT_TRUE(status.IsOk()) << status.Message();
-    window->Run.SetPaused(true);
-    window->Run.Reset();
-    for (int i = 0; i < frames; ++i)
-        window->Run.StepForwardOnce();
-    window->show();
-    return window;
-}
 
 // Answers the next modal dialog while the code under test waits on it: a file dialog (noting the
 // folder it opened in and the name it suggested, then choosing `choose`, or that name when empty,

@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/radio_group.h"
 #include "app/texts.h"
+#include "tests/app/test_window.h"
 #include "tests/test_support.h"
 
 #include <QAbstractButton>
@@ -38,9 +39,7 @@ namespace {
 
 std::unique_ptr<TMainWindow> MakeWindow()
 {
-    auto window = std::make_unique<TMainWindow>();
-    const TStatus status = window->Create(GeneratedDataDir().string());
-    EXPECT_TRUE(status.IsOk()) << status.Message();
+    auto window = MakeTestWindow();
     window->Run.SetPaused(true); // the status bar holds still
     window->RefreshStatus();
     window->show();

@@ -4,6 +4,7 @@
 #include "app/file_commands.h"
 #include "app/main_window.h"
 #include "app/window_settings.h"
+#include "tests/app/test_window.h"
 #include "tests/test_support.h"
 
 #include <QAction>
@@ -19,13 +20,7 @@ using namespace antsim;
 
 namespace {
 
-std::unique_ptr<TMainWindow> MakeWindow()
-{
-    auto window = std::make_unique<TMainWindow>();
-    const TStatus status = window->Create(GeneratedDataDir().string());
-    EXPECT_TRUE(status.IsOk()) << status.Message();
-    return window;
-}
+std::unique_ptr<TMainWindow> MakeWindow() { return MakeTestWindow(); }
 
 QString SettingsFile(const TTempDir& dir) { return QString::fromStdString((dir.path() / "antsim.ini").string()); }
 
