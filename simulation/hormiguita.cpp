@@ -95,7 +95,7 @@ void THormiguita::Step()
         const float speed = World->Settings.Speed;
         VecScale(Direction, speed);
         Advance();
-        VecScale(Direction, static_cast<float>(1.0L / speed));
+        VecScale(Direction, 1.0f / speed); // one operation: float rounds it as extended precision would
         Wander();
         Sense();
         break;
@@ -143,9 +143,7 @@ void THormiguita::Advance()
     float amplitude = 0;
     for (int tries = 0; tries < kMaxTurnTries; ++tries) {
         amplitude = static_cast<float>(amplitude + kTurnWidening);
-        const auto angle =
-            static_cast<float>(World->Rng.Random() * amplitude - static_cast<long double>(amplitude) / 2);
-        Turn(angle);
+        Turn(World->Rng.Centered(amplitude));
         next = VecAdd(Position, Direction);
         const bool vanished = VecLength(Direction) == 0;
         if (vanished) {
@@ -161,7 +159,7 @@ void THormiguita::Wander()
 {
     const float craziness = World->Settings.Craziness;
     TRandomSource& random = World->Rng;
-    Turn(static_cast<float>(random.Random() * craziness - static_cast<long double>(craziness) / 2));
+    Turn(random.Centered(craziness));
     if (random.Random(kRestChance) == 1) {
         State = kResting;
         RestTicks = random.Random(kRestRange);

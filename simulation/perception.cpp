@@ -1,5 +1,6 @@
 // What a walking ant does with what it finds around it: other ants, stones, food heaps and nests.
 
+#include "exact_filters.h"
 #include "hormiguita.h"
 #include "landmarks.h"
 #include "world.h"
@@ -270,16 +271,18 @@ void THormiguita::MeetAnt(THormiguita& other)
     if (other.Goal == Goal || other.Id == LastMet || (other.Partner != kNoAnt && other.Partner != Id))
         return;
     const TVector3 t = VecSub(other.Position, Position);
-    // The length is never below either component, so this skips the root exactly when it could
+    // The length is never below either component, so this skips the length exactly when it could
     // only confirm that the other ant is out of sight.
     const TSettings& settings = World->Settings;
     const float sight = settings.SightRange;
     if (std::fabs(t.X) >= sight || std::fabs(t.Y) >= sight)
         return;
-    const float d = VecLength(t);
-    if (d >= sight || d == 0)
+    // VecLength(t) against sight and touch and VecAngleCos against the cone, decided in double
+    // where the filters can (exact_filters.h): the outcomes are those of the extended tests.
+    const double s = LengthSquared(t);
+    if (LengthIsZero(s) || LengthAtLeast(t, s, TLengthBound(sight)))
         return;
-    if (d < settings.TouchRange && VecAngleCos(Direction, t) > kStopCosine) {
+    if (LengthBelow(t, s, TLengthBound(settings.TouchRange)) && CosineAboveHalf(Direction, t, s)) {
         State = kResting;
         RestTicks = settings.MeetRest;
         Partner = other.Id;
@@ -290,7 +293,7 @@ void THormiguita::MeetAnt(THormiguita& other)
         BestHeard = other.Steps;
         ++World->Stats.NewsPassed;
         TVector3 v = VecSub(other.OldestMemory(), OldestMemory());
-        if (VecLength(v) != 0) {
+        if (!LengthIsZero(LengthSquared(v))) {
             VecNormalize(v);
             Direction = v;
         }

@@ -1,0 +1,191 @@
+#pragma once
+// Double-precision filters in front of extended-precision results.
+//
+// The simulation computes in 80-bit extended precision where its results depend on it, but no
+// extended value is ever kept: each is compared with a single-precision bound or rounded to float
+// (some through double first) before anything is stored. So most of that work can be decided in
+// double precision, the way exact geometric predicates are: compute in double with a proven bound
+// on the error, and fall back to the extended computation only when the double result lies within
+// that bound of the threshold, or, for a value that is kept, within a few units in double's last
+// place of a single-precision rounding midpoint. Each filter below proves its bound where it is
+// defined. The fallbacks are the extended-precision expressions themselves, so a filter can only
+// ever be slower than it should be, never different.
+//
+// Built with -DANTSIM_VERIFY_FILTERS=ON, every filter computes both paths, returns the extended
+// result and counts its calls, its fallbacks and its disagreements (a decided double result that
+// the extended one contradicts); FilterTally reads the counts and, with ANTSIM_FILTER_REPORT set
+// in the environment, the process prints them on stderr when it ends.
+
+#include "vector.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+/// What a filter concluded: the predicate is false, true, or too close to call in double.
+enum class TVerdict : uint8_t { False, True, Unsure };
+
+/// The filters, for the counts of the verify build.
+enum class TFilterSite : uint8_t { Length, Cone, SinCos, RotateZ, CenteredDraw, CellIndex, Count };
+
+struct TFilterTally {
+    uint64_t Calls = 0;
+    uint64_t Fallbacks = 0;
+    uint64_t Disagreements = 0;
+};
+
+/// The counts of `site` so far in this process; all 0 unless built with ANTSIM_VERIFY_FILTERS.
+TFilterTally FilterTally(TFilterSite site);
+/// A short name for `site` ("length", "cone", …).
+const char* FilterSiteName(TFilterSite site);
+/// Counts one call of `site` (verify builds only; thread-safe).
+void TallyFilter(TFilterSite site, bool fellBack, bool disagreed);
+
+/// |v|² in double. Each square of a float is exact in double (at most 48 significant bits, and
+/// 2⁻²⁹⁸ ≤ x² ≤ 2²⁵⁶ lies inside double's normal range), and the two sums of non-negative terms
+/// round once each, so the result is within a relative 2⁻⁵² of the exact |v|² (NaN or ∞ when a
+/// component is). It is 0 exactly when every component is ±0.
+inline double LengthSquared(const TVector3& v)
+{
+    const double x = v.X, y = v.Y, z = v.Z;
+    return (x * x + y * y) + z * z;
+}
+
+/// VecLength(v) == 0, exactly, from s = LengthSquared(v): VecLength rounds sqrtl of the extended
+/// |v|² to float. That sum is 0 only when every component is ±0, and otherwise at least the
+/// smallest square of a float, 2⁻²⁹⁸, whose root 2⁻¹⁴⁹ is the smallest float and rounds to itself;
+/// NaN stays NaN in both. So the length is 0 exactly when s is.
+inline bool LengthIsZero(double s) { return s == 0; }
+
+/// Decides the comparison of VecLength(v) with a fixed float bound from s = LengthSquared(v),
+/// without a square root.
+///
+/// Proof. Let S be the exact |v|², B = bound² (exact in double), and let the bound lie in
+/// [2⁻⁶⁰, 2⁶⁰]. VecLength(v) is float(r) with r = sqrtl(S(1 + ε)), |ε| ≤ 2⁻⁶³, rounded within a
+/// relative 2⁻⁶⁴; s = S(1 + δ) with |δ| ≤ 2⁻⁵².
+///   - s < B(1 − 2⁻²⁰): then S < B(1 − 2⁻²¹), r < bound·(1 − 2⁻²²)(1 + 2⁻⁶²) < bound·(1 − 2⁻²³),
+///     which is at most the float just below the bound (floats below a normal bound lie at most
+///     2⁻²³·bound apart). Rounding is monotonic, so VecLength(v) < bound.
+///   - s > B(1 + 2⁻²⁰): then S > B(1 + 2⁻²¹) and r > bound; rounding to float cannot go below the
+///     float bound, so VecLength(v) ≥ bound (∞ included).
+/// Between the two, and for NaN, the verdict is Unsure. A bound outside [2⁻⁶⁰, 2⁶⁰] (zero,
+/// negative, subnormal, huge, NaN) leaves every verdict Unsure.
+class TLengthBound {
+public:
+    explicit TLengthBound(float bound);
+
+    /// True: VecLength(v) < bound; False: VecLength(v) ≥ bound; or Unsure.
+    TVerdict Below(double s) const
+    {
+        if (s < low_)
+            return TVerdict::True;
+        if (s > high_)
+            return TVerdict::False;
+        return TVerdict::Unsure;
+    }
+    float Bound() const { return bound_; }
+
+    /// The relative margin on bound².
+    static constexpr double kMargin = 0x1p-20;
+
+private:
+    float bound_;
+    double low_, high_; // NaN when the bound is not usable: every comparison false
+};
+
+/// VecLength(v) < bound.Bound(), to the bit; s = LengthSquared(v).
+inline bool LengthBelow(const TVector3& v, double s, const TLengthBound& bound)
+{
+    const TVerdict verdict = bound.Below(s);
+#if defined(ANTSIM_VERIFY_FILTERS)
+    const bool exact = VecLength(v) < bound.Bound();
+    TallyFilter(TFilterSite::Length, verdict == TVerdict::Unsure,
+                verdict != TVerdict::Unsure && (verdict == TVerdict::True) != exact);
+    return exact;
+#else
+    if (verdict != TVerdict::Unsure)
+        return verdict == TVerdict::True;
+    return VecLength(v) < bound.Bound();
+#endif
+}
+
+/// VecLength(v) >= bound.Bound(), to the bit (false for NaN, unlike !LengthBelow).
+inline bool LengthAtLeast(const TVector3& v, double s, const TLengthBound& bound)
+{
+    const TVerdict verdict = bound.Below(s);
+#if defined(ANTSIM_VERIFY_FILTERS)
+    const bool exact = VecLength(v) >= bound.Bound();
+    TallyFilter(TFilterSite::Length, verdict == TVerdict::Unsure,
+                verdict != TVerdict::Unsure && (verdict == TVerdict::False) != exact);
+    return exact;
+#else
+    if (verdict != TVerdict::Unsure)
+        return verdict == TVerdict::False;
+    return VecLength(v) >= bound.Bound();
+#endif
+}
+
+/// Decides VecAngleCos(a, b) > 0.5 without a root or a division, from bb = LengthSquared(b).
+///
+/// Proof. VecAngleCos rounds q = dot/(|b|·|a|) to float, where dot, |a| and |b| are each rounded
+/// to float first (the quotient and the product round in extended precision). With P = a·b,
+/// A = |a|², B = |b|² exact and the true cosine Q = P/√(AB): when A and B lie in [2⁻⁶⁰, 2⁶⁰] and
+/// |P| is at least 2⁻¹²⁶, every float involved is normal and q = Q(1 + θ) with |θ| < 3.01·2⁻²⁴.
+/// The float cosine exceeds 0.5 exactly when q > 0.5 + 2⁻²⁵ (the midpoint to the next float; a tie
+/// goes to 0.5, whose last bit is even). In double, with a·z·b·z = 0, dot = fl(a.x·b.x + a.y·b.y)
+/// rounds exact products once, so it has P's sign, and 4·dot² against A·B (both rounded) keeps
+/// 4Q² within a relative 2⁻⁴⁹ of the truth:
+///   - dot ≤ 0: the extended dot has the same sign, the float cosine is ≤ 0 or NaN: False.
+///   - 4·dot² > A·B(1 + 2⁻¹⁸): Q > 0.5(1 + 2⁻¹⁹·¹), q > 0.5(1 + 2⁻¹⁹·¹)(1 − 2⁻²²·⁴) > 0.5 + 2⁻²⁵: True.
+///   - 4·dot² < A·B(1 − 2⁻¹⁸): q < 0.5(1 − 2⁻¹⁹·¹)(1 + 2⁻²²·⁴) < 0.5: False. (Where |P| < 2⁻¹²⁶
+///     the float dot is at most 2⁻¹²⁶ and q is below 2⁻⁶⁶: False all the same.)
+/// Otherwise, or with a non-zero z product, NaN or lengths out of range, Unsure.
+TVerdict HalfConeVerdict(const TVector3& a, const TVector3& b, double bb);
+
+/// VecAngleCos(a, b) > 0.5, to the bit; bb = LengthSquared(b).
+inline bool CosineAboveHalf(const TVector3& a, const TVector3& b, double bb)
+{
+    const TVerdict verdict = HalfConeVerdict(a, b, bb);
+#if defined(ANTSIM_VERIFY_FILTERS)
+    const bool exact = VecAngleCos(a, b) > 0.5L;
+    TallyFilter(TFilterSite::Cone, verdict == TVerdict::Unsure,
+                verdict != TVerdict::Unsure && (verdict == TVerdict::True) != exact);
+    return exact;
+#else
+    if (verdict != TVerdict::Unsure)
+        return verdict == TVerdict::True;
+    return VecAngleCos(a, b) > 0.5L;
+#endif
+}
+
+/// Whether rounding the double `d` to float surely gives the float that rounding a value within
+/// `ulps` units of d's last place would give: d is finite, in float's normal range (or 0), and
+/// more than `ulps` units away from a midpoint between two floats (where the 29 bits that float
+/// drops are 1 followed by 28 zeros).
+inline bool RoundsToFloatSafely(double d, uint64_t ulps)
+{
+    const double magnitude = std::fabs(d);
+    if (!(magnitude < 0x1p127) || (magnitude < 0x1p-125 && d != 0))
+        return false;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    constexpr uint64_t kDropped = (uint64_t(1) << 29) - 1, kMidpoint = uint64_t(1) << 28;
+    const uint64_t dropped = bits & kDropped;
+    return (dropped > kMidpoint ? dropped - kMidpoint : kMidpoint - dropped) > ulps;
+}
+
+/// sine := float(sinl(angle)), cosine := float(cosl(angle)), to the bit (sincosl's results).
+///
+/// In double first: sin and cos in double are within 1 ulp of the truth (glibc's documented bound)
+/// and sinl/cosl within a few units of the 64-bit last place, 2⁻¹¹ of double's. A double result
+/// more than kSinCosUlps units of its last place away from a float midpoint therefore lies on the
+/// same side of it as the truth and as the extended result, and all three round to the same float.
+/// Angles of ±0 give (±0, 1) at once; other angles outside [2⁻⁶⁰, 2¹⁶] in magnitude, and results
+/// near a midpoint, take sincosl. Checked over every float angle of magnitude 2⁻³⁰ … 8 (bench's
+/// antsim_filter_sweep): no disagreement.
+void SinCosRounded(float angle, float& sine, float& cosine);
+inline constexpr uint64_t kSinCosUlps = 64;
+
+/// VecRotateZ without the filters: the same bits from float(cosl), float(sinl) in extended
+/// precision. Exposed for tests and the verify build.
+TVector3 VecRotateZExtended(const TVector3& p, float cosine, float sine);
