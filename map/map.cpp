@@ -70,31 +70,8 @@ void TMap::SetBackground(std::shared_ptr<const TDrawing> picture)
 
 namespace {
 
-// CellIndexOf in double; false when it cannot tell.
-//
-// Proof. The cell rule truncates q_L, the quotient rounded to extended precision; here q = the
-// quotient rounded to double. Both lie within a relative 2⁻⁵³ of the exact quotient Q, so within
-// tol = 2⁻⁵⁰·|q| of each other. For a finite coordinate, a cell size in [2⁻⁶⁰, 2⁶⁰] and |q| < 2²⁹
-// (far inside the clamp), the two truncate differently only if a whole number other than 0 lies
-// between them (truncating never tells −0.5 from 0.5) or one of them is a whole number itself:
-//   - q not whole, with k = trunc(q): q_L lies beyond k when k ≠ 0 and |q − k| > tol, and short of
-//     the next whole number away from 0 when 1 − |q − k| > tol; then it truncates to k too.
-//   - q whole: when k·size == coordinate (exact in double: k < 2²⁹ and size has 24 bits), Q is k
-//     exactly and so is q_L; otherwise Q may lie just short of k, so this cannot tell.
-bool CellIndexInDouble(float coordinate, float cellSize, int32_t& index)
-{
-    if (!(cellSize >= 0x1p-60f && cellSize <= 0x1p60f))
-        return false;
-    const double q = double(coordinate) / cellSize;
-    if (!(std::fabs(q) < 0x1p29))
-        return false;
-    const double k = std::trunc(q), fraction = std::fabs(q - k), tol = std::fabs(q) * 0x1p-50;
-    if (fraction == 0 ? k * cellSize != coordinate : (k != 0 && fraction <= tol) || 1 - fraction <= tol)
-        return false;
-    index = int32_t(k);
-    return true;
-}
-
+// The cell rule as it is defined: the quotient in extended precision, truncated; far away and
+// NaN clamped to a column or row no grid has.
 int32_t CellIndexExtended(float coordinate, float cellSize)
 {
     const long double quotient = static_cast<long double>(coordinate) / cellSize;
@@ -107,14 +84,15 @@ int32_t CellIndexExtended(float coordinate, float cellSize)
 
 int32_t TMap::CellIndexOf(float coordinate, float cellSize)
 {
+    // Decided in double nearly always: within the range the filter takes, the clamp does nothing.
     int32_t index = 0;
 #if defined(ANTSIM_VERIFY_FILTERS)
-    const bool decided = CellIndexInDouble(coordinate, cellSize, index);
+    const bool decided = TruncatedQuotientInDouble(coordinate, cellSize, index);
     const int32_t exact = CellIndexExtended(coordinate, cellSize);
     TallyFilter(TFilterSite::CellIndex, !decided, decided && index != exact);
     return exact;
 #else
-    if (CellIndexInDouble(coordinate, cellSize, index))
+    if (TruncatedQuotientInDouble(coordinate, cellSize, index))
         return index;
     return CellIndexExtended(coordinate, cellSize);
 #endif

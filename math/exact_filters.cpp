@@ -111,11 +111,13 @@ TVerdict HalfConeVerdict(const TVector3& a, const TVector3& b, double bb)
     return TVerdict::Unsure;
 }
 
-namespace {
-
-// The double path of SinCosRounded: false when it cannot tell.
 bool SinCosInDouble(float angle, float& sine, float& cosine)
 {
+    if (angle == 0) {
+        sine = angle;
+        cosine = 1;
+        return true;
+    }
     const float magnitude = std::fabs(angle);
     if (!(magnitude >= 0x1p-60f && magnitude <= 0x1p16f))
         return false;
@@ -128,15 +130,8 @@ bool SinCosInDouble(float angle, float& sine, float& cosine)
     return true;
 }
 
-} // namespace
-
 void SinCosRounded(float angle, float& sine, float& cosine)
 {
-    if (angle == 0) {
-        sine = angle;
-        cosine = 1;
-        return;
-    }
 #if defined(ANTSIM_VERIFY_FILTERS)
     float s = 0, c = 0;
     const bool decided = SinCosInDouble(angle, s, c);
@@ -154,4 +149,18 @@ void SinCosRounded(float angle, float& sine, float& cosine)
     sine = static_cast<float>(sl);
     cosine = static_cast<float>(cl);
 #endif
+}
+
+bool TruncatedQuotientInDouble(float x, float size, int32_t& whole)
+{
+    if (!(size >= 0x1p-60f && size <= 0x1p60f))
+        return false;
+    const double q = double(x) / size;
+    if (!(std::fabs(q) < 0x1p29))
+        return false;
+    const double k = std::trunc(q), fraction = std::fabs(q - k), tol = std::fabs(q) * 0x1p-50;
+    if (fraction == 0 ? k * size != x : (k != 0 && fraction <= tol) || 1 - fraction <= tol)
+        return false;
+    whole = int32_t(k);
+    return true;
 }

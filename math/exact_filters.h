@@ -175,17 +175,35 @@ inline bool RoundsToFloatSafely(double d, uint64_t ulps)
 }
 
 /// sine := float(sinl(angle)), cosine := float(cosl(angle)), to the bit (sincosl's results).
-///
-/// In double first: sin and cos in double are within 1 ulp of the truth (glibc's documented bound)
-/// and sinl/cosl within a few units of the 64-bit last place, 2⁻¹¹ of double's. A double result
-/// more than kSinCosUlps units of its last place away from a float midpoint therefore lies on the
-/// same side of it as the truth and as the extended result, and all three round to the same float.
-/// Angles of ±0 give (±0, 1) at once; other angles outside [2⁻⁶⁰, 2¹⁶] in magnitude, and results
-/// near a midpoint, take sincosl. Checked over every float angle of magnitude 2⁻³⁰ … 8 (bench's
-/// antsim_filter_sweep): no disagreement.
 void SinCosRounded(float angle, float& sine, float& cosine);
+
+/// SinCosRounded's double path; false when it cannot tell.
+///
+/// Proof. sin and cos in double are within 1 ulp of the truth (glibc's documented bound), sinl and
+/// cosl within a few units of the 64-bit last place, 2⁻¹¹ of double's. A double result more than
+/// kSinCosUlps units of its last place from a float midpoint therefore lies on the same side of it
+/// as the truth and as the extended result, and all three round to the same float. Angles of ±0
+/// give (±0, 1) exactly; other angles outside [2⁻⁶⁰, 2¹⁶] in magnitude are not tried. Checked over
+/// every float angle of magnitude 2⁻³⁰ … 8 (bench's antsim_filter_sweep): no disagreement.
+bool SinCosInDouble(float angle, float& sine, float& cosine);
 inline constexpr uint64_t kSinCosUlps = 64;
 
-/// VecRotateZ without the filters: the same bits from float(cosl), float(sinl) in extended
-/// precision. Exposed for tests and the verify build.
+/// VecRotateZ's arithmetic after the sine and cosine, in extended precision: the reference.
 TVector3 VecRotateZExtended(const TVector3& p, float cosine, float sine);
+/// The same in double for a finite point in the plane (z = ±0); false when it cannot tell. The
+/// proof is at its definition (vector.cpp).
+bool VecRotateZInDouble(const TVector3& p, float cosine, float sine, TVector3& turned);
+
+/// trunc(x / size) with the quotient rounded to extended precision, worked out in double; false
+/// when it cannot tell (then the caller divides in extended precision).
+///
+/// Proof. Let q be the quotient rounded to double and q_L the one rounded to extended precision.
+/// Both lie within a relative 2⁻⁵³ of the exact quotient Q, so within tol = 2⁻⁵⁰·|q| of each other.
+/// For a size in [2⁻⁶⁰, 2⁶⁰] and |q| < 2²⁹ they truncate differently only if a whole number other
+/// than 0 lies between them (truncation sends −0.5 and 0.5 alike to 0) or one of them is whole:
+///   - q not whole, k = trunc(q): q_L lies beyond k when k ≠ 0 and |q − k| > tol, and short of the
+///     next whole number away from 0 when 1 − |q − k| > tol; then it truncates to k as well.
+///   - q whole: when k·size == x (exact in double: |k| < 2²⁹ and size has 24 bits), Q = k exactly
+///     and so is q_L; otherwise Q might lie just short of k, and this cannot tell.
+/// NaN and infinite x fail the range test.
+bool TruncatedQuotientInDouble(float x, float size, int32_t& whole);

@@ -71,14 +71,10 @@ TVector3 VecRotateZExtended(const TVector3& p, float cosine, float sine)
     return {static_cast<float>(Real(t0) / w), static_cast<float>(Real(t1) / w), static_cast<float>(Real(t2) / w)};
 }
 
-namespace {
-
-// VecRotateZExtended in double, for a finite point in the plane (z = ±0); false when it cannot
-// tell.
-//
-// Proof. With finite cosine c and sine s, the entries VecRotateZExtended builds are m00 = m11 =
-// c + 0, m10 = s + 0, m01 = 0 − s, and +0 for m02, m12, m20 and m21 (the products with the axis's
-// zeros are +0 or −0 and a +0 is added or taken first), so with z = ±0 its results are
+// VecRotateZInDouble. Proof. With a finite sine s and a finite cosine c ≤ 1 (so that k = 1 − c ≥ 0),
+// the entries VecRotateZExtended builds are m00 = m11 = c + 0, m10 = s + 0, m01 = 0 − s, and +0 for
+// m02, m12, m20 and m21 (the products with the axis's zeros are +0 or −0, and a +0 is added or
+// taken first), so with z = ±0 its results are
 //   x' = float(double(e0)), y' = float(double(e1)), z' = +0, w = 1,
 // where e0 and e1 are px·m00 + py·m10 and px·m01 + py·m00 rounded once to extended precision (the
 // products of floats are exact; the zeros added after change only the sign of a zero sum, which
@@ -86,9 +82,9 @@ namespace {
 // fl53(fl64(e)) by at most one unit of its last place. When d lies more than 2 such units from a
 // float midpoint, both round to the same float (RoundsToFloatSafely); a zero d means e = 0, and
 // the result is +0 either way.
-bool RotateZInDouble(const TVector3& p, float c, float s, TVector3& turned)
+bool VecRotateZInDouble(const TVector3& p, float c, float s, TVector3& turned)
 {
-    if (!(p.Z == 0 && std::isfinite(p.X) && std::isfinite(p.Y)))
+    if (!(p.Z == 0 && std::isfinite(p.X) && std::isfinite(p.Y) && c <= 1))
         return false;
     const float m00 = c + 0.0f, m10 = s + 0.0f, m01 = 0.0f - s;
     const double x = double(p.X) * m00 + double(p.Y) * m10;
@@ -100,20 +96,18 @@ bool RotateZInDouble(const TVector3& p, float c, float s, TVector3& turned)
     return true;
 }
 
-} // namespace
-
 TVector3 VecRotateZ(const TVector3& p, float angle)
 {
     float sine = 0, cosine = 0;
     SinCosRounded(angle, sine, cosine);
     TVector3 turned;
 #if defined(ANTSIM_VERIFY_FILTERS)
-    const bool decided = RotateZInDouble(p, cosine, sine, turned);
+    const bool decided = VecRotateZInDouble(p, cosine, sine, turned);
     const TVector3 exact = VecRotateZExtended(p, cosine, sine);
     TallyFilter(TFilterSite::RotateZ, !decided, decided && std::memcmp(&turned, &exact, sizeof exact) != 0);
     return exact;
 #else
-    if (RotateZInDouble(p, cosine, sine, turned))
+    if (VecRotateZInDouble(p, cosine, sine, turned))
         return turned;
     return VecRotateZExtended(p, cosine, sine);
 #endif
