@@ -33,9 +33,12 @@ std::vector<TSpan> CellSpans(int32_t count, float size)
 
 TMap::TMap(int32_t colCount, int32_t rowCount)
     : Cells(size_t(std::max(colCount, 0)) * size_t(std::max(rowCount, 0))),
+      Occupancy(Cells.size()),
       ColCount(colCount),
       RowCount(rowCount)
 {
+    for (size_t i = 0; i < Cells.size(); ++i)
+        Cells[i].occupancy_ = &Occupancy[i];
 }
 
 TStatus TMap::LoadBackground(const std::string& fileName)

@@ -38,8 +38,8 @@ public:
     void SetBackground(std::shared_ptr<const TDrawing> picture);
 
     /// Lists `obj` in the cell of (x, y), moving it out of its old cell unless it stays there, and
-    /// has the cell keep (x, y) and the object's ScanTag and ScanRank beside it. The point's cell
-    /// must be a cell of the grid.
+    /// has the cell keep (x, y) and the object's scan fields (ScanTag, ScanRank, ScanKey, ScanLink)
+    /// beside it. The point's cell must be a cell of the grid.
     void Place(TMapObject* obj, float x, float y);
     /// Takes a listed `obj` out of its cell; it keeps its cell fields.
     void Remove(TMapObject* obj);
@@ -75,6 +75,9 @@ public:
     }
 
     std::vector<TGridList> Cells; // row by row: Cells[row * ColCount + col]
+    /// Each cell's TGridList::Occupancy, side by side (the same order as Cells), so that a scan
+    /// can pass over cells without the lanes it looks for without reading the cells themselves.
+    std::vector<uint8_t> Occupancy;
     int32_t ColCount = 0;
     int32_t RowCount = 0;
     float CellWidth = 0;

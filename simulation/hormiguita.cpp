@@ -53,6 +53,8 @@ THormiguita::THormiguita(TWorld& world, TAntId id, int32_t memorySize)
     assert(memorySize >= 1 && memorySize <= kMemoryCapacity);
     ScanTag = uint8_t(Goal);
     ScanRank = Steps;
+    ScanKey = Id;
+    ScanLink = Partner;
 }
 
 THormiguita::THormiguita(TWorld& world) : THormiguita(world, world.NextAntId++, world.Settings.MemorySize)
@@ -79,6 +81,7 @@ void THormiguita::SyncCellEntry()
 {
     ScanTag = uint8_t(Goal);
     ScanRank = Steps;
+    ScanLink = Partner;
     if (CellCol >= 0)
         Map->Cell(CellCol, CellRow).Update(this, Position.X, Position.Y);
 }
@@ -120,6 +123,7 @@ void THormiguita::Step()
     BestHeard = Increment(BestHeard);
     ScanTag = uint8_t(Goal);
     ScanRank = Steps;
+    ScanLink = Partner;
     Map->Place(this, Position.X, Position.Y);
     if (Steps % kMemoryPeriod == 0)
         RefreshMemory();
