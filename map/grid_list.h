@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 class TGridList {
@@ -22,31 +25,92 @@ public:
     static constexpr uint8_t kPinnedLane = 2;
     static constexpr uint8_t LaneOf(uint8_t tag) { return tag == 1 || tag == 2 ? uint8_t(tag - 1) : kPinnedLane; }
 
-    /// What a lane keeps of an entry besides its position and rank.
+    /// What a lane keeps of an entry besides its position, rank and order of entry.
     struct TEntry {
         TMapObject* Object = nullptr;
         uint64_t Key = 0;  // the object's ScanKey
         uint64_t Link = 0; // its ScanLink
-        uint32_t Order = 0; // later entries into the cell have larger numbers
     };
 
-    /// The entries of one lane, in the order they entered the cell.
-    struct TLane {
-        size_t Size() const { return Entries.size(); }
-        /// The index of the first entry whose Order is `order` or larger (Size() if none).
-        size_t FirstFrom(uint32_t order) const
+    /// The entries of one lane, in the order they entered the cell, in one block of memory: X, Y,
+    /// Ranks and Orders side by side, each kScanPadding entries longer than the lane (the padding
+    /// holds zeros or values of entries gone), then the entries.
+    class TLane {
+    public:
+        TLane() = default;
+        TLane(const TLane&) = delete;
+        TLane& operator=(const TLane&) = delete;
+
+        size_t Size() const { return size_; }
+        /// The point each entry was placed at.
+        const float* X() const { return Words<float>(0); }
+        const float* Y() const { return Words<float>(1); }
+        /// Each entry's ScanRank.
+        const int32_t* Ranks() const { return Words<int32_t>(2); }
+        /// Larger for later entries into the cell, so increasing along the lane.
+        const uint32_t* Orders() const { return Words<uint32_t>(3); }
+        const TEntry* Entries() const { return reinterpret_cast<const TEntry*>(block_.get() + EntriesOffset()); }
+        /// The index of the first entry whose order is `order` or larger (Size() if none).
+        size_t FirstFrom(uint32_t order) const { return size_t(std::lower_bound(Orders(), Orders() + size_, order) - Orders()); }
+
+    private:
+        friend class TGridList;
+        static constexpr size_t kArrays = 4; // X, Y, Ranks, Orders: 4 bytes an entry each
+
+        size_t Stride() const { return capacity_ + kScanPadding; }
+        size_t EntriesOffset() const { return kArrays * Stride() * 4; }
+        template <class T>
+        T* Words(size_t array) const
         {
-            return size_t(std::lower_bound(Entries.begin(), Entries.end(), order,
-                                           [](const TEntry& e, uint32_t o) { return e.Order < o; }) -
-                          Entries.begin());
+            static_assert(sizeof(T) == 4);
+            return reinterpret_cast<T*>(block_.get() + array * Stride() * 4);
+        }
+        TEntry* MutableEntries() { return reinterpret_cast<TEntry*>(block_.get() + EntriesOffset()); }
+
+        void Insert(size_t at, float x, float y, int32_t rank, uint32_t order, const TEntry& entry)
+        {
+            if (size_ == capacity_)
+                Grow();
+            const size_t after = size_ - at;
+            for (size_t a = 0; a < kArrays; ++a) {
+                uint32_t* words = Words<uint32_t>(a);
+                std::memmove(words + at + 1, words + at, after * 4);
+            }
+            std::memmove(MutableEntries() + at + 1, MutableEntries() + at, after * sizeof(TEntry));
+            Words<float>(0)[at] = x;
+            Words<float>(1)[at] = y;
+            Words<int32_t>(2)[at] = rank;
+            Words<uint32_t>(3)[at] = order;
+            MutableEntries()[at] = entry;
+            ++size_;
+        }
+        void Erase(size_t at)
+        {
+            const size_t after = size_ - at - 1;
+            for (size_t a = 0; a < kArrays; ++a) {
+                uint32_t* words = Words<uint32_t>(a);
+                std::memmove(words + at, words + at + 1, after * 4);
+            }
+            std::memmove(MutableEntries() + at, MutableEntries() + at + 1, after * sizeof(TEntry));
+            --size_;
+        }
+        // Doubles the room (at least 4 entries); the block is zeroed first.
+        void Grow()
+        {
+            const size_t oldStride = Stride(), oldEntries = EntriesOffset();
+            std::unique_ptr<std::byte[]> old = std::move(block_);
+            capacity_ = std::max<uint32_t>(4, 2 * capacity_);
+            block_ = std::make_unique<std::byte[]>(EntriesOffset() + capacity_ * sizeof(TEntry));
+            if (size_ == 0)
+                return;
+            for (size_t a = 0; a < kArrays; ++a)
+                std::memcpy(Words<uint32_t>(a), old.get() + a * oldStride * 4, size_ * 4);
+            std::memcpy(MutableEntries(), old.get() + oldEntries, size_ * sizeof(TEntry));
         }
 
-        // The point each was placed at and its ScanRank, side by side with Entries, then
-        // kScanPadding entries of 0.
-        std::vector<float> X = std::vector<float>(kScanPadding);
-        std::vector<float> Y = std::vector<float>(kScanPadding);
-        std::vector<int32_t> Ranks = std::vector<int32_t>(kScanPadding);
-        std::vector<TEntry> Entries;
+        std::unique_ptr<std::byte[]> block_;
+        uint32_t size_ = 0;
+        uint32_t capacity_ = 0;
     };
 
     TGridList() = default;
@@ -82,19 +146,19 @@ public:
         assert(size_t(obj->CellIndex) < Items.size() && Items[size_t(obj->CellIndex)] == obj);
         const uint8_t lane = LaneOf(obj->ScanTag);
         if (lane != obj->Lane) {
-            const uint32_t order = Lanes[obj->Lane].Entries[size_t(obj->LaneIndex)].Order;
+            const uint32_t order = Lanes[obj->Lane].Orders()[obj->LaneIndex];
             Erase(obj->Lane, size_t(obj->LaneIndex));
             Insert(lane, Lanes[lane].FirstFrom(order), obj, x, y, order);
             return;
         }
         TLane& l = Lanes[lane];
         const auto i = size_t(obj->LaneIndex);
-        assert(i < l.Size() && l.Entries[i].Object == obj);
-        l.X[i] = x;
-        l.Y[i] = y;
-        l.Ranks[i] = obj->ScanRank;
-        l.Entries[i].Key = obj->ScanKey;
-        l.Entries[i].Link = obj->ScanLink;
+        assert(i < l.Size() && l.Entries()[i].Object == obj);
+        l.Words<float>(0)[i] = x;
+        l.Words<float>(1)[i] = y;
+        l.Words<int32_t>(2)[i] = obj->ScanRank;
+        l.MutableEntries()[i].Key = obj->ScanKey;
+        l.MutableEntries()[i].Link = obj->ScanLink;
         LowerFloor(lane, obj->ScanRank);
     }
     /// Makes RankFloors the least rank of each lane again (they only ever go down otherwise).
@@ -103,7 +167,7 @@ public:
         for (size_t k = 0; k < RankFloors.size(); ++k) {
             const TLane& lane = Lanes[k];
             RankFloors[k] = lane.Size() == 0 ? std::numeric_limits<int32_t>::max()
-                                             : *std::min_element(lane.Ranks.begin(), lane.Ranks.end() - kScanPadding);
+                                             : *std::min_element(lane.Ranks(), lane.Ranks() + lane.Size());
         }
     }
     /// How many entries the pinned lane holds (landmarks).
@@ -123,14 +187,10 @@ private:
     void Insert(uint8_t lane, size_t at, TMapObject* obj, float x, float y, uint32_t order)
     {
         TLane& l = Lanes[lane];
-        const auto where = std::ptrdiff_t(at);
-        l.X.insert(l.X.begin() + where, x);
-        l.Y.insert(l.Y.begin() + where, y);
-        l.Ranks.insert(l.Ranks.begin() + where, obj->ScanRank);
-        l.Entries.insert(l.Entries.begin() + where, TEntry{obj, obj->ScanKey, obj->ScanLink, order});
+        l.Insert(at, x, y, obj->ScanRank, order, TEntry{obj, obj->ScanKey, obj->ScanLink});
         obj->Lane = lane;
         for (size_t i = at; i < l.Size(); ++i)
-            l.Entries[i].Object->LaneIndex = int32_t(i);
+            l.Entries()[i].Object->LaneIndex = int32_t(i);
         LowerFloor(lane, obj->ScanRank);
         *occupancy_ = uint8_t(*occupancy_ | (1u << lane));
     }
@@ -138,13 +198,9 @@ private:
     {
         TLane& l = Lanes[lane];
         assert(at < l.Size());
-        const auto where = std::ptrdiff_t(at);
-        l.X.erase(l.X.begin() + where);
-        l.Y.erase(l.Y.begin() + where);
-        l.Ranks.erase(l.Ranks.begin() + where);
-        l.Entries.erase(l.Entries.begin() + where);
+        l.Erase(at);
         for (size_t i = at; i < l.Size(); ++i)
-            l.Entries[i].Object->LaneIndex = int32_t(i);
+            l.Entries()[i].Object->LaneIndex = int32_t(i);
         if (l.Size() == 0)
             *occupancy_ = uint8_t(*occupancy_ & ~(1u << lane));
     }
@@ -157,7 +213,7 @@ private:
     void Renumber()
     {
         for (size_t i = 0; i < Items.size(); ++i)
-            Lanes[Items[i]->Lane].Entries[size_t(Items[i]->LaneIndex)].Order = uint32_t(i);
+            Lanes[Items[i]->Lane].Words<uint32_t>(3)[Items[i]->LaneIndex] = uint32_t(i);
         nextOrder_ = uint32_t(Items.size());
     }
 

@@ -145,17 +145,23 @@ void TMap::CollectNear(int32_t n, TObjectList& list, float x, float y) const
 
 void TMap::TightenScanFloors()
 {
-    for (TGridList& cell : Cells)
-        cell.TightenFloors();
+    // Only cells with ants have floors worth tightening (a scan never reads the floor of an empty
+    // lane); the occupancy bytes tell them without reading the others.
+    constexpr uint8_t kGoalLanes = 0b11;
+    for (size_t i = 0; i < Cells.size(); ++i)
+        if ((Occupancy[i] & kGoalLanes) != 0)
+            Cells[i].TightenFloors();
 }
 
 void TMap::Render()
 {
     // What the last frame drew goes back to the picture; the rest of the frame still shows it.
     BackBuffer->RestoreWritten(*Background);
-    for (TGridList& cell : Cells)
-        for (TMapObject* obj : cell.Items)
-            obj->Draw(*BackBuffer);
+    // Empty cells are passed over by their occupancy bytes, without reading them.
+    for (size_t i = 0; i < Cells.size(); ++i)
+        if (Occupancy[i] != 0)
+            for (TMapObject* obj : Cells[i].Items)
+                obj->Draw(*BackBuffer);
 }
 
 void TMap::Present(TPresentTarget* target)

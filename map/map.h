@@ -66,7 +66,7 @@ public:
     /// n < 0.
     template <class Visit>
     void ForEachCellAround(int32_t col, int32_t row, int32_t n, Visit visit) const;
-    /// TightenFloors on every cell.
+    /// TightenFloors on every cell with ants.
     void TightenScanFloors();
     TGridList& Cell(int32_t col, int32_t row) { return Cells[size_t(row) * size_t(ColCount) + size_t(col)]; }
     const TGridList& Cell(int32_t col, int32_t row) const

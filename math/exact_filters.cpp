@@ -9,11 +9,6 @@
 
 namespace {
 
-constexpr double kNoBound = std::numeric_limits<double>::quiet_NaN();
-// Lengths and bounds in this range keep every float of the filters' proofs normal.
-constexpr double kLowest = 0x1p-60, kHighest = 0x1p60;
-constexpr double kConeMargin = 0x1p-18;
-
 #if defined(ANTSIM_VERIFY_FILTERS)
 struct TAtomicTally {
     std::atomic<uint64_t> Calls{0}, Fallbacks{0}, Disagreements{0};
@@ -66,50 +61,23 @@ const char* FilterSiteName(TFilterSite site)
     case TFilterSite::RotateZ: return "rotate-z";
     case TFilterSite::CenteredDraw: return "centered";
     case TFilterSite::CellIndex: return "cell-index";
+    case TFilterSite::RoundedSum: return "rounded-sum";
     case TFilterSite::Count: break;
     }
     return "?";
 }
 
-void TallyFilter([[maybe_unused]] TFilterSite site, [[maybe_unused]] bool fellBack, [[maybe_unused]] bool disagreed)
-{
 #if defined(ANTSIM_VERIFY_FILTERS)
+void TallyFilter(TFilterSite site, bool fellBack, bool disagreed)
+{
     TAtomicTally& tally = Tallies()[size_t(site)];
     tally.Calls.fetch_add(1, std::memory_order_relaxed);
     if (fellBack)
         tally.Fallbacks.fetch_add(1, std::memory_order_relaxed);
     if (disagreed)
         tally.Disagreements.fetch_add(1, std::memory_order_relaxed);
+}
 #endif
-}
-
-TLengthBound::TLengthBound(float bound) : bound_(bound), low_(kNoBound), high_(kNoBound)
-{
-    if (bound >= kLowest && bound <= kHighest) {
-        const double square = double(bound) * bound; // exact
-        low_ = square * (1 - kMargin);
-        high_ = square * (1 + kMargin);
-    }
-}
-
-TVerdict HalfConeVerdict(const TVector3& a, const TVector3& b, double bb)
-{
-    // A zero z product (finite times ±0) adds only ±0 to the extended dot; anything else: Unsure.
-    if (!(a.Z * b.Z == 0))
-        return TVerdict::Unsure;
-    const double dot = double(a.X) * b.X + double(a.Y) * b.Y;
-    if (dot <= 0)
-        return TVerdict::False;
-    const double aa = LengthSquared(a);
-    if (!(aa >= kLowest && aa <= kHighest && bb >= kLowest && bb <= kHighest))
-        return TVerdict::Unsure;
-    const double four = 4 * dot * dot, product = aa * bb;
-    if (four > product * (1 + kConeMargin))
-        return TVerdict::True;
-    if (four < product * (1 - kConeMargin))
-        return TVerdict::False;
-    return TVerdict::Unsure;
-}
 
 bool SinCosInDouble(float angle, float& sine, float& cosine)
 {
@@ -149,18 +117,4 @@ void SinCosRounded(float angle, float& sine, float& cosine)
     sine = static_cast<float>(sl);
     cosine = static_cast<float>(cl);
 #endif
-}
-
-bool TruncatedQuotientInDouble(float x, float size, int32_t& whole)
-{
-    if (!(size >= 0x1p-60f && size <= 0x1p60f))
-        return false;
-    const double q = double(x) / size;
-    if (!(std::fabs(q) < 0x1p29))
-        return false;
-    const double k = std::trunc(q), fraction = std::fabs(q - k), tol = std::fabs(q) * 0x1p-50;
-    if (fraction == 0 ? k * size != x : (k != 0 && fraction <= tol) || 1 - fraction <= tol)
-        return false;
-    whole = int32_t(k);
-    return true;
 }

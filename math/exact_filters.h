@@ -22,11 +22,18 @@
 #include <cstdint>
 #include <cstring>
 
+/// Whether this is a verify build (ANTSIM_VERIFY_FILTERS).
+#if defined(ANTSIM_VERIFY_FILTERS)
+inline constexpr bool kVerifyFilters = true;
+#else
+inline constexpr bool kVerifyFilters = false;
+#endif
+
 /// What a filter concluded: the predicate is false, true, or too close to call in double.
 enum class TVerdict : uint8_t { False, True, Unsure };
 
 /// The filters, for the counts of the verify build.
-enum class TFilterSite : uint8_t { Length, Cone, SinCos, RotateZ, CenteredDraw, CellIndex, Count };
+enum class TFilterSite : uint8_t { Length, Cone, SinCos, RotateZ, CenteredDraw, CellIndex, RoundedSum, Count };
 
 struct TFilterTally {
     uint64_t Calls = 0;
@@ -39,7 +46,11 @@ TFilterTally FilterTally(TFilterSite site);
 /// A short name for `site` ("length", "cone", …).
 const char* FilterSiteName(TFilterSite site);
 /// Counts one call of `site` (verify builds only; thread-safe).
+#if defined(ANTSIM_VERIFY_FILTERS)
 void TallyFilter(TFilterSite site, bool fellBack, bool disagreed);
+#else
+inline void TallyFilter(TFilterSite, bool, bool) {}
+#endif
 
 /// |v|² in double. Each square of a float is exact in double (at most 48 significant bits, and
 /// 2⁻²⁹⁸ ≤ x² ≤ 2²⁵⁶ lies inside double's normal range), and the two sums of non-negative terms
@@ -72,7 +83,12 @@ inline bool LengthIsZero(double s) { return s == 0; }
 /// negative, subnormal, huge, NaN) leaves every verdict Unsure.
 class TLengthBound {
 public:
-    explicit TLengthBound(float bound);
+    explicit TLengthBound(float bound)
+        : bound_(bound),
+          low_(bound >= 0x1p-60f && bound <= 0x1p60f ? double(bound) * bound * (1 - kMargin) : kNoBound),
+          high_(bound >= 0x1p-60f && bound <= 0x1p60f ? double(bound) * bound * (1 + kMargin) : kNoBound)
+    {
+    }
 
     /// True: VecLength(v) < bound; False: VecLength(v) ≥ bound; or Unsure.
     TVerdict Below(double s) const
@@ -89,8 +105,10 @@ public:
     static constexpr double kMargin = 0x1p-20;
 
 private:
+    static constexpr double kNoBound = __builtin_nan(""); // every comparison with it is false
+
     float bound_;
-    double low_, high_; // NaN when the bound is not usable: every comparison false
+    double low_, high_; // NaN when the bound is not usable
 };
 
 /// VecLength(v) < bound.Bound(), to the bit; s = LengthSquared(v).
@@ -140,7 +158,25 @@ inline bool LengthAtLeast(const TVector3& v, double s, const TLengthBound& bound
 ///   - 4·dot² < A·B(1 − 2⁻¹⁸): q < 0.5(1 − 2⁻¹⁹·¹)(1 + 2⁻²²·⁴) < 0.5: False. (Where |P| < 2⁻¹²⁶
 ///     the float dot is at most 2⁻¹²⁶ and q is below 2⁻⁶⁶: False all the same.)
 /// Otherwise, or with a non-zero z product, NaN or lengths out of range, Unsure.
-TVerdict HalfConeVerdict(const TVector3& a, const TVector3& b, double bb);
+inline TVerdict HalfConeVerdict(const TVector3& a, const TVector3& b, double bb)
+{
+    // A zero z product (finite times ±0) adds only ±0 to the extended dot; anything else: Unsure.
+    if (!(a.Z * b.Z == 0))
+        return TVerdict::Unsure;
+    const double dot = double(a.X) * b.X + double(a.Y) * b.Y;
+    if (dot <= 0)
+        return TVerdict::False;
+    const double aa = LengthSquared(a);
+    constexpr double kLowest = 0x1p-60, kHighest = 0x1p60, kConeMargin = 0x1p-18;
+    if (!(aa >= kLowest && aa <= kHighest && bb >= kLowest && bb <= kHighest))
+        return TVerdict::Unsure;
+    const double four = 4 * dot * dot, product = aa * bb;
+    if (four > product * (1 + kConeMargin))
+        return TVerdict::True;
+    if (four < product * (1 - kConeMargin))
+        return TVerdict::False;
+    return TVerdict::Unsure;
+}
 
 /// VecAngleCos(a, b) > 0.5, to the bit; bb = LengthSquared(b).
 inline bool CosineAboveHalf(const TVector3& a, const TVector3& b, double bb)
@@ -206,4 +242,38 @@ bool VecRotateZInDouble(const TVector3& p, float cosine, float sine, TVector3& t
 ///   - q whole: when k·size == x (exact in double: |k| < 2²⁹ and size has 24 bits), Q = k exactly
 ///     and so is q_L; otherwise Q might lie just short of k, and this cannot tell.
 /// NaN and infinite x fail the range test.
-bool TruncatedQuotientInDouble(float x, float size, int32_t& whole);
+inline bool TruncatedQuotientInDouble(float x, float size, int32_t& whole)
+{
+    if (!(size >= 0x1p-60f && size <= 0x1p60f))
+        return false;
+    const double q = double(x) / size;
+    if (!(std::fabs(q) < 0x1p29))
+        return false;
+    const double k = std::trunc(q), fraction = std::fabs(q - k), tol = std::fabs(q) * 0x1p-50;
+    if (fraction == 0 ? k * size != x : (k != 0 && fraction <= tol) || 1 - fraction <= tol)
+        return false;
+    whole = int32_t(k);
+    return true;
+}
+
+/// Whether p + k·d is exact in double for floats p, d and every k in {1, 2, 4}, so that
+/// RoundedSumInDouble may round it; false for NaN and infinities.
+///
+/// Proof. A float from 2⁻¹⁷ up in magnitude is a multiple of 2⁻⁴⁰ (its last place is 2^(e − 23)
+/// with e ≥ −17), and so is 0; k·d is then one too. Below 2¹³ in magnitude every multiple of 2⁻⁴⁰
+/// is a double (2¹³ / 2⁻⁴⁰ = 2⁵³), and |p| < 2¹² with |d| < 2¹⁰ keeps |p + k·d| below 2¹³.
+inline bool SumsExactInDouble(float p, float d)
+{
+    const float ap = std::fabs(p), ad = std::fabs(d);
+    return ap < 0x1p12f && (ap >= 0x1p-17f || p == 0) && ad < 0x1p10f && (ad >= 0x1p-17f || d == 0);
+}
+
+/// The whole number nearest to p + k·d, ties to even, for SumsExactInDouble(p, d) and k in
+/// {1, 2, 4}: what rounding the sum to extended precision (exact as well) and then to a whole
+/// number gives. Adding and taking away 1.5·2⁵² rounds a double below 2⁵¹ to a whole number,
+/// ties to even.
+inline int32_t RoundedSumInDouble(float p, float d, float k)
+{
+    constexpr double kNoFraction = 0x1.8p52;
+    return int32_t(((double(p) + double(k) * d) + kNoFraction) - kNoFraction);
+}

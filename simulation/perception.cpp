@@ -201,12 +201,12 @@ public:
         const __m128 zero = _mm_setzero_ps();
         for (size_t half = 0; half < n; half += 4) {
             const size_t i = first + half;
-            const __m128 dx = _mm_sub_ps(_mm_loadu_ps(lane.X.data() + i), x4_);
-            const __m128 dy = _mm_sub_ps(_mm_loadu_ps(lane.Y.data() + i), y4_);
+            const __m128 dx = _mm_sub_ps(_mm_loadu_ps(lane.X() + i), x4_);
+            const __m128 dy = _mm_sub_ps(_mm_loadu_ps(lane.Y() + i), y4_);
             const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
             const __m128 inSight = _mm_cmpnge_ps(d2, sight4_); // NaN kept
             const __m128 near = _mm_cmpnge_ps(d2, touch4_);
-            const __m128i rank = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lane.Ranks.data() + i));
+            const __m128i rank = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lane.Ranks() + i));
             const __m128 news = _mm_castsi128_ps(_mm_cmplt_epi32(rank, best4_));
             uint32_t kept = uint32_t(_mm_movemask_ps(_mm_and_ps(inSight, news)));
             // Only an ant close by without news needs the cone, and mostly there is none.
@@ -223,13 +223,13 @@ public:
 #else
         for (size_t k = 0; k < n; ++k) {
             const size_t i = first + k;
-            const float dx = lane.X[i] - x_, dy = lane.Y[i] - y_;
+            const float dx = lane.X()[i] - x_, dy = lane.Y()[i] - y_;
             const float d2 = dx * dx + dy * dy;
             const bool inSight = !(d2 >= sightSquare_); // NaN kept
             const bool near = !(d2 >= touchSquare_);
             const float dot = dx * dx_ + dy * dy_;
             const bool ahead = coneSquare_ == 0 || (dot > 0 && 4 * dot * dot > coneSquare_ * d2);
-            const bool news = lane.Ranks[i] < bestHeard_;
+            const bool news = lane.Ranks()[i] < bestHeard_;
             keep |= uint32_t(inSight && (news || (near && ahead))) << k;
         }
 #endif
@@ -310,7 +310,7 @@ private:
         uint32_t from = 0;
         for (size_t p = 0;; ++p) {
             const bool last = p == pinned.Size();
-            const uint32_t until = last ? UINT32_MAX : pinned.Entries[p].Order;
+            const uint32_t until = last ? UINT32_MAX : pinned.Orders()[p];
             if (judge_.Lane() >= 0) {
                 const TGridList::TLane& lane = cell.Lanes[size_t(judge_.Lane())];
                 const size_t first = lane.FirstFrom(from);
@@ -318,7 +318,7 @@ private:
             }
             if (last)
                 break;
-            Meet(*pinned.Entries[p].Object);
+            Meet(*pinned.Entries()[p].Object);
             from = until + 1;
         }
     }
@@ -344,15 +344,15 @@ private:
     // MeetAnt for the ant of entry i of a goal lane, from the lane's figures.
     void MeetEntry(const TGridList::TLane& lane, size_t i)
     {
-        const TGridList::TEntry& entry = lane.Entries[i];
+        const TGridList::TEntry& entry = lane.Entries()[i];
         THormiguita& ant = ant_;
         // MeetAnt's integer tests; an entry of a goal lane has the other goal unless it is the ant
         // itself, after a landmark changed its goal.
         if (entry.Key == ant.LastMet || (entry.Link != kNoAnt && entry.Link != ant.Id) || entry.Key == ant.Id)
             return;
         // Ants walk in the plane: the other's z is ±0, and the sign of a zero there never shows.
-        const TVector3 t{lane.X[i] - ant.Position.X, lane.Y[i] - ant.Position.Y, 0.0f - ant.Position.Z};
-        MeetAntAfterIds(ant, t, lane.Ranks[i], entry.Key, static_cast<const THormiguita&>(*entry.Object), bounds_);
+        const TVector3 t{lane.X()[i] - ant.Position.X, lane.Y()[i] - ant.Position.Y, 0.0f - ant.Position.Z};
+        MeetAntAfterIds(ant, t, lane.Ranks()[i], entry.Key, static_cast<const THormiguita&>(*entry.Object), bounds_);
     }
 
     // Meets any object as the plain scan does.

@@ -45,15 +45,15 @@ protected:
         EXPECT_EQ(obj.Lane, TGridList::LaneOf(obj.ScanTag));
         const TGridList::TLane& lane = cell.Lanes[obj.Lane];
         ASSERT_LT(size_t(obj.LaneIndex), lane.Size());
-        const TGridList::TEntry& entry = lane.Entries[size_t(obj.LaneIndex)];
+        const TGridList::TEntry& entry = lane.Entries()[obj.LaneIndex];
         EXPECT_EQ(entry.Object, &obj);
-        EXPECT_EQ(lane.Ranks[size_t(obj.LaneIndex)], obj.ScanRank);
+        EXPECT_EQ(lane.Ranks()[obj.LaneIndex], obj.ScanRank);
         EXPECT_EQ(entry.Key, obj.ScanKey);
         EXPECT_EQ(entry.Link, obj.ScanLink);
         ExpectLanesFollowTheList(cell, col, row);
     }
 
-    // Every lane holds its entries in the list's order with the padding after the last, together
+    // Every lane holds its entries in the list's order, together
     // they hold the list, and the map's occupancy byte says which lanes have entries.
     void ExpectLanesFollowTheList(const TGridList& cell, int col, int row)
     {
@@ -61,15 +61,13 @@ protected:
         uint8_t occupied = 0;
         for (size_t k = 0; k < TGridList::kLaneCount; ++k) {
             const TGridList::TLane& lane = cell.Lanes[k];
-            for (const size_t size : {lane.X.size(), lane.Y.size(), lane.Ranks.size()})
-                EXPECT_EQ(size, lane.Size() + TGridList::kScanPadding);
             for (size_t i = 0; i < lane.Size(); ++i) {
-                const TMapObject* obj = lane.Entries[i].Object;
+                const TMapObject* obj = lane.Entries()[i].Object;
                 EXPECT_EQ(obj->Lane, k);
                 EXPECT_EQ(obj->LaneIndex, int32_t(i));
                 if (i > 0) {
-                    EXPECT_LT(lane.Entries[i - 1].Order, lane.Entries[i].Order);
-                    EXPECT_LT(lane.Entries[i - 1].Object->CellIndex, obj->CellIndex);
+                    EXPECT_LT(lane.Orders()[i - 1], lane.Orders()[i]);
+                    EXPECT_LT(lane.Entries()[i - 1].Object->CellIndex, obj->CellIndex);
                 }
             }
             entries += lane.Size();
@@ -83,8 +81,8 @@ protected:
     void ExpectPlacedAt(const TMapObject& obj, float x, float y)
     {
         const TGridList::TLane& lane = map.Cell(obj.CellCol, obj.CellRow).Lanes[obj.Lane];
-        EXPECT_EQ(lane.X[size_t(obj.LaneIndex)], x);
-        EXPECT_EQ(lane.Y[size_t(obj.LaneIndex)], y);
+        EXPECT_EQ(lane.X()[obj.LaneIndex], x);
+        EXPECT_EQ(lane.Y()[obj.LaneIndex], y);
     }
 
     TMap map;

@@ -276,3 +276,34 @@ TEST(ExactFilters, CellQuotientTruncatesAsExtendedPrecisionDoes)
         }
     }
 }
+
+// The ant's dots: sums of a position and a multiple of the heading, rounded to whole dots with
+// ties to even, at the edges of the range where double holds them exactly, and beyond it.
+TEST(ExactFilters, DotSumsRoundAsExtendedPrecisionRounds)
+{
+    struct Case {
+        float p, d;
+        bool exact;
+    };
+    std::vector<Case> cases = {
+        {400.5f, 0, true},           {401.5f, 0, true},         {-0.5f, 0, true},          {400.25f, 0.125f, true},
+        {399.75f, -0.125f, true},    {Ulps(0x1p12f, -1), 1, true}, {0x1p12f, 1, false},   {20, 0x1p-17f, true},
+        {20, Ulps(0x1p-17f, -1), false}, {0x1p-17f, 0.7f, true}, {Ulps(0x1p-17f, -1), 0.7f, false},
+        {400, Ulps(0x1p10f, -1), true}, {400, 0x1p10f, false},  {kNaN, 1, false},          {400, INFINITY, false},
+    };
+    std::mt19937 draw(11);
+    std::uniform_real_distribution<float> place(20, 780), turn(-4, 4);
+    for (int i = 0; i < 2000; ++i) {
+        const float a = turn(draw);
+        cases.push_back({place(draw), Normalised({std::cos(a), std::sin(a), 0}).X, true});
+    }
+    for (const Case& c : cases) {
+        EXPECT_EQ(SumsExactInDouble(c.p, c.d), c.exact) << c.p << " + k·" << c.d;
+        if (!c.exact)
+            continue;
+        for (const float k : {1.0f, 2.0f, 4.0f}) {
+            const long double sum = static_cast<long double>(c.p) + k * static_cast<long double>(c.d);
+            EXPECT_EQ(RoundedSumInDouble(c.p, c.d, k), int32_t(std::lrint(sum))) << c.p << " + " << k << "·" << c.d;
+        }
+    }
+}

@@ -50,14 +50,14 @@ inline void ExpectMapConsistent(const TWorld& world)
                 const TGridList::TLane& lane = cell.Lanes[obj.Lane];
                 const auto k = size_t(obj.LaneIndex);
                 ASSERT_LT(k, lane.Size());
-                ASSERT_EQ(lane.Entries[k].Object, &obj);
-                ASSERT_TRUE(k == 0 || lane.Entries[k - 1].Object->CellIndex < obj.CellIndex);
-                ASSERT_TRUE(k == 0 || lane.Entries[k - 1].Order < lane.Entries[k].Order);
-                ASSERT_EQ(lane.X[k], at.X);
-                ASSERT_EQ(lane.Y[k], at.Y);
-                ASSERT_EQ(lane.Ranks[k], obj.ScanRank);
-                ASSERT_EQ(lane.Entries[k].Key, obj.ScanKey);
-                ASSERT_EQ(lane.Entries[k].Link, obj.ScanLink);
+                ASSERT_EQ(lane.Entries()[k].Object, &obj);
+                ASSERT_TRUE(k == 0 || lane.Entries()[k - 1].Object->CellIndex < obj.CellIndex);
+                ASSERT_TRUE(k == 0 || lane.Orders()[k - 1] < lane.Orders()[k]);
+                ASSERT_EQ(lane.X()[k], at.X);
+                ASSERT_EQ(lane.Y()[k], at.Y);
+                ASSERT_EQ(lane.Ranks()[k], obj.ScanRank);
+                ASSERT_EQ(lane.Entries()[k].Key, obj.ScanKey);
+                ASSERT_EQ(lane.Entries()[k].Link, obj.ScanLink);
             }
             size_t laneEntries = 0;
             for (const TGridList::TLane& lane : cell.Lanes)
