@@ -4,6 +4,7 @@
 #include "picture_loader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -12,6 +13,8 @@ constexpr int32_t kMarginLeft = 20;
 constexpr int32_t kMarginTop = 20;
 constexpr int32_t kMarginRight = 20;
 constexpr int32_t kMarginBottom = 30;
+// Drawing reads an object's first two cache lines of this size.
+constexpr size_t kCacheLine = 64;
 // Quotients beyond this are far outside any grid; clamping them keeps the conversion defined.
 constexpr long double kFarAway = 1e9L;
 
@@ -157,11 +160,27 @@ void TMap::Render()
 {
     // What the last frame drew goes back to the picture; the rest of the frame still shows it.
     BackBuffer->RestoreWritten(*Background);
-    // Empty cells are passed over by their occupancy bytes, without reading them.
-    for (size_t i = 0; i < Cells.size(); ++i)
-        if (Occupancy[i] != 0)
-            for (TMapObject* obj : Cells[i].Items)
-                obj->Draw(*BackBuffer);
+    // Empty cells are passed over by their occupancy bytes, without reading them. The objects lie
+    // spread over the heap, so each is fetched a few draws before it is drawn: a queue of the next
+    // kAhead objects, in drawing order.
+    constexpr size_t kAhead = 4;
+    std::array<TMapObject*, kAhead> ahead{};
+    size_t next = 0; // the slot of the oldest object queued
+    for (size_t i = 0; i < Cells.size(); ++i) {
+        if (Occupancy[i] == 0)
+            continue;
+        for (TMapObject* obj : Cells[i].Items) {
+            __builtin_prefetch(obj);
+            __builtin_prefetch(reinterpret_cast<const char*>(obj) + kCacheLine);
+            if (ahead[next])
+                ahead[next]->Draw(*BackBuffer);
+            ahead[next] = obj;
+            next = (next + 1) % kAhead;
+        }
+    }
+    for (size_t k = 0; k < kAhead; ++k)
+        if (TMapObject* obj = ahead[(next + k) % kAhead])
+            obj->Draw(*BackBuffer);
 }
 
 void TMap::Present(TPresentTarget* target)
