@@ -1,4 +1,4 @@
-#include "close_on_signal.h"
+#include "app/close_on_signal.h"
 
 #include <QSocketNotifier>
 #include <QWidget>
@@ -6,6 +6,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace antsim {
 
 namespace {
 
@@ -40,3 +42,5 @@ bool CloseOnTerminationSignals(QWidget* window)
     action.sa_flags = SA_RESTART;
     return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
 }
+
+} // namespace antsim

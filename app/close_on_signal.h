@@ -4,7 +4,11 @@
 
 class QWidget;
 
+namespace antsim {
+
 /// From now on SIGTERM and SIGINT close `window` as its close button does. The signal handler
 /// only writes a byte into a pipe, all it may safely do; the event loop reads it and closes the
 /// window. Returns false when the pipe or the handlers cannot be set up.
 bool CloseOnTerminationSignals(QWidget* window);
+
+} // namespace antsim

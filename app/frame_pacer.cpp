@@ -1,6 +1,8 @@
-#include "frame_pacer.h"
+#include "app/frame_pacer.h"
 
 #include <algorithm>
+
+namespace antsim {
 
 namespace {
 
@@ -44,3 +46,5 @@ TFramePacer::TClock::duration TFramePacer::UntilNextFrame(TClock::time_point now
 }
 
 bool TFramePacer::PictureDue(TClock::time_point now) const { return now - lastPicture_ >= kPicturePeriod; }
+
+} // namespace antsim

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <iterator>
 
+namespace antsim {
+
 /// The run rates offered, in frames per second, slowest first; kAsFastAsPossible last.
 inline constexpr int kAsFastAsPossible = 0;
 inline constexpr int kRunRates[] = {1, 5, 15, 30, 60, kAsFastAsPossible};
@@ -43,3 +45,5 @@ private:
     int64_t counted_ = 0;
     TClock::time_point lastPicture_{};
 };
+
+} // namespace antsim

@@ -1,73 +1,26 @@
-// antsim: the ant colony simulation. Reads its pictures from the working directory.
+// antsim: the ant colony simulation. Usage: antsim --help (command_line.h).
 //
-//   antsim [--seed N] [--record FILE]
-//
-// --seed N starts the random source from N (0 to 4294967295; default 0).
-// --record FILE writes every action to FILE as a session the moment it is taken, and on closing
-// the frame the session ends at, with the picture of that frame as FILE.png.
+// The pictures come from the working folder, or else from where the program was installed
+// (simulation/data_folder.h). The window's settings (window_settings.h) are read before it is
+// built, in its language, and written when it closes.
 
-#include "close_on_signal.h"
-#include "entry_text.h"
-#include "main_window_frame.h"
-#include "texts.h"
+#include "app/close_on_signal.h"
+#include "app/command_line.h"
+#include "app/file_commands.h"
+#include "app/language.h"
+#include "app/main_window.h"
+#include "app/window_font.h"
+#include "app/window_settings.h"
+#include "simulation/data_folder.h"
 
 #include <QApplication>
-#include <QStringList>
+#include <QSettings>
 #include <iostream>
-#include <optional>
 #include <string>
 
+using namespace antsim;
+
 namespace {
-
-constexpr const char* kUsage = "Usage: antsim [--seed N] [--record FILE]\n";
-
-struct TWindowOptions {
-    uint32_t Seed = 0;
-    std::string RecordFile;
-};
-
-// The arguments Qt left; nothing, with the reason in `error`, when they do not read.
-std::optional<TWindowOptions> ParseArguments(const QStringList& args, std::string& error)
-{
-    TWindowOptions options;
-    bool seedGiven = false;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        QString name = arg, value;
-        const qsizetype equals = arg.indexOf(QLatin1Char('='));
-        if (arg.startsWith(QLatin1String("--")) && equals > 0) {
-            name = arg.left(equals);
-            value = arg.mid(equals + 1);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        }
-        if (name != QLatin1String("--seed") && name != QLatin1String("--record")) {
-            error = "unknown argument '" + arg.toStdString() + "'";
-            return std::nullopt;
-        }
-        const std::string option = name.toStdString();
-        if (value.isEmpty()) {
-            error = "option '" + option + "' needs " + (option == "--seed" ? "a number" : "a file name");
-            return std::nullopt;
-        }
-        if (option == "--seed" ? seedGiven : !options.RecordFile.empty()) {
-            error = "option '" + option + "' given more than once";
-            return std::nullopt;
-        }
-        if (option == "--record") {
-            options.RecordFile = value.toStdString();
-            continue;
-        }
-        const std::optional<uint32_t> seed = ParseSeed(value.toStdString());
-        if (!seed) {
-            error = "bad seed '" + value.toStdString() + "': expected a whole number from 0 to 4294967295";
-            return std::nullopt;
-        }
-        options.Seed = *seed;
-        seedGiven = true;
-    }
-    return options;
-}
 
 // A start-up failure: the message on stderr and in a box captioned with the application title.
 int StartupFailed(const TStatus& status)
@@ -77,19 +30,49 @@ int StartupFailed(const TStatus& status)
     return 1;
 }
 
+void PrintWarnings(const QStringList& warnings)
+{
+    for (const QString& warning : warnings)
+        std::cerr << warning.toStdString() << std::endl;
+}
+
 int Run(const TWindowOptions& options)
 {
+    const std::unique_ptr<QSettings> settings = UserSettings();
+    QStringList warnings;
+    const TWindowSettings saved = ReadWindowSettings(*settings, warnings);
+    // The language is in force before the window is built, so that it comes up in it.
+    const TLanguage language = options.Language.value_or(saved.Language);
+    if (!ApplyLanguage(language))
+        ApplyLanguage(TLanguage::Persian);
+
     TMainWindow window;
-    if (TStatus status = window.Create(".", options.Seed); !status)
-        return StartupFailed(status);
-    if (!options.RecordFile.empty())
-        if (TStatus status = window.Form->RecordSessionTo(options.RecordFile); !status)
-            return StartupFailed(status);
+    // From here on SIGTERM and SIGINT close the window (once the event loop turns), so that the
+    // recording and the settings are finished as on any close.
     if (!CloseOnTerminationSignals(&window))
         std::cerr << "antsim: SIGTERM and SIGINT will end the program without closing the window first" << std::endl;
+    const std::string dataDir = FindDataFolder(ProgramFolder());
+    window.Files->DataDir = dataDir;
+    if (TStatus status = window.Create(dataDir, options.Seed); !status)
+        return StartupFailed(status);
+    ApplyWindowSettings(window, saved, warnings);
+    PrintWarnings(warnings);
+    if (!options.RecordFile.empty())
+        if (TStatus status = window.Run.RecordTo(options.RecordFile); !status)
+            return StartupFailed(status);
     window.show();
+    // A file given on the command line (or by a file manager) opens over the fresh start; one that
+    // does not open is reported and the fresh start goes on.
+    if (!options.OpenFile.empty())
+        window.Files->OpenFile(options.OpenFile);
     const int code = QApplication::exec();
-    if (TStatus status = window.Form->FinishRecording(); !status) {
+
+    WriteWindowSettings(*settings, WindowSettingsOf(window));
+    settings->sync();
+    if (settings->status() != QSettings::NoError)
+        std::cerr << "antsim: cannot write the settings file \"" << settings->fileName().toStdString() << "\""
+                  << std::endl;
+    if (TStatus status = window.Run.FinishRecording(); !status) {
         std::cerr << status.Message() << std::endl;
         return 1;
     }
@@ -100,14 +83,27 @@ int Run(const TWindowOptions& options)
 
 int main(int argc, char* argv[])
 {
+    // --help is answered before Qt starts: it needs no display. (Qt's own arguments, such as
+    // -platform, are known only once it has started; any other mistake is found then.)
+    QStringList raw;
+    for (int i = 0; i < argc; ++i)
+        raw << QString::fromLocal8Bit(argv[i]);
+    if (const TWindowParse early = ParseWindowArguments(raw); early.Options && early.Options->Help) {
+        std::cout << WindowUsage();
+        return 0;
+    }
     QApplication app(argc, argv);
     // The title is not the Qt display name: that one would be appended to every window caption.
     QApplication::setApplicationName(QStringLiteral("antsim"));
-    std::string error;
-    const std::optional<TWindowOptions> options = ParseArguments(QApplication::arguments(), error);
-    if (!options) {
-        std::cerr << "antsim: " << error << "\n\n" << kUsage;
+    QApplication::setApplicationVersion(QStringLiteral(ANTSIM_VERSION));
+    const TWindowParse parse = ParseWindowArguments(QApplication::arguments());
+    if (!parse.Options) {
+        std::cerr << "antsim: " << parse.Error << "\n\n" << WindowUsage();
         return 2;
     }
-    return Run(*options);
+    if (parse.Options->Help) {
+        std::cout << WindowUsage();
+        return 0;
+    }
+    return Run(*parse.Options);
 }

@@ -1,978 +1,585 @@
-#include "main_window.h"
+#include "app/main_window.h"
 
-#include "picture_loader.h"
-#include "session.h"
-#include "session_start.h"
-#include "snapshot.h"
-#include "texts.h"
+#include "app/language.h"
+#include "app/main_menu.h"
+#include "app/texts.h"
+#include "app/playfield_view.h"
+#include "app/window_font.h"
+#include "app/window_language.h"
+#include "simulation/census.h"
 
-#include <QApplication>
-#include <QButtonGroup>
-#include <QFocusEvent>
-#include <QFontMetricsF>
-#include <QFileDialog>
-#include <QFontDatabase>
+#include <QAction>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QShortcut>
-#include <QTextDocument>
+#include <QLayout>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <exception>
-#include <filesystem>
-#include <vector>
+#include <limits>
+
+namespace antsim {
 
 namespace {
 
-// The form as designed: its client area before fitting.
-constexpr int kDesignClientWidth = 701;
-constexpr int kDesignClientHeight = 510;
-// Gap between the playfield and the side panel, added to the width when fitting.
-constexpr int kPanelGap = 10;
-constexpr int kFontPixelSize = 11;
-constexpr int kSmallestFontPixelSize = 8;
-// Room between the explanation box's edge and its text.
-constexpr int kMemoMargin = 2;
-// The window's font, shipped inside the program: Persian and Latin letters close to the 11-dot
-// font the form was laid out with, on tight lines. Its Persian letters run wider, so the
-// explanation box takes the size at which its lines fit (FittingFont).
-constexpr const char* kFontResource = ":/fonts/Vazirmatn-UI-Regular.ttf";
-
-// Controls, in dots relative to their parents.
-constexpr QRect kGroupBox1Rect(455, 0, 246, 510);
-constexpr QRect kImage1Rect(2, 465, 242, 43);
-constexpr int kImage1BottomInset = kGroupBox1Rect.height() - kImage1Rect.bottom() - 1;
-constexpr QRect kRadioGroup1Rect(16, 12, 217, 131);
-constexpr QRect kGroupBox2Rect(16, 144, 217, 121);
-constexpr QRect kLabel1Rect(169, 16, 17, 14);
-constexpr QRect kLabel3Rect(169, 40, 29, 14);
-constexpr QRect kLabel4Rect(169, 65, 25, 14);
-constexpr QRect kEdit1Rect(118, 14, 41, 22);
-constexpr QRect kEdit3Rect(118, 38, 41, 22);
-constexpr QRect kEdit4Rect(118, 62, 41, 22);
-constexpr QRect kButton1Rect(16, 88, 105, 25);
-constexpr QRect kMemo1Rect(4, 266, 236, 142);
-constexpr QRect kButton2Rect(170, 406, 65, 25);
-
-// Radio items share the group's height below its caption, one row each.
-constexpr int kRadioItemLeft = 8;
-constexpr int kRadioItemTop = 16;
-constexpr int kRadioItemHeight = 19;
-
-constexpr const char* kBannerFile = "banner.bmp";
-constexpr const char* kDefaultCount = "2000";
-constexpr const char* kDefaultCraziness = "0.2";
-constexpr const char* kDefaultSpeed = "1";
-constexpr char16_t kEnterKey = 13;
-// The dynamic property that marks a field holding a refused entry, and the field's colour then.
-constexpr const char* kRefusedProperty = "antsimRefused";
-constexpr QRgb kRefusedBase = 0xFFD8D8;
+constexpr int kRefreshMilliseconds = 100;
+constexpr int kNoticeMilliseconds = 8000;
+// The timeline takes what the tool bar leaves; the frame field holds eight digits.
+constexpr int kTimelineMinWidth = 200;
+constexpr int kFrameBoxWidth = 80;
+constexpr int kStatusSpacing = 12;
 
 QString FromUtf8(const char* text) { return QString::fromUtf8(text); }
 
-// `base` at the largest pixel size, up to its own, at which every line of `lines` fits `room`
-// unwrapped, one below the other: the Persian letters of a font that has them are wider than
-// those the explanation box was laid out with.
-QFont FittingFont(const QFont& base, const QStringList& lines, QSize room)
+QAction* MakeAction(QWidget* parent, const char* name, const char* caption, const char* tip,
+                    QStyle::StandardPixmap icon, const QList<QKeySequence>& keys)
 {
-    QFont font = base;
-    for (int size = base.pixelSize(); size >= kSmallestFontPixelSize; --size) {
-        font.setPixelSize(size);
-        const QFontMetricsF metrics(font);
-        double widest = 0;
-        for (const QString& line : lines)
-            widest = std::max(widest, metrics.horizontalAdvance(line));
-        if (widest <= room.width() && std::ceil(metrics.lineSpacing()) * double(lines.size()) <= room.height())
-            break;
-    }
-    return font;
+    auto* action = new QAction(parent->style()->standardIcon(icon), FromUtf8(caption), parent);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setToolTip(FromUtf8(tip));
+    action->setShortcuts(keys);
+    // The shortcuts work wherever the keyboard is in the window, unless a field takes the key.
+    action->setShortcutContext(Qt::WindowShortcut);
+    parent->addAction(action);
+    return action;
 }
 
-// A label sized to its caption from its designed left and top, as an auto-sized label grows.
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, const QRect& rect)
+// A status bar label wide enough for `widest`, so that the bar does not shift as numbers change.
+QLabel* MakeStatusLabel(const char* name, const char* tip, const QString& widest)
 {
-    auto* label = new QLabel(FromUtf8(caption), parent);
+    auto* label = new QLabel;
     label->setObjectName(QString::fromLatin1(name));
-    const QSize hint = label->sizeHint();
-    label->setGeometry(rect.left(), rect.top(), std::max(rect.width(), hint.width()),
-                       std::max(rect.height(), hint.height()));
+    label->setToolTip(FromUtf8(tip));
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widest) + kStatusSpacing);
+    label->setAlignment(Qt::AlignCenter);
     return label;
 }
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* text, const QRect& rect)
+// A status field shows `text`; it grows, a step at a time, to hold it, and never shrinks, so that
+// the bar does not shift as numbers change. Returns whether it grew.
+bool SetStatusField(QLabel* label, const QString& text)
 {
-    auto* edit = new QLineEdit(QString::fromLatin1(text), parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setGeometry(rect);
-    // A field holding digits would otherwise align left even in a right-to-left window.
-    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return edit;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, const QRect& rect)
-{
-    auto* button = new QPushButton(FromUtf8(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(rect);
-    button->setAutoDefault(false);
-    return button;
-}
-
-bool IsInput(const QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-        return true;
-    default:
+    constexpr int kGrowthStep = 24;
+    if (label->text() == text)
         return false;
-    }
+    label->setText(text);
+    const int needed = label->fontMetrics().horizontalAdvance(text) + kStatusSpacing;
+    if (needed <= label->minimumWidth())
+        return false;
+    label->setMinimumWidth((needed + kGrowthStep - 1) / kGrowthStep * kGrowthStep);
+    return true;
 }
 
-// The character a key press types, as the entry handlers see it: Enter is 13 whichever Enter key.
-QChar TypedKey(const QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        return QChar(kEnterKey);
-    return event->text().isEmpty() ? QChar() : event->text().front();
-}
-
-// The shortest text that reads back as exactly `value`, so that entering a shown value again
-// changes nothing.
-QString FloatText(float value)
-{
-    char text[32];
-    const auto result = std::to_chars(std::begin(text), std::end(text), value);
-    return QString::fromLatin1(text, int(result.ptr - text));
-}
-
-// A step whose failure is ignored: the entry keeps its text and the value stays as it was.
-template <class Step>
-void Guarded(Step step)
-{
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
-QString DescribeCurrentException()
-{
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("An unknown error stopped the simulation.");
-    }
-}
-
-// A selector item that answers to a click anywhere on its row, not only on its mark and caption.
-class TRadioItem : public QRadioButton {
-public:
-    using QRadioButton::QRadioButton;
-
-protected:
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
-};
+int ToInt(int64_t frame) { return int(std::min<int64_t>(frame, std::numeric_limits<int>::max())); }
 
 } // namespace
 
-// ---- TRadioGroup ----
-
-TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), items_(new QButtonGroup(this))
+TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
 {
-    items_->setExclusive(true);
-}
-
-void TRadioGroup::AddItem(const QString& caption)
-{
-    const int index = ItemCount();
-    auto* item = new TRadioItem(caption, this);
-    item->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(index));
-    item->setGeometry(kRadioItemLeft, kRadioItemTop + index * kRadioItemHeight,
-                      width() - 2 * kRadioItemLeft, kRadioItemHeight);
-    items_->addButton(item, index);
-}
-
-QAbstractButton* TRadioGroup::Item(int index) const { return items_->button(index); }
-
-int TRadioGroup::ItemCount() const { return int(items_->buttons().size()); }
-
-int TRadioGroup::ItemIndex() const { return items_->checkedId(); }
-
-void TRadioGroup::SetItemIndex(int index)
-{
-    if (QAbstractButton* item = items_->button(index)) {
-        item->setChecked(true);
-        return;
-    }
-    // An exclusive group never lets its last checked button go; uncheck with the rule lifted.
-    items_->setExclusive(false);
-    for (QAbstractButton* item : items_->buttons())
-        item->setChecked(false);
-    items_->setExclusive(true);
-}
-
-// ---- font ----
-
-QFont WindowFont()
-{
-    // Loaded once from the program itself, so that every machine lays the form out alike.
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontResource));
-        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-        if (families.isEmpty()) {
-            qWarning("antsim: cannot load the font \"%s\"; the window uses DejaVu Sans", kFontResource);
-            return QStringLiteral("DejaVu Sans");
-        }
-        return families.front();
-    }();
-    QFont font(family);
-    font.setPixelSize(kFontPixelSize);
-    return font;
-}
-
-// ---- error report ----
-
-void ShowErrorReport(QWidget* parent, const QString& text)
-{
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
-
-// ---- TForm1 ----
-
-TForm1::TForm1(QWidget* parent)
-    : QWidget(parent, parent ? Qt::WindowFlags(Qt::Widget) : kFormWindowFlags)
-{
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(FormCaption());
     setLayoutDirection(Qt::RightToLeft);
     setFont(WindowFont());
-    QPalette face = palette();
-    face.setColor(QPalette::Window, face.color(QPalette::Button));
-    setPalette(face);
-    setAutoFillBackground(true);
-    BuildControls();
-    Observe = new TObserveControls(this);
-    Observe->ShownChanged = [this] {
-        if (frame_)
-            world.Present(this);
+    Form = new TForm1(Run, this);
+    setCentralWidget(Form);
+    Files = std::make_unique<TFileCommands>(this, Run, *Form);
+    Run.AddListener(&rateListener_);
+    BuildTimeBar();
+    BuildStatusBar();
+    BuildToolShortcuts();
+    BuildFileActions();
+    BuildObserveBar();
+    BuildZoomActions();
+    Menu = new TMainMenu(*this);
+    Form->ShowNotice = [this](const QString& text) { ShowNotice(text); };
+
+    refresh_ = new QTimer(this);
+    connect(refresh_, &QTimer::timeout, this, [this] { RefreshStatus(); });
+    // Built with its Persian texts: into the language in force.
+    RetranslateWindow(*this);
+}
+
+void TMainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    RetranslateWindow(*this);
+    ShowPaused(Run.Paused());
+    Form->Playfield->ViewChanged(); // the zoom field
+    if (Run.Created())
+        RefreshStatus();
+}
+
+TMainWindow::~TMainWindow()
+{
+    Run.RemoveListener(&rateListener_);
+    delete Form;
+}
+
+void TMainWindow::TRateListener::FrameStepped(const TWorld&)
+{
+    Window.rate_.Add(Window.Run.Clock(), Window.Run.FramesStepped());
+}
+
+void TMainWindow::BuildTimeBar()
+{
+    TimeBar = addToolBar(FromUtf8(kTimeBarCaption));
+    TimeBar->setObjectName(QStringLiteral("TimeBar"));
+    TimeBar->setMovable(false);
+    TimeBar->setFloatable(false);
+    TimeBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    TimeBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+
+    PauseAction = MakeAction(this, "PauseAction", kPauseCaption, kPauseTip, QStyle::SP_MediaPause, {Qt::Key_Space});
+    PauseAction->setCheckable(true);
+    connect(PauseAction, &QAction::toggled, this, [this](bool paused) { SetPaused(paused); });
+    StepBackAction = MakeAction(this, "StepBackAction", kStepBackCaption, kStepBackTip, QStyle::SP_MediaSeekBackward,
+                                {Qt::Key_Left});
+    connect(StepBackAction, &QAction::triggered, this, [this] {
+        Run.StepBackOnce();
+        ShowMoved();
+    });
+    StepForwardAction = MakeAction(this, "StepForwardAction", kStepForwardCaption, kStepForwardTip,
+                                   QStyle::SP_MediaSeekForward, {Qt::Key_Right});
+    connect(StepForwardAction, &QAction::triggered, this, [this] {
+        Run.StepForwardOnce();
+        ShowMoved();
+    });
+    ResetAction = MakeAction(this, "ResetAction", kResetCaption, kResetTip, QStyle::SP_MediaSkipBackward,
+                             {QKeySequence(Qt::CTRL | Qt::Key_R)});
+    connect(ResetAction, &QAction::triggered, this, [this] {
+        Run.Reset();
+        ShowMoved();
+    });
+    for (QAction* action : {PauseAction, StepBackAction, StepForwardAction, ResetAction})
+        TimeBar->addAction(action);
+    TimeBar->addSeparator();
+    BuildRateControls();
+    TimeBar->addSeparator();
+    BuildTimeline();
+}
+
+void TMainWindow::BuildRateControls()
+{
+    auto* rateCaption = new QLabel(FromUtf8(kRateCaption));
+    rateCaption->setToolTip(FromUtf8(kRateTip));
+    rateCaption->setContentsMargins(4, 0, 4, 0);
+    TimeBar->addWidget(rateCaption);
+    RateBox = new QComboBox;
+    RateBox->setObjectName(QStringLiteral("RateBox"));
+    RateBox->setToolTip(FromUtf8(kRateTip));
+    // The keyboard changes the rate with + and −; arrows stay free for stepping.
+    RateBox->setFocusPolicy(Qt::NoFocus);
+    for (const int rate : kRunRates)
+        RateBox->addItem(rate == kAsFastAsPossible ? FromUtf8(kAsFastAsPossibleCaption) : QString::number(rate));
+    RateBox->setCurrentIndex(int(std::find(std::begin(kRunRates), std::end(kRunRates), kDefaultRunRate) -
+                                 std::begin(kRunRates)));
+    connect(RateBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            Run.SetRate(kRunRates[index]);
+    });
+    TimeBar->addWidget(RateBox);
+    FasterAction = MakeAction(this, "FasterAction", kFasterCaption, kRateTip, QStyle::SP_ArrowUp,
+                              {Qt::Key_Plus, QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)});
+    connect(FasterAction, &QAction::triggered, this, [this] { SetRateIndex(RateBox->currentIndex() + 1); });
+    SlowerAction = MakeAction(this, "SlowerAction", kSlowerCaption, kRateTip, QStyle::SP_ArrowDown,
+                              {Qt::Key_Minus, QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)});
+    connect(SlowerAction, &QAction::triggered, this, [this] { SetRateIndex(RateBox->currentIndex() - 1); });
+}
+
+void TMainWindow::BuildTimeline()
+{
+    TimelineSlider = new QSlider(Qt::Horizontal);
+    TimelineSlider->setObjectName(QStringLiteral("TimelineSlider"));
+    TimelineSlider->setToolTip(FromUtf8(kTimelineTip));
+    TimelineSlider->setFocusPolicy(Qt::NoFocus);
+    TimelineSlider->setMinimumWidth(kTimelineMinWidth);
+    TimelineSlider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Time reads left to right, as playback controls do in right-to-left interfaces too: the
+    // start at the left, where ▶▶ and the Right key lead away from.
+    TimelineSlider->setLayoutDirection(Qt::LeftToRight);
+    TimelineSlider->setTracking(false);
+    // While the handle is dragged the run follows it, a jump at a time: the moves that come in
+    // during a jump are gathered into the next one.
+    sliderJump_ = new QTimer(this);
+    sliderJump_->setSingleShot(true);
+    connect(sliderJump_, &QTimer::timeout, this, [this] { GoTo(TimelineSlider->sliderPosition()); });
+    connect(TimelineSlider, &QSlider::sliderMoved, this, [this](int frame) {
+        const QSignalBlocker quiet(FrameBox);
+        FrameBox->setValue(frame);
+        if (!sliderJump_->isActive())
+            sliderJump_->start(0);
+    });
+    connect(TimelineSlider, &QSlider::valueChanged, this, [this](int frame) { GoTo(frame); });
+    TimeBar->addWidget(TimelineSlider);
+
+    FrameBox = new QSpinBox;
+    FrameBox->setObjectName(QStringLiteral("FrameBox"));
+    FrameBox->setToolTip(FromUtf8(kFrameBoxTip));
+    FrameBox->setFixedWidth(kFrameBoxWidth);
+    FrameBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    FrameBox->setKeyboardTracking(false);
+    FrameBox->setRange(0, 0);
+    connect(FrameBox, &QSpinBox::valueChanged, this, [this](int frame) { GoTo(frame); });
+    // Enter goes to the frame typed and Escape takes it back; either way the keys return to the
+    // playfield.
+    FrameBox->installEventFilter(this);
+    TimeBar->addWidget(FrameBox);
+}
+
+bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FrameBox && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            FrameBox->interpretText();
+            ShowMoved();
+            Form->GiveKeyboardToPlayfield();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            Form->GiveKeyboardToPlayfield();
+            ShowMoved();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FitStatusFields();
+}
+
+void TMainWindow::FitStatusFields()
+{
+    // Whatever room the fields leave is the notices'; they get at least a little of it.
+    constexpr int kNoticeRoom = 80;
+    int room = width() - kNoticeRoom;
+    for (QLabel* field : {RunLabel, FrameLabel, RateLabel, AntsLabel, FoodLabel, SeedLabel}) {
+        const int need = field->minimumWidth() + statusBar()->layout()->spacing();
+        field->setVisible(need <= room);
+        if (need <= room)
+            room -= need;
+    }
+}
+
+void TMainWindow::ShowNotice(const QString& text)
+{
+    NoticeLabel->setText(text);
+    NoticeLabel->setToolTip(text);
+    if (text.isEmpty())
+        noticeTimeout_->stop();
+    else
+        noticeTimeout_->start(kNoticeMilliseconds);
+}
+
+void TMainWindow::BuildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    // Room for the numbers a run reaches in its first minutes; a field grows beyond as it must.
+    const QString some = QStringLiteral("0000");
+    FrameLabel = MakeStatusLabel("FrameLabel", kStatusFrameTip, FromUtf8(kStatusFrame).arg(QStringLiteral("000000")));
+    RateLabel = MakeStatusLabel("RateLabel", kStatusRateTip, FromUtf8(kStatusRate).arg(QStringLiteral("0000")));
+    AntsLabel = MakeStatusLabel("AntsLabel", kStatusAntsTip, FromUtf8(kStatusAnts).arg(some, some, some, some));
+    FoodLabel = MakeStatusLabel("FoodLabel", kStatusFoodTip, FromUtf8(kStatusFood).arg(some, some));
+    SeedLabel = MakeStatusLabel("SeedLabel", kStatusSeedTip, FromUtf8(kStatusSeed).arg(QStringLiteral("0")));
+    RunLabel = MakeStatusLabel("RunLabel", kStatusRunTip, FromUtf8(kStatusReplaying));
+    // The counters keep their places; a notice takes what room is left and never pushes them.
+    NoticeLabel = new QLabel;
+    NoticeLabel->setObjectName(QStringLiteral("NoticeLabel"));
+    NoticeLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    NoticeLabel->setMinimumWidth(0);
+    bar->addWidget(NoticeLabel, 1);
+    for (QLabel* label : {RunLabel, FrameLabel, RateLabel, AntsLabel, FoodLabel, SeedLabel})
+        bar->addPermanentWidget(label);
+    noticeTimeout_ = new QTimer(this);
+    noticeTimeout_->setSingleShot(true);
+    connect(noticeTimeout_, &QTimer::timeout, this, [this] { ShowNotice(QString()); });
+}
+
+void TMainWindow::BuildToolShortcuts()
+{
+    for (int tool = 0; tool < kToolCount; ++tool) {
+        auto* action = new QAction(this);
+        action->setObjectName(QStringLiteral("ToolAction%1").arg(tool));
+        action->setText(FromUtf8(kToolShortcutTip).arg(FromUtf8(kToolCaptions[tool])));
+        action->setShortcuts({QKeySequence(Qt::Key_1 + tool), QKeySequence(Qt::KeypadModifier | (Qt::Key_1 + tool))});
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, tool] { Form->SelectTool(tool); });
+        addAction(action);
+        ToolActions << action;
+    }
+}
+
+void TMainWindow::BuildFileActions()
+{
+    struct TFileAction {
+        QAction*& Action;
+        const char* Name;
+        const char* Caption;
+        QKeySequence Keys;
+        void (TFileCommands::*Command)();
     };
-    setFixedSize(kDesignClientWidth, kDesignClientHeight);
-    if (!parent)
-        move(kFormDesignedPos);
-    // A click on the playfield takes the keyboard from the fields, so that keys reach the
-    // shortcuts and a stray Enter enters nothing.
-    setFocusPolicy(Qt::ClickFocus);
-
-    ApplicationEvents1 = new QTimer(this);
-    ApplicationEvents1->setObjectName(QStringLiteral("ApplicationEvents1"));
-    ApplicationEvents1->setTimerType(Qt::PreciseTimer);
-    ApplicationEvents1->setInterval(0);
-    connect(ApplicationEvents1, &QTimer::timeout, this, [this] { RunDueFrames(); });
-    pacer_.Start(TFramePacer::TClock::now(), kDefaultRunRate);
-    Timeline.Observer = [this](const TTimelineEvent& event) { ReportRecording(Recorder.Observe(event)); };
-}
-
-TForm1::~TForm1() { FormDestroy(); }
-
-void TForm1::BuildControls()
-{
-    GroupBox1 = new QGroupBox(FromUtf8(kGroupBox1Caption), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(kGroupBox1Rect);
-
-    Image1 = new QLabel(GroupBox1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(kImage1Rect);
-    // The banner sits unscaled at the control's top left corner, whatever the reading order.
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop);
-
-    RadioGroup1 = new TRadioGroup(GroupBox1);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup1->setTitle(FromUtf8(kRadioGroup1Caption));
-    RadioGroup1->setGeometry(kRadioGroup1Rect);
-    for (const char* caption : kToolCaptions)
-        RadioGroup1->AddItem(FromUtf8(caption));
-    RadioGroup1->SetItemIndex(kToolObstacle);
-
-    GroupBox2 = new QGroupBox(FromUtf8(kGroupBox2Caption), GroupBox1);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    GroupBox2->setGeometry(kGroupBox2Rect);
-    Label1 = MakeLabel(GroupBox2, "Label1", kLabel1Caption, kLabel1Rect);
-    Label3 = MakeLabel(GroupBox2, "Label3", kLabel3Caption, kLabel3Rect);
-    Label4 = MakeLabel(GroupBox2, "Label4", kLabel4Caption, kLabel4Rect);
-    Edit1 = MakeEdit(GroupBox2, "Edit1", kDefaultCount, kEdit1Rect);
-    Edit3 = MakeEdit(GroupBox2, "Edit3", kDefaultCraziness, kEdit3Rect);
-    Edit4 = MakeEdit(GroupBox2, "Edit4", kDefaultSpeed, kEdit4Rect);
-    Button1 = MakeButton(GroupBox2, "Button1", kButton1Caption, kButton1Rect);
-
-    Memo1 = new QPlainTextEdit(GroupBox1);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(kMemo1Rect);
-    Memo1->setReadOnly(true);
-    Memo1->setFrameShape(QFrame::NoFrame);
-    QPalette memoFace = Memo1->palette();
-    memoFace.setColor(QPalette::Base, memoFace.color(QPalette::Button));
-    Memo1->setPalette(memoFace);
-    QStringList lines;
-    for (const char* line : kMemo1Lines)
-        lines << FromUtf8(line);
-    Memo1->document()->setDocumentMargin(kMemoMargin);
-    // Lines wrap rather than scroll sideways; the font below fits them unwrapped.
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setFont(FittingFont(WindowFont(), lines, kMemo1Rect.size() - QSize(2 * kMemoMargin, 2 * kMemoMargin)));
-    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
-    // Persian paragraphs would otherwise start at the left edge.
-    QTextOption paragraphs = Memo1->document()->defaultTextOption();
-    paragraphs.setAlignment(Qt::AlignRight);
-    paragraphs.setTextDirection(Qt::RightToLeft);
-    Memo1->document()->setDefaultTextOption(paragraphs);
-
-    Button2 = MakeButton(GroupBox1, "Button2", kButton2Caption, kButton2Rect);
-
-    // Tab order: the tool selector, the parameters, the explanation, the help button.
-    std::vector<QWidget*> chain;
-    for (int i = 0; i < RadioGroup1->ItemCount(); ++i)
-        chain.push_back(RadioGroup1->Item(i));
-    chain.insert(chain.end(), {Edit1, Edit3, Edit4, Button1, Memo1, Button2});
-    for (size_t i = 0; i + 1 < chain.size(); ++i)
-        setTabOrder(chain[i], chain[i + 1]);
-
-    for (QLineEdit* edit : {Edit1, Edit3, Edit4}) {
-        edit->installEventFilter(this);
-        connect(edit, &QLineEdit::textEdited, this, [this, edit] { MarkRefused(edit, false); });
-    }
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-
-    auto* save = new QShortcut(QKeySequence::Save, this);
-    connect(save, &QShortcut::activated, this, [this] { SaveStateClick(); });
-    auto* open = new QShortcut(QKeySequence::Open, this);
-    connect(open, &QShortcut::activated, this, [this] { OpenStateClick(); });
-    auto* saveSession = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this);
-    connect(saveSession, &QShortcut::activated, this, [this] { SaveSessionClick(); });
-    auto* openSession = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this);
-    connect(openSession, &QShortcut::activated, this, [this] { OpenSessionClick(); });
-    auto* savePicture = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
-    connect(savePicture, &QShortcut::activated, this, [this] { SavePictureClick(); });
-}
-
-TStatus TForm1::FormCreate(const std::string& dataDir, uint32_t seed)
-{
-    if (TStatus status = world.Create(dataDir, seed); !status)
-        return status;
-    Timeline.Restart();
-    ReportRecording(Recorder.Begin(world));
-    created_ = true;
-    Observe->AfterMove(world);
-    for (QLineEdit* edit : {Edit1, Edit3, Edit4})
-        ShowValueInForce(edit);
-    FitToPicture();
-    LoadBanner(dataDir);
-    StartFrames();
-    return TStatus::Ok();
-}
-
-void TForm1::FormDestroy()
-{
-    StopFrames();
-    if (resumeOnInput_) {
-        qApp->removeEventFilter(this);
-        resumeOnInput_ = false;
-    }
-    frame_ = nullptr;
-    created_ = false;
-}
-
-void TForm1::FitToPicture()
-{
-    // The client area holds the whole picture and the side panel; the panel keeps at least its
-    // designed height.
-    const int clientWidth = world.Width() + kGroupBox1Rect.width() + kPanelGap;
-    const int clientHeight = std::max(kDesignClientHeight, int(world.Height()));
-    setFixedSize(clientWidth, clientHeight);
-    GroupBox1->setGeometry(clientWidth - kGroupBox1Rect.width(), 0, kGroupBox1Rect.width(), clientHeight);
-    Image1->move(kImage1Rect.left(), clientHeight - kImage1BottomInset - kImage1Rect.height());
-}
-
-void TForm1::LoadBanner(const std::string& dataDir)
-{
-    // Through the same guarded loader as every other picture: a pipe, a device or an outsized
-    // file under the banner's name cannot hold up or exhaust the start.
-    const std::string path = (std::filesystem::path(dataDir) / kBannerFile).string();
-    QImage picture;
-    if (TStatus status = LoadPicture(path, kSmallPictureLimits, picture); !status) {
-        // Decoration only: the simulation runs without it.
-        qWarning("antsim: %s; the side panel shows no banner", status.Message().c_str());
-        return;
-    }
-    // Dots in the colour of the bottom-left dot are transparent.
-    QPixmap banner = QPixmap::fromImage(picture);
-    const QColor key = picture.pixelColor(0, picture.height() - 1);
-    banner.setMask(banner.createMaskFromColor(key, Qt::MaskInColor));
-    Image1->setPixmap(banner);
-}
-
-void TForm1::StartFrames()
-{
-    if (!created_ || paused_)
-        return;
-    pacer_.Start(TFramePacer::TClock::now(), pacer_.Rate());
-    ApplicationEvents1->start(0);
-}
-
-void TForm1::StopFrames() { ApplicationEvents1->stop(); }
-
-bool TForm1::FramesRunning() const { return ApplicationEvents1->isActive(); }
-
-void TForm1::ResumeFramesOnNextInput()
-{
-    resumeOnInput_ = true;
-    qApp->installEventFilter(this);
-}
-
-QPixmap TForm1::BannerAnt() const
-{
-    const QPixmap banner = Image1->pixmap();
-    if (banner.isNull())
-        return {};
-    // The ant fills the square at the banner's left end.
-    return banner.copy(0, 0, banner.height(), banner.height());
-}
-
-void TForm1::Tick()
-{
-    Timeline.StepForward();
-    Observe->AfterFrame(world);
-    FeedReplay();
-}
-
-void TForm1::ShowState()
-{
-    world.Compose();
-    world.Present(this);
-    SyncValuesInForce();
-}
-
-bool TForm1::PicturesWanted() const { return isVisible() && !window()->isMinimized(); }
-
-void TForm1::PresentFrame(const QImage& frame)
-{
-    frame_ = &Observe->FrameToShow(frame, world);
-    update(frame.rect());
-}
-
-void TForm1::ApplicationEvents1Idle()
-{
-    try {
-        Tick();
-        ++frameCount_;
-        ShowState();
-    } catch (...) {
-        // The frame ends here: nothing is presented, and the next frame waits for the user.
-        StopFrames();
-        ShowErrorReport(this, DescribeCurrentException());
-        ResumeFramesOnNextInput();
-    }
-}
-
-void TForm1::RunDueFrames()
-{
-    using TClock = TFramePacer::TClock;
-    const bool fast = pacer_.Rate() == kAsFastAsPossible;
-    try {
-        TClock::time_point now = TClock::now();
-        int64_t stepped = 0;
-        if (fast) {
-            // Back to back until the next picture is due; then the loop turns for input.
-            do {
-                Tick();
-                ++frameCount_;
-                ++stepped;
-                now = TClock::now();
-            } while (!paused_ && !pacer_.PictureDue(now)); // a replayed session may pause the run
-            pacer_.PictureShown(now);
-        } else {
-            for (int64_t due = pacer_.TakeDueFrames(now); stepped < due && !paused_; ++stepped) {
-                Tick();
-                ++frameCount_;
-            }
-        }
-        // Only the frames that are shown are composed, and none while nobody can see them.
-        if (stepped > 0 && PicturesWanted())
-            ShowState();
-        if (ApplicationEvents1->isActive()) {
-            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(pacer_.UntilNextFrame(TClock::now()));
-            ApplicationEvents1->start(fast ? 0 : int(wait.count()));
-        }
-    } catch (...) {
-        StopFrames();
-        ShowErrorReport(this, DescribeCurrentException());
-        ResumeFramesOnNextInput();
-    }
-}
-
-void TForm1::SetPaused(bool paused)
-{
-    paused_ = paused;
-    if (paused) {
-        StopFrames();
-        // The run may stop on a frame that was stepped but not shown.
-        if (created_)
-            ShowState();
-    } else {
-        StartFrames();
-    }
-}
-
-void TForm1::SetRunRate(int rate)
-{
-    pacer_.Start(TFramePacer::TClock::now(), rate);
-    if (FramesRunning())
-        ApplicationEvents1->start(0);
-}
-
-void TForm1::StepForwardOnce()
-{
-    if (created_ && paused_)
-        MoveInTime([this] {
-            Tick();
-            ++frameCount_;
+    const TFileAction commands[] = {
+        {SaveStateAction, "SaveStateAction", kSaveStateItem, QKeySequence::Save, &TFileCommands::SaveStateClick},
+        {OpenStateAction, "OpenStateAction", kOpenStateItem, QKeySequence::Open, &TFileCommands::OpenStateClick},
+        {SaveSessionAction, "SaveSessionAction", kSaveSessionItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+         &TFileCommands::SaveSessionClick},
+        {OpenSessionAction, "OpenSessionAction", kOpenSessionItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+         &TFileCommands::OpenSessionClick},
+        {SavePictureAction, "SavePictureAction", kSavePictureItem, QKeySequence(Qt::CTRL | Qt::Key_P),
+         &TFileCommands::SavePictureClick},
+        {ExportVideoAction, "ExportVideoAction", kExportVideoItem, QKeySequence(Qt::CTRL | Qt::Key_E),
+         &TFileCommands::ExportVideoClick},
+    };
+    for (const TFileAction& command : commands) {
+        command.Action = new QAction(FromUtf8(command.Caption), this);
+        command.Action->setObjectName(QString::fromLatin1(command.Name));
+        command.Action->setShortcut(command.Keys);
+        command.Action->setShortcutContext(Qt::WindowShortcut);
+        connect(command.Action, &QAction::triggered, this, [this, call = command.Command] {
+            ((*Files).*call)();
+            ShowMoved();
         });
+        addAction(command.Action);
+    }
+    QuitAction = new QAction(FromUtf8(kQuitItem), this);
+    QuitAction->setObjectName(QStringLiteral("QuitAction"));
+    QuitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QuitAction->setShortcutContext(Qt::WindowShortcut);
+    connect(QuitAction, &QAction::triggered, this, &QWidget::close);
+    addAction(QuitAction);
 }
 
-void TForm1::StepBackOnce()
+void TMainWindow::BuildZoomActions()
 {
-    if (created_ && paused_)
-        MoveInTime([this] { Timeline.GoTo(world.Frame - 1); });
+    TPlayfieldView* view = Form->Playfield;
+    ZoomInAction = MakeAction(this, "ZoomInAction", kZoomInCaption, kZoomInTip, QStyle::SP_ArrowUp,
+                              {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence::ZoomIn});
+    connect(ZoomInAction, &QAction::triggered, view, [view] { view->ZoomIn(); });
+    ZoomOutAction = MakeAction(this, "ZoomOutAction", kZoomOutCaption, kZoomOutTip, QStyle::SP_ArrowDown,
+                               {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence::ZoomOut});
+    connect(ZoomOutAction, &QAction::triggered, view, [view] { view->ZoomOut(); });
+    ZoomFitAction = MakeAction(this, "ZoomFitAction", kZoomFitCaption, kZoomFitTip, QStyle::SP_TitleBarNormalButton,
+                               {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    connect(ZoomFitAction, &QAction::triggered, view, [view] { view->ZoomFit(); });
+    ZoomButton = new QToolButton;
+    ZoomButton->setObjectName(QStringLiteral("ZoomButton"));
+    ZoomButton->setToolTip(FromUtf8(kStatusZoomTip));
+    ZoomButton->setFocusPolicy(Qt::NoFocus);
+    ZoomButton->setAutoRaise(true);
+    connect(ZoomButton, &QToolButton::clicked, ZoomFitAction, &QAction::trigger);
+    ObserveBar->addSeparator();
+    ObserveBar->addWidget(ZoomButton);
+    view->ViewChanged = [this, view] {
+        ZoomButton->setText(Tr(kStatusZoom).arg(qRound(view->Scale() * 100)));
+    };
+    view->ViewChanged();
 }
 
-void TForm1::ResetRun()
+void TMainWindow::BuildObserveBar()
 {
-    if (!created_)
-        return;
-    StopReplay();
-    MoveInTime([this] { Timeline.Reset(); });
-}
+    TObserveControls& observe = *Form->Observe;
+    ObserveBar = addToolBar(FromUtf8(kObserveBarCaption));
+    ObserveBar->setObjectName(QStringLiteral("ObserveBar"));
+    ObserveBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QAction* toggle : {observe.ChartAction, observe.ActivityAction, observe.TrafficAction, observe.NewsAction})
+        ObserveBar->addAction(toggle);
 
-void TForm1::GoToFrame(int64_t frame)
-{
-    if (!created_)
-        return;
-    MoveInTime([this, frame] {
-        // Beyond the run so far a replayed session's actions are taken frame by frame as reached.
-        if (Replaying() && frame > Timeline.LastFrame()) {
-            Timeline.GoTo(Timeline.LastFrame());
-            while (Replaying() && world.Frame < frame)
-                Tick();
-        }
-        Timeline.GoTo(frame);
+    const auto makeDock = [this](const char* name, const char* caption, QWidget* content) {
+        auto* dock = new QDockWidget(FromUtf8(caption), this);
+        dock->setObjectName(QString::fromLatin1(name));
+        dock->setWidget(content);
+        content->show();
+        // Beside the form, where a screen has room to spare: below it, the form's side panel and
+        // the dock would not both fit the height of a small screen.
+        addDockWidget(Qt::LeftDockWidgetArea, dock);
+        dock->hide();
+        return dock;
+    };
+    observe.Inspector->setTitle(QString()); // the dock says what it is
+    InspectorDock = makeDock("InspectorDock", kInspectorDockCaption, observe.Inspector);
+    ChartDock = makeDock("ChartDock", kChartDockCaption, observe.Chart);
+    // These run while the window closes too, when the window itself is half gone: they hold on
+    // to the docks, the form and the toggle, and reach the window only to show a dock, which
+    // never happens while it closes.
+    QDockWidget* chartDock = ChartDock;
+    QDockWidget* inspectorDock = InspectorDock;
+    TForm1* form = Form;
+    // A dock takes its room from the playfield; where the screen has room to spare, the window
+    // grows by it instead.
+    const auto keepOnScreen = [this] { QTimer::singleShot(0, this, [this] { GrowForDocks(); }); };
+    observe.ShowChart = [chartDock, keepOnScreen](bool shown) {
+        chartDock->setVisible(shown);
+        if (shown)
+            keepOnScreen(); // the window may have grown by the dock
+    };
+    observe.ShowInspector = [inspectorDock, form, keepOnScreen] {
+        const bool wasShown = inspectorDock->isVisible();
+        inspectorDock->show();
+        form->Observe->RefreshInspector(form->Run.World());
+        if (!wasShown)
+            keepOnScreen();
+    };
+    // Closing the chart's dock turns its toggle off; the window closing (or minimised) does not.
+    QAction* chartAction = observe.ChartAction;
+    connect(ChartDock, &QDockWidget::visibilityChanged, chartAction, [chartDock, chartAction](bool visible) {
+        if (!visible && chartDock->isHidden())
+            chartAction->setChecked(false);
     });
 }
 
-void TForm1::MoveInTime(const std::function<void()>& move)
+TStatus TMainWindow::Create(const std::string& dataDir, uint32_t seed)
 {
-    try {
-        move();
-    } catch (...) {
-        const bool running = FramesRunning();
-        StopFrames();
-        ShowErrorReport(this, DescribeCurrentException());
-        if (running)
-            StartFrames();
-    }
-    Observe->AfterMove(world);
-    // A jump may have replaced the map, and with it the picture shown.
-    ShowState();
-}
-
-void TForm1::paintEvent(QPaintEvent*)
-{
-    if (!frame_)
-        return;
-    QPainter painter(this);
-    painter.drawImage(0, 0, *frame_);
-}
-
-void TForm1::mousePressEvent(QMouseEvent* event)
-{
-    setFocus(Qt::MouseFocusReason);
-    const QPoint at = event->position().toPoint();
-    FormMouseDown(at.x(), at.y());
-}
-
-// The second press of a double click is a press like any other.
-void TForm1::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
-
-void TForm1::FormMouseDown(int32_t x, int32_t y)
-{
-    if (!created_)
-        return;
-    // A press that can do nothing (no tool, or off the playfield) is not recorded: recorded
-    // behind the end of the run, it would cut the run short.
-    const int tool = RadioGroup1->ItemIndex();
-    if (tool < 0 || tool >= kToolCount || !world.Map->InPlayfield(float(x), float(y)))
-        return;
-    TAction press;
-    press.Kind = TAction::TKind::Press;
-    press.Tool = tool;
-    press.X = x;
-    press.Y = y;
-    StopReplay();
-    try {
-        Timeline.Record(press);
-        if (tool == kToolTrack)
-            Observe->AfterTrackPress(world);
-        if (paused_)
-            ShowState();
-    } catch (...) {
-        const bool running = FramesRunning();
-        StopFrames();
-        ShowErrorReport(this, DescribeCurrentException());
-        if (running)
-            StartFrames();
-    }
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (resumeOnInput_ && IsInput(event)) {
-        qApp->removeEventFilter(this);
-        resumeOnInput_ = false;
-        StartFrames();
-    }
-    const bool field = watched == Edit1 || watched == Edit3 || watched == Edit4;
-    if (field && event->type() == QEvent::FocusOut && created_) {
-        // Leaving a field shows what is in force; switching to another window leaves it as it is.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            ShowValueInForce(static_cast<QLineEdit*>(watched));
-    }
-    if (field && event->type() == QEvent::KeyPress) {
-        const QChar typed = TypedKey(static_cast<QKeyEvent*>(event));
-        QChar key = typed;
-        if (watched == Edit1)
-            Edit1KeyPress(key);
-        else if (watched == Edit3)
-            Edit3KeyPress(key);
-        else
-            Edit4KeyPress(key);
-        if (!typed.isNull() && key.isNull())
-            return true; // consumed
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TForm1::Edit1KeyPress(QChar& key)
-{
-    if (key != QChar(kEnterKey))
-        return;
-    key = QChar();
-    if (created_)
-        Notice(Enter(Edit1, TAction::TKind::Count));
-}
-
-void TForm1::Edit3KeyPress(QChar& key)
-{
-    if (key != QChar(kEnterKey))
-        return;
-    key = QChar();
-    if (created_)
-        Notice(Enter(Edit3, TAction::TKind::Craziness));
-}
-
-void TForm1::Edit4KeyPress(QChar& key)
-{
-    if (key != QChar(kEnterKey))
-        return;
-    key = QChar();
-    if (created_)
-        Notice(Enter(Edit4, TAction::TKind::Speed));
-}
-
-void TForm1::Button1Click()
-{
-    if (!created_)
-        return;
-    QStringList reasons;
-    const std::pair<QLineEdit*, TAction::TKind> fields[] = {
-        {Edit1, TAction::TKind::Count}, {Edit3, TAction::TKind::Craziness}, {Edit4, TAction::TKind::Speed}};
-    for (const auto& [edit, kind] : fields)
-        if (const QString reason = Enter(edit, kind); !reason.isEmpty())
-            reasons << reason;
-    Notice(reasons.join(FromUtf8(kNoticeSeparator)));
-}
-
-QString TForm1::Enter(QLineEdit* edit, TAction::TKind kind)
-{
-    TAction entry;
-    entry.Kind = kind;
-    entry.Text = edit->text().toStdString();
-    StopReplay();
-    bool taken = false;
-    Guarded([&] { taken = Timeline.Record(entry); });
-    MarkRefused(edit, !taken);
-    if (!taken)
-        return FromUtf8(kind == TAction::TKind::Count       ? kCountRefused
-                        : kind == TAction::TKind::Craziness ? kCrazinessRefused
-                                                            : kSpeedRefused);
-    // The field keeps the text as typed; what it stands for is now in force.
-    InForceShown(edit) = ValueInForce(edit);
-    if (paused_)
-        ShowState();
-    return {};
-}
-
-bool TForm1::MarkedRefused(const QLineEdit* edit) { return edit->property(kRefusedProperty).toBool(); }
-
-void TForm1::MarkRefused(QLineEdit* edit, bool refused)
-{
-    if (MarkedRefused(edit) == refused)
-        return;
-    edit->setProperty(kRefusedProperty, refused);
-    if (refused) {
-        QPalette marked = edit->palette();
-        marked.setColor(QPalette::Base, QColor(kRefusedBase));
-        edit->setPalette(marked);
-    } else {
-        edit->setPalette(QPalette()); // back to the form's colours
-    }
-}
-
-QString TForm1::ValueInForce(const QLineEdit* edit) const
-{
-    if (edit == Edit1)
-        return QString::number(world.Ants.size());
-    return FloatText(edit == Edit3 ? world.Settings.Craziness : world.Settings.Speed);
-}
-
-QString& TForm1::InForceShown(const QLineEdit* edit)
-{
-    return edit == Edit1 ? countInForce_ : edit == Edit3 ? crazinessInForce_ : speedInForce_;
-}
-
-void TForm1::ShowValueInForce(QLineEdit* edit)
-{
-    const QString value = ValueInForce(edit);
-    InForceShown(edit) = value;
-    if (edit->text() != value)
-        edit->setText(value);
-    MarkRefused(edit, false);
-}
-
-void TForm1::SyncValuesInForce()
-{
-    for (QLineEdit* edit : {Edit1, Edit3, Edit4}) {
-        if (!edit->hasFocus() && ValueInForce(edit) != InForceShown(edit))
-            ShowValueInForce(edit);
-    }
-}
-
-void TForm1::Notice(const QString& text)
-{
-    if (!text.isEmpty() && ShowNotice)
-        ShowNotice(text);
-}
-
-void TForm1::SaveStateClick()
-{
-    if (!created_)
-        return;
-    QString path = QFileDialog::getSaveFileName(this, FromUtf8(kSaveStateCaption), QString(),
-                                                FromUtf8(kStateFileFilter));
-    if (path.isEmpty())
-        return;
-    if (!path.endsWith(QLatin1String(kSnapshotExtension)))
-        path += QLatin1String(kSnapshotExtension);
-    SaveStateTo(path.toStdString());
-}
-
-void TForm1::OpenStateClick()
-{
-    if (!created_)
-        return;
-    const QString path = QFileDialog::getOpenFileName(this, FromUtf8(kOpenStateCaption), QString(),
-                                                      FromUtf8(kStateFileFilter));
-    if (!path.isEmpty())
-        OpenStateFrom(path.toStdString());
-}
-
-bool TForm1::SaveStateTo(const std::string& path)
-{
-    const TStatus status = world.Save(path);
-    if (!status)
-        ShowErrorReport(this, QString::fromStdString(status.Message()));
-    return status.IsOk();
-}
-
-bool TForm1::OpenStateFrom(const std::string& path)
-{
-    const TStatus status = world.Load(path);
-    if (!status) {
-        ShowErrorReport(this, QString::fromStdString(status.Message()));
-        return false;
-    }
-    // The loaded state is where the run now begins; the old frame went with the old state, and
-    // so did what was gathered over it.
-    StopReplay();
-    Timeline.Restart();
-    ReportRecording(Recorder.Begin(world, path));
-    Observe->AfterMove(world);
-    ShowState();
-    return true;
-}
-
-// ---- sessions ----
-
-void TForm1::SaveSessionClick()
-{
-    if (!created_)
-        return;
-    QString path = QFileDialog::getSaveFileName(this, FromUtf8(kSaveSessionCaption), QString(),
-                                                FromUtf8(kSessionFileFilter));
-    if (path.isEmpty())
-        return;
-    if (!path.endsWith(QLatin1String(kSessionExtension)))
-        path += QLatin1String(kSessionExtension);
-    SaveSessionTo(path.toStdString());
-}
-
-void TForm1::OpenSessionClick()
-{
-    if (!created_)
-        return;
-    const QString path = QFileDialog::getOpenFileName(this, FromUtf8(kOpenSessionCaption), QString(),
-                                                      FromUtf8(kSessionFileFilter));
-    if (!path.isEmpty())
-        OpenSessionFrom(path.toStdString());
-}
-
-bool TForm1::SaveSessionTo(const std::string& path)
-{
-    const TStatus status = Recorder.Save(path, world.Frame);
-    if (!status)
-        ShowErrorReport(this, QString::fromStdString(status.Message()));
-    return status.IsOk();
-}
-
-bool TForm1::OpenSessionFrom(const std::string& path)
-{
-    TSession session;
-    TStatus status = ReadSession(path, session);
-    if (status)
-        status = StartSession(session, world);
-    if (!status) {
-        ShowErrorReport(this, QString::fromStdString(status.Message()));
-        return false;
-    }
-    StopReplay();
-    Timeline.Restart();
-    ReportRecording(Recorder.Begin(world, session.StartPath()));
-    Observe->AfterMove(world);
-    replay_ = session.Actions();
-    replayNext_ = 0;
-    replayEnd_ = session.EndFrame(world.Frame);
-    Notice(FromUtf8(kSessionOpened).arg(*replayEnd_));
-    FeedReplay();
-    ShowState();
-    return true;
-}
-
-void TForm1::FeedReplay()
-{
-    // Only where the run reaches a frame for the first time: behind it the timeline replays
-    // what was taken there.
-    if (!Replaying() || world.Frame != Timeline.LastFrame())
-        return;
-    while (replayNext_ < replay_.size() && replay_[replayNext_].Frame == world.Frame)
-        Timeline.Record(replay_[replayNext_++]);
-    if (world.Frame >= *replayEnd_) {
-        StopReplay();
-        SetPaused(true);
-        Notice(FromUtf8(kSessionReplayed).arg(world.Frame));
-    }
-}
-
-void TForm1::StopReplay()
-{
-    replay_.clear();
-    replayNext_ = 0;
-    replayEnd_.reset();
-}
-
-TStatus TForm1::RecordSessionTo(const std::string& path) { return Recorder.RecordTo(path); }
-
-TStatus TForm1::FinishRecording()
-{
-    const std::string path = Recorder.RecordPath();
-    if (!Recorder.Recording())
-        return TStatus::Ok();
-    if (TStatus status = Recorder.Finish(world.Frame); !status)
+    if (TStatus status = Form->FormCreate(dataDir, seed); !status)
         return status;
-    // The picture of the end frame, composed as the runner composes its last frame.
-    world.Compose();
-    const std::string picture = path + ".png";
-    if (!world.Map->BackBuffer->Bitmap.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(picture),
-                                                                                   "PNG"))
-        return TStatus::Error("Cannot save the last frame to \"" + picture + "\"");
+    if (const QPixmap ant = Form->BannerAnt(); !ant.isNull())
+        setWindowIcon(QIcon(ant));
+    // As designed where the screen has room; smaller where it has not (the playfield scales).
+    const QRect available = screen() ? screen()->availableGeometry() : QRect();
+    const QRect designed(kFormDesignedPos, sizeHint());
+    setGeometry(available.isEmpty() ? designed : FitOnScreen(designed, available, minimumSizeHint()));
+    RefreshStatus();
+    refresh_->start(kRefreshMilliseconds);
     return TStatus::Ok();
 }
 
-void TForm1::ReportRecording(const TStatus& status)
+QPoint TMainWindow::PlaceOnScreen(const QRect& frame, const QRect& available)
 {
-    if (status)
-        return;
-    // Not in the middle of a move in time: the box waits until the event loop turns.
-    QTimer::singleShot(0, this, [this, message = QString::fromStdString(status.Message())] {
-        ShowErrorReport(this, message);
-    });
+    const auto fit = [](int at, int length, int first, int room) {
+        return length >= room ? first : std::clamp(at, first, first + room - length);
+    };
+    return {fit(frame.left(), frame.width(), available.left(), available.width()),
+            fit(frame.top(), frame.height(), available.top(), available.height())};
 }
 
-void TForm1::SavePictureClick()
+QRect TMainWindow::FitOnScreen(const QRect& frame, const QRect& available, const QSize& minimum)
 {
-    if (!created_)
-        return;
-    const QString name = QStringLiteral("frame-%1.png").arg(world.Frame, 6, 10, QLatin1Char('0'));
-    QString path = QFileDialog::getSaveFileName(this, FromUtf8(kSavePictureCaption), name,
-                                                FromUtf8(kPictureFileFilter));
-    if (path.isEmpty())
-        return;
-    if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        path += QLatin1String(".png");
-    SavePictureTo(path.toStdString());
+    const QSize size = frame.size().boundedTo(available.size()).expandedTo(minimum);
+    const QRect sized(frame.topLeft(), size);
+    return {PlaceOnScreen(sized, available), size};
 }
 
-bool TForm1::SavePictureTo(const std::string& path)
+void TMainWindow::showEvent(QShowEvent* event)
 {
-    if (!frame_)
-        ShowState();
-    // The frame's top bytes are 0, which a format with alpha would take for transparent.
-    const bool saved = frame_ && frame_->convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(path), "PNG");
-    if (!saved)
-        ShowErrorReport(this, QStringLiteral("Cannot save the picture to \"%1\"").arg(QString::fromStdString(path)));
-    return saved;
+    QMainWindow::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        // The window manager's frame is known only once the window is up.
+        QTimer::singleShot(0, this, [this] { KeepOnScreen(); });
+    }
 }
 
-void TForm1::Button2Click()
+void TMainWindow::GrowForDocks()
 {
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), HelpText(), QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    // A dialog is a window of its own and would take the application's reading order.
-    box.setLayoutDirection(Qt::RightToLeft);
-    box.exec();
+    if (!screen() || isMaximized() || isFullScreen())
+        return;
+    const QSize decoration = frameGeometry().size() - size();
+    const QSize room = screen()->availableGeometry().size() - decoration;
+    resize(size().expandedTo(sizeHint()).boundedTo(room).expandedTo(size()));
+    KeepOnScreen();
 }
+
+void TMainWindow::KeepOnScreen()
+{
+    if (!screen() || isMaximized() || isFullScreen())
+        return;
+    // The frame the window manager adds counts too; the client area is what is resized.
+    const QRect frame = frameGeometry();
+    const QSize decoration = frame.size() - size();
+    const QRect fitted = FitOnScreen(frame, screen()->availableGeometry(), minimumSizeHint() + decoration);
+    if (fitted.size() != frame.size())
+        resize(fitted.size() - decoration);
+    if (fitted.topLeft() != frame.topLeft())
+        move(fitted.topLeft());
+}
+
+void TMainWindow::SetPaused(bool paused)
+{
+    Run.SetPaused(paused);
+    ShowPaused(paused);
+    RefreshStatus();
+}
+
+void TMainWindow::ShowPaused(bool paused)
+{
+    PauseAction->setText(Tr(paused ? kResumeCaption : kPauseCaption));
+    PauseAction->setIcon(style()->standardIcon(paused ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
+    if (PauseAction->isChecked() != paused) {
+        const QSignalBlocker quiet(PauseAction);
+        PauseAction->setChecked(paused);
+    }
+}
+
+void TMainWindow::SetRateIndex(int index)
+{
+    RateBox->setCurrentIndex(std::clamp(index, 0, RateBox->count() - 1));
+}
+
+void TMainWindow::GoTo(int64_t frame)
+{
+    Run.GoTo(frame);
+    ShowMoved();
+}
+
+void TMainWindow::ShowMoved()
+{
+    RefreshStatus();
+    // The frame field shows where the run is now, even while it has the keyboard.
+    const QSignalBlocker quiet(FrameBox);
+    FrameBox->setValue(ToInt(Run.World().Frame));
+}
+
+void TMainWindow::RefreshStatus()
+{
+    const TWorld& world = Run.World();
+    const TTimeline& timeline = Run.Timeline();
+    const bool paused = Run.Paused();
+
+    const TCensus census = TakeCensus(world);
+    const QString texts[] = {
+        Tr(paused ? kStatusPaused : Run.Replaying() ? kStatusReplaying : kStatusRunning),
+        Tr(kStatusFrame).arg(world.Frame),
+        Tr(kStatusRate).arg(paused ? 0 : qRound(rate_.Rate(Run.Clock()))),
+        Tr(kStatusAnts).arg(census.Ants).arg(census.Walking).arg(census.Resting).arg(census.Carrying),
+        Tr(kStatusFood).arg(world.Stats.FoodPickups).arg(world.Stats.FoodDeliveries),
+        Tr(kStatusSeed).arg(world.StartSeed),
+    };
+    bool grown = false;
+    int field = 0;
+    for (QLabel* label : {RunLabel, FrameLabel, RateLabel, AntsLabel, FoodLabel, SeedLabel})
+        grown |= SetStatusField(label, texts[field++]);
+    if (grown)
+        FitStatusFields();
+    // A session played back to its end pauses the run by itself.
+    if (PauseAction->isChecked() != paused)
+        ShowPaused(paused);
+
+    StepBackAction->setEnabled(paused && world.Frame > timeline.FirstFrame());
+    StepForwardAction->setEnabled(paused);
+    if (!TimelineSlider->isSliderDown()) {
+        const QSignalBlocker quiet(TimelineSlider);
+        TimelineSlider->setRange(ToInt(timeline.FirstFrame()), ToInt(timeline.LastFrame()));
+        TimelineSlider->setValue(ToInt(world.Frame));
+    }
+    {
+        const QSignalBlocker quiet(FrameBox);
+        FrameBox->setRange(ToInt(timeline.FirstFrame()), ToInt(timeline.LastFrame()));
+        if (!FrameBox->hasFocus())
+            FrameBox->setValue(ToInt(world.Frame));
+    }
+}
+
+} // namespace antsim

@@ -1,237 +1,158 @@
 #pragma once
-// TForm1: the designed form. A thin shell over a TWorld and its timeline: it builds the Persian,
-// right-to-left side panel, runs the frames at the chosen rate, shows them, turns mouse presses
-// and parameter entries into actions recorded on the timeline, moves about in time, and saves and
-// restores the state.
+// TMainWindow: the program's window. The designed form sits in it untouched, as its central
+// widget; around it a tool bar above puts time in the user's hands (pause, one frame forward or
+// back, reset, run rate, a timeline over the frames run so far), a second one turns on the chart
+// and the overlays, docks beside the form hold the chart and the ant inspector (hidden at first),
+// and a status bar below tells what the run is doing. A menu bar holds every command with its
+// key. It is Persian and reads right to left, or English, left to right (language.h).
 
-#include "frame_pacer.h"
-#include "observe_controls.h"
-#include "session_recorder.h"
-#include "status.h"
-#include "timeline.h"
-#include "world.h"
+#include "app/file_commands.h"
+#include "app/form.h"
+#include "app/rate_meter.h"
+#include "app/run_controller.h"
 
-#include <QGroupBox>
-#include <QPixmap>
-#include <QPoint>
-#include <QWidget>
+#include <QMainWindow>
 #include <cstdint>
-#include <functional>
-#include <optional>
+#include <memory>
 #include <string>
-#include <vector>
 
-class QAbstractButton;
-class QButtonGroup;
+class QAction;
+class QComboBox;
+class QDockWidget;
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
+class QSlider;
+class QSpinBox;
 class QTimer;
+class QToolBar;
+class QToolButton;
 
-/// A one-column radio group: a captioned box of radio buttons of which at most one is checked.
-class TRadioGroup : public QGroupBox {
+namespace antsim {
+
+class TMainMenu;
+
+class TMainWindow : public QMainWindow {
 public:
-    explicit TRadioGroup(QWidget* parent = nullptr);
-    /// Appends an item below the others.
-    void AddItem(const QString& caption);
-    int ItemCount() const;
-    /// The radio button of item `index`; null outside the items.
-    QAbstractButton* Item(int index) const;
-    /// The checked item's index; −1 when no item is checked.
-    int ItemIndex() const;
-    /// Checks item `index`; any index outside the items unchecks every item.
-    void SetItemIndex(int index);
+    /// The window with the form, the tool bar and the status bar; no simulation yet.
+    explicit TMainWindow(QWidget* parent = nullptr);
+    /// The form goes first: it listens to the run, which goes with the window's members.
+    ~TMainWindow() override;
 
-private:
-    QButtonGroup* items_ = nullptr;
-};
+    /// The form's FormCreate (the world's random source started from `seed`); then the window
+    /// takes the form's size, its icon and a place entirely on the screen. On failure the window
+    /// must not be shown.
+    TStatus Create(const std::string& dataDir = ".", uint32_t seed = 0);
 
-/// The window as designed: where it opens, and its frame (a title, a system menu, minimise and
-/// close; no maximise).
-inline constexpr QPoint kFormDesignedPos(274, 144);
-inline constexpr Qt::WindowFlags kFormWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                                    Qt::WindowCloseButtonHint;
+    /// Where a window whose frame is `frame` (placed as designed) goes: where it is when it
+    /// fits in `available`, otherwise moved the least that brings it inside; a window larger
+    /// than `available` goes to its top left corner.
+    static QPoint PlaceOnScreen(const QRect& frame, const QRect& available);
+    /// The window's frame made to fit `available`: no larger than it (never below `minimum`),
+    /// and moved the least that brings it inside.
+    static QRect FitOnScreen(const QRect& frame, const QRect& available, const QSize& minimum = {});
 
-/// The window's font: the Persian UI font shipped with the program, 11 dots high.
-QFont WindowFont();
+    /// The status bar and the timeline from the run as it is now; done on a timer, and at once
+    /// after every control.
+    void RefreshStatus();
 
-/// Shows `text` in a modal error box captioned with the application title (one "OK" button).
-void ShowErrorReport(QWidget* parent, const QString& text);
+    /// The run shown; the form and every control act on it.
+    TRunController Run;
+    TForm1* Form = nullptr;
+    /// Saving and opening states, sessions and pictures.
+    std::unique_ptr<TFileCommands> Files;
+    /// The menu bar.
+    TMainMenu* Menu = nullptr;
 
-class TForm1 : public QWidget, public TPresentTarget {
-public:
-    /// The form with its controls as designed (701 × 510 client area); no simulation yet, no
-    /// frames. Without a parent it is a window of its own at 274, 144.
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    /// The file commands, with their keys (Ctrl+S, Ctrl+O, Ctrl+Shift+S, Ctrl+Shift+O, Ctrl+P,
+    /// Ctrl+E, Ctrl+Q).
+    QAction* SaveStateAction = nullptr;
+    QAction* OpenStateAction = nullptr;
+    QAction* SaveSessionAction = nullptr;
+    QAction* OpenSessionAction = nullptr;
+    QAction* SavePictureAction = nullptr;
+    QAction* ExportVideoAction = nullptr;
+    QAction* QuitAction = nullptr;
+    /// The keys 1 … kToolCount, each picking its tool.
+    QList<QAction*> ToolActions;
 
-    /// Builds the world over the pictures in `dataDir` (and the banner when it is there), its
-    /// random source started from `seed`, starts its timeline, fits the window to the playfield
-    /// and starts the frame loop. On failure nothing runs and the window must not be shown.
-    TStatus FormCreate(const std::string& dataDir = ".", uint32_t seed = 0);
-    /// Stops the frame loop and lets go of the last frame; the world is released with the window.
-    void FormDestroy();
+    QToolBar* TimeBar = nullptr;
+    QAction* PauseAction = nullptr;
+    QAction* StepBackAction = nullptr;
+    QAction* StepForwardAction = nullptr;
+    QAction* ResetAction = nullptr;
+    QAction* FasterAction = nullptr;
+    QAction* SlowerAction = nullptr;
+    QComboBox* RateBox = nullptr;
+    QSlider* TimelineSlider = nullptr;
+    QSpinBox* FrameBox = nullptr;
 
-    /// One frame of the simulation, stepped on the timeline.
-    virtual void Tick();
-    /// Composes the world's current state and shows it.
-    void ShowState();
-    /// Keeps `frame` (the world's back buffer, alive until the next compose) and repaints the
-    /// playfield from it.
-    void PresentFrame(const QImage& frame) override;
+    QToolBar* ObserveBar = nullptr;
+    /// The playfield's zoom: in, out, and the whole picture in view.
+    QAction* ZoomInAction = nullptr;
+    QAction* ZoomOutAction = nullptr;
+    QAction* ZoomFitAction = nullptr;
+    /// The zoom shown, in percent, beside the overlays; a click shows the whole playfield.
+    QToolButton* ZoomButton = nullptr;
+    QDockWidget* ChartDock = nullptr;
+    QDockWidget* InspectorDock = nullptr;
 
-    /// Enter (13) in a parameter field applies that field only and is consumed (`key` := 0);
-    /// any other key is left to the field.
-    void Edit1KeyPress(QChar& key);
-    void Edit3KeyPress(QChar& key);
-    void Edit4KeyPress(QChar& key);
-    /// Applies the count, the craziness and the speed, each on its own.
-    void Button1Click();
-    /// Whether `edit` is marked as holding a refused entry.
-    static bool MarkedRefused(const QLineEdit* edit);
-    /// The help message in a modal box; the frames keep running behind it.
-    void Button2Click();
-    /// Applies the selected tool at client point (x, y).
-    void FormMouseDown(int32_t x, int32_t y);
-    /// One frame, shown at once; an error stops the frames until the next input.
-    void ApplicationEvents1Idle();
-
-    // ---- time ----
-    /// Stops or resumes the frames. A stopped run keeps showing its frame.
-    void SetPaused(bool paused);
-    bool Paused() const { return paused_; }
-    /// One frame forward, or back (never before the timeline's first frame), shown at once;
-    /// nothing while the frames run.
-    void StepForwardOnce();
-    void StepBackOnce();
-    /// Back to the state right after start-up, exactly as a fresh start, shown; the run goes on
-    /// or stays paused as before.
-    void ResetRun();
-    /// Goes to `frame` of the run so far (beyond its end: runs on to it), shown.
-    void GoToFrame(int64_t frame);
-    /// Frames per second, or kAsFastAsPossible: every frame stepped back to back and at most
-    /// kMaxPicturesPerSecond of them composed and shown.
-    void SetRunRate(int rate);
-    int RunRate() const { return pacer_.Rate(); }
-    /// Whether the frames are shown: not while the window is hidden or minimised.
-    bool PicturesWanted() const;
-    /// The green ant at the banner's left end, for the window's icon; null without a banner.
-    QPixmap BannerAnt() const;
-    /// Ctrl+S: the state into a file chosen in a dialog (".antstate" added when missing).
-    void SaveStateClick();
-    /// Ctrl+O: the state from a file chosen in a dialog.
-    void OpenStateClick();
-    /// Saves or restores the state; a failure is shown in an error box and changes nothing.
-    bool SaveStateTo(const std::string& path);
-    bool OpenStateFrom(const std::string& path);
-
-    // ---- sessions ----
-    /// Ctrl+Shift+S: what the user did since the run began, as a session file chosen in a dialog
-    /// (".antsession" added when missing), ending at the frame shown.
-    void SaveSessionClick();
-    /// Ctrl+Shift+O: a session file chosen in a dialog, played back from its start.
-    void OpenSessionClick();
-    /// Saves the session; a failure is shown in an error box.
-    bool SaveSessionTo(const std::string& path);
-    /// Reads and checks the whole session file, then starts the world where the session starts
-    /// and plays it back with the time controls: its actions are taken at their frames as the run
-    /// reaches them, and at its end frame the run pauses, from where the user may go on. Acting
-    /// (or resetting, or opening a state) before then ends the playback there. A bad file is
-    /// shown in an error box and changes nothing.
-    bool OpenSessionFrom(const std::string& path);
-    /// Whether an opened session is being played back: some of it is still to come.
-    bool Replaying() const { return replayEnd_.has_value(); }
-    /// From now on every event of the session also goes to the file `path` the moment it happens
-    /// (the program's --record).
-    TStatus RecordSessionTo(const std::string& path);
-    /// When recording to a file: writes the frame shown as the session's end and closes the file,
-    /// then the picture of that frame into the same name with ".png" added.
-    TStatus FinishRecording();
-    /// Ctrl+P: the frame shown, as a PNG file chosen in a dialog (".png" added when missing).
-    void SavePictureClick();
-    /// Saves the frame shown as PNG; a failure is shown in an error box.
-    bool SavePictureTo(const std::string& path);
-
-    /// Frames stepped forward since the window was created.
-    uint64_t FrameCount() const { return frameCount_; }
-    bool FramesRunning() const;
-
-    /// Called with a short Persian message for the user: why an entry was refused.
-    std::function<void(const QString&)> ShowNotice;
-
-    TWorld world;
-    TTimeline Timeline{world};
-    /// What the user does, as a session: every record, cut and reset of the timeline.
-    TSessionRecorder Recorder;
-
-    QGroupBox* GroupBox1 = nullptr;
-    QLabel* Image1 = nullptr;
-    TRadioGroup* RadioGroup1 = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QLineEdit* Edit4 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QTimer* ApplicationEvents1 = nullptr;
-    /// The chart, the inspector and the overlays; the form tells it about every frame and move.
-    TObserveControls* Observe = nullptr;
+    QLabel* FrameLabel = nullptr;
+    QLabel* RateLabel = nullptr;
+    QLabel* AntsLabel = nullptr;
+    QLabel* FoodLabel = nullptr;
+    QLabel* SeedLabel = nullptr;
+    QLabel* RunLabel = nullptr;
+    /// Messages for the user, in a place of their own beside the counters.
+    QLabel* NoticeLabel = nullptr;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;         // FormPaint
-    void mousePressEvent(QMouseEvent* event) override;    // FormMouseDown
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    /// A change of language: every text again, and the reading direction.
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildControls();
-    void FitToPicture();
-    void LoadBanner(const std::string& dataDir);
-    void StartFrames();
-    void StopFrames();
-    void ResumeFramesOnNextInput();
-    /// The frame loop's turn: the frames due at the chosen rate, then the picture when one is
-    /// due and wanted.
-    void RunDueFrames();
-    /// Runs `move` (a step or a jump in time) and shows where it lands; a failure is reported.
-    void MoveInTime(const std::function<void()>& move);
-    /// Records an entry of `edit`'s text; a refused one marks the field. Returns the reason for
-    /// a refusal, empty when the entry was taken.
-    QString Enter(QLineEdit* edit, TAction::TKind kind);
-    void MarkRefused(QLineEdit* edit, bool refused);
-    /// The value in force of the field's setting, as the field shows it.
-    QString ValueInForce(const QLineEdit* edit) const;
-    /// The value in force `edit` last showed or took.
-    QString& InForceShown(const QLineEdit* edit);
-    /// `edit` shows the value in force, unmarked.
-    void ShowValueInForce(QLineEdit* edit);
-    /// Fields whose value in force changed otherwise than by their own entry (a move in time,
-    /// a replayed action) show it, unless they are being edited.
-    void SyncValuesInForce();
-    void Notice(const QString& text);
-    /// Takes an opened session's actions due at the frame the run has just reached for the first
-    /// time; at the session's end the playback is over and the run pauses.
-    void FeedReplay();
-    /// The playback ends here: what was still to come of the session is dropped.
-    void StopReplay();
-    /// A failure to record the session, shown once the current operation is over.
-    void ReportRecording(const TStatus& status);
+    void BuildTimeBar();
+    void BuildRateControls();
+    /// The slider over the frames run so far and the frame field beside it.
+    void BuildTimeline();
+    void BuildStatusBar();
+    void BuildToolShortcuts();
+    void BuildFileActions();
+    void BuildObserveBar();
+    void BuildZoomActions();
+    /// The status bar's fields that have room, in the order they matter; the others step aside.
+    void FitStatusFields();
+    /// Shows `text` beside the counters until it is cleared or times out; empty clears it.
+    void ShowNotice(const QString& text);
+    void SetPaused(bool paused);
+    /// The pause control shows `paused`, without pausing or resuming anything.
+    void ShowPaused(bool paused);
+    void SetRateIndex(int index);
+    /// Goes to `frame` and refreshes what shows the run.
+    void GoTo(int64_t frame);
+    /// After a move in time: the status bar, the timeline and the frame field show where it went.
+    void ShowMoved();
+    /// Brings the window entirely onto its screen, now that its frame is known.
+    void KeepOnScreen();
+    /// The window grows as far as its screen allows towards the size that holds the form as
+    /// designed beside the docks shown, then stays on the screen.
+    void GrowForDocks();
 
-    const QImage* frame_ = nullptr;
-    QString countInForce_, crazinessInForce_, speedInForce_; // as last shown or entered
-    TFramePacer pacer_;
-    uint64_t frameCount_ = 0;
-    bool created_ = false;
-    bool resumeOnInput_ = false;
-    bool paused_ = false;
-    // An opened session being played back: its actions, the next one due and its end frame.
-    std::vector<TAction> replay_;
-    size_t replayNext_ = 0;
-    std::optional<int64_t> replayEnd_;
+    /// Counts the frames the run steps, for the frame rate.
+    struct TRateListener : TRunListener {
+        explicit TRateListener(TMainWindow& window) : Window(window) {}
+        void FrameStepped(const TWorld&) override;
+        void Moved(const TWorld&) override { Window.rate_.Clear(); }
+        TMainWindow& Window;
+    };
+
+    QTimer* refresh_ = nullptr;
+    QTimer* noticeTimeout_ = nullptr;
+    QTimer* sliderJump_ = nullptr; // the timeline follows a drag of its handle, a jump at a time
+    TRateMeter rate_;
+    TRateListener rateListener_{*this};
+    bool placed_ = false;
 };
+
+} // namespace antsim

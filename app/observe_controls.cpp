@@ -1,17 +1,24 @@
-#include "observe_controls.h"
+#include "app/observe_controls.h"
 
-#include "texts.h"
-#include "world.h"
+#include "app/language.h"
+#include "app/texts.h"
+#include "simulation/world.h"
 
 #include <QAction>
 #include <algorithm>
 
+namespace antsim {
+
 namespace {
 
-constexpr int kChartMinimumWidth = 540;
-constexpr int kChartMinimumHeight = 280; // below the form, on a 1024-dot-high screen
+// Beside the form on a small screen, stacked with the inspector.
+constexpr int kChartMinimumWidth = 320;
+constexpr int kChartMinimumHeight = 240;
 // The inspector changes every frame; more than this often would only cost time.
 constexpr qint64 kInspectorRefreshMs = 40;
+// Where a toggle keeps the Persian sources of its text and tip.
+constexpr const char* kTextSource = "_antsim_text_source";
+constexpr const char* kTipSource = "_antsim_tip_source";
 
 } // namespace
 
@@ -50,10 +57,24 @@ QAction* TObserveControls::MakeToggle(const char* name, const char* text, const 
     action->setShortcut(QKeySequence(key));
     // The key works wherever the keyboard is in the window, unless a field takes the letter.
     action->setShortcutContext(Qt::WindowShortcut);
-    action->setToolTip(QString::fromUtf8(tip) + QStringLiteral(" (") +
-                       QKeySequence(key).toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    action->setProperty(kTextSource, QByteArray(text));
+    action->setProperty(kTipSource, QByteArray(tip));
+    ShowToggleTexts(action);
     owner_->addAction(action);
     return action;
+}
+
+void TObserveControls::ShowToggleTexts(QAction* toggle)
+{
+    toggle->setText(Tr(toggle->property(kTextSource).toByteArray().constData()));
+    toggle->setToolTip(Tr(toggle->property(kTipSource).toByteArray().constData()) + QStringLiteral(" (") +
+                       toggle->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
+}
+
+void TObserveControls::Retranslate()
+{
+    for (QAction* toggle : {ChartAction, ActivityAction, TrafficAction, NewsAction})
+        ShowToggleTexts(toggle);
 }
 
 void TObserveControls::AfterFrame(const TWorld& world)
@@ -85,6 +106,12 @@ void TObserveControls::AfterTrackPress(const TWorld& world)
     RefreshInspector(world);
     if (Inspected() != kNoAnt && Inspected() != before && ShowInspector)
         ShowInspector();
+}
+
+void TObserveControls::Acted(const TWorld& world, const TAction& action, bool taken)
+{
+    if (taken && action.Kind == TAction::TKind::Press && action.Tool == kToolTrack)
+        AfterTrackPress(world);
 }
 
 void TObserveControls::AfterMove(const TWorld& world)
@@ -132,3 +159,5 @@ void TObserveControls::SetOverlay(TOverlay overlay, bool on)
     if (ShownChanged)
         ShownChanged();
 }
+
+} // namespace antsim

@@ -5,11 +5,12 @@
 // chart and the inspector in docks; the form calls it after each frame, press and move in time.
 // It only ever reads the world.
 
-#include "ant_inspector.h"
-#include "mark_history.h"
-#include "overlays.h"
-#include "series.h"
-#include "series_chart.h"
+#include "app/run_controller.h"
+#include "view/ant_inspector.h"
+#include "view/mark_history.h"
+#include "view/overlays.h"
+#include "view/series.h"
+#include "view/series_chart.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -19,7 +20,9 @@
 
 class QAction;
 
-class TObserveControls : public QObject {
+namespace antsim {
+
+class TObserveControls : public QObject, public TRunListener {
 public:
     /// Frames between two samples of the series.
     static constexpr int64_t kSampleEvery = 100;
@@ -43,8 +46,15 @@ public:
     /// What the playfield shows for the composed `frame` of `world`: the frame itself while
     /// nothing is drawn over it, else a copy with the overlays (alive until the next call).
     const QImage& FrameToShow(const QImage& frame, const TWorld& world);
+    // As a listener of the run: frames stepped, moves, and presses with the tracking tool.
+    void FrameStepped(const TWorld& world) override { AfterFrame(world); }
+    void Moved(const TWorld& world) override { AfterMove(world); }
+    void Acted(const TWorld& world, const TAction& action, bool taken) override;
+
     /// The inspector shows the ant `world` has at the moment.
     void RefreshInspector(const TWorld& world);
+    /// The toggles' texts and tips (with their keys) in the language in force.
+    void Retranslate();
 
     /// The ant inspected: the last one marked that is still marked; kNoAnt when none.
     TAntId Inspected() const { return Marks.Last(); }
@@ -69,6 +79,7 @@ public:
 
 private:
     QAction* MakeToggle(const char* name, const char* text, const char* tip, Qt::Key key);
+    void ShowToggleTexts(QAction* toggle);
     void SetChartShown(bool shown);
     void SetOverlay(TOverlay overlay, bool on);
     void KeepSample(const TWorld& world);
@@ -79,3 +90,5 @@ private:
     QElapsedTimer sinceRefresh_;
     int64_t lastFrame_ = -1; // the frame AfterFrame last saw
 };
+
+} // namespace antsim

@@ -1,6 +1,11 @@
-#include "texts.h"
+#include "app/texts.h"
+
+#include "app/language.h"
 
 #include <QStringList>
+#include <algorithm>
+
+namespace antsim {
 
 // Every text is UTF-8, copied character for character from the Persian originals: they spell yeh
 // as U+064A and kaf as U+06A9, so they must not be retyped with Persian keyboard letters.
@@ -11,145 +16,247 @@ constexpr const char* kCredit = "antsim";
 constexpr const char* kCreditYear = "2026";
 constexpr const char* kSegment = " - ";
 constexpr const char* kHelpSeparator = "\n\r\n\r";
-constexpr const char* kContactWeb = "https://antsim.example.org";
-constexpr const char* kContactMail = "antsim@example.org";
+// Bidirectional marks: a line's own direction, and a left-to-right run kept apart from the words
+// around it.
+constexpr char16_t kRightToLeftMark = 0x200F;
+constexpr char16_t kLeftToRightMark = 0x200E;
+constexpr char16_t kLeftToRightIsolate = 0x2066;
+constexpr char16_t kPopDirectionalIsolate = 0x2069;
 
-constexpr const char* kFormCaptionText = "شبيه سازي رفتار مورچه ها"; // simulation of the behaviour of ants
-constexpr const char* kApplicationTitleText = "شبيه سازي مورچه"; // ant simulation
+constexpr const char* kFormCaptionText = QT_TRANSLATE_NOOP("antsim", "شبيه سازي رفتار مورچه ها"); // simulation of the behaviour of ants
+constexpr const char* kApplicationTitleText = QT_TRANSLATE_NOOP("antsim", "شبيه سازي مورچه"); // ant simulation
 
 // The four numbered items of the help message.
 constexpr const char* kHelpItems[] = {
-    " 1 - سرعت شبيه سازي بستگي به قدرت پردازشگر دارد، اگر خيلي آهسته بود، تعداد مورچه ها را کم کنيد ",
-    " 2 - محدوده پيشنهادي : تعداد ( 1000 تا 5000 ) ، ديوانگي ( 0 تا 0.8 )، سرعت ( 0.5 تا 4 )ه",
-    " 3 - شما مي توانيد مقدار دلخواه خود را با مسئوليت خود وارد کنيد ",
-    " 4 - لطفا مقدار منفي وارد نکنيد ... خب ؟",
+    QT_TRANSLATE_NOOP("antsim", " 1 - سرعت شبيه سازي بستگي به قدرت پردازشگر دارد، اگر خيلي آهسته بود، تعداد مورچه ها را کم کنيد "),
+    QT_TRANSLATE_NOOP("antsim", " 2 - محدوده پيشنهادي : تعداد ( 1000 تا 5000 ) ، ديوانگي ( 0 تا 0.8 )، سرعت ( 0.5 تا 4 )ه"),
+    QT_TRANSLATE_NOOP("antsim", " 3 - شما مي توانيد مقدار دلخواه خود را با مسئوليت خود وارد کنيد "),
+    QT_TRANSLATE_NOOP("antsim", " 4 - لطفا مقدار منفي وارد نکنيد ... خب ؟"),
 };
 
 // The keyboard shortcuts, as the help message lists them.
 constexpr const char* kHelpShortcuts[] = {
-    " کلیدهای میانبر:",
-    "فاصله: توقف / ادامه",
-    "پیکان راست / چپ: یک فریم به جلو / عقب (هنگام توقف)",
-    "Ctrl+R: از نو، درست مانند اجرای تازه",
-    "+ / −: اجرای تندتر / کندتر",
-    "1 تا 6: انتخاب ابزار",
-    "Ctrl+S / Ctrl+O: ذخیره / بازکردن وضعیت",
-    "Ctrl+Shift+S / Ctrl+Shift+O: ذخیره / بازکردن جلسه",
-    "Ctrl+P: ذخیرهٔ تصویر فریم",
+    QT_TRANSLATE_NOOP("antsim", " کلیدهای میانبر:"),
+    QT_TRANSLATE_NOOP("antsim", "فاصله: توقف / ادامه"),
+    QT_TRANSLATE_NOOP("antsim", "پیکان راست / چپ: یک فریم به جلو / عقب (هنگام توقف)"),
+    QT_TRANSLATE_NOOP("antsim", "Ctrl+R: از نو، درست مانند اجرای تازه"),
+    QT_TRANSLATE_NOOP("antsim", "+ / −: اجرای تندتر / کندتر"),
+    QT_TRANSLATE_NOOP("antsim", "Ctrl+S / Ctrl+O: ذخیره / بازکردن وضعیت"),
+    QT_TRANSLATE_NOOP("antsim", "Ctrl+Shift+S / Ctrl+Shift+O: ذخیره / بازکردن جلسه"),
+    QT_TRANSLATE_NOOP("antsim", "Ctrl+P: ذخیرهٔ تصویر فریم"),
 };
+
+// The help's line on the tool keys (%1: the last key) and where it goes among the shortcuts.
+constexpr const char* kToolKeys = QT_TRANSLATE_NOOP("antsim", "1 تا %1: انتخاب ابزار");
+constexpr qsizetype kToolKeysLine = 5;
+// The help's last shortcut line, on what the playfield does not show, and its line on the guide.
+constexpr const char* kObserveKeys =
+    QT_TRANSLATE_NOOP("antsim", "C / A / T / N: نمودار / کار مورچه‌ها / رفت‌وآمد / خبرها"); // chart / tasks / traffic / news
+constexpr const char* kHelpGuide = QT_TRANSLATE_NOOP(
+    "antsim", "راهنمای کامل برنامه همراه آن است: منوی راهنما ← راهنمای برنامه (F1)"); // the full guide ships with the program: Help → guide (F1)
 
 } // namespace
 
-const char* const kCountRefused = "تعداد پذیرفته نشد: عددی درست از 0 تا 100000 بنویسید"; // count refused: a whole number 0 … 100000
-const char* const kCrazinessRefused = "دیوانگی پذیرفته نشد: یک عدد بنویسید"; // craziness refused: a number
-const char* const kSpeedRefused = "سرعت پذیرفته نشد: عددی به جز صفر بنویسید"; // speed refused: a number other than 0
-const char* const kNoticeSeparator = "؛ ";
+const char* const kCountRefused = QT_TRANSLATE_NOOP("antsim", "تعداد پذیرفته نشد: عددی درست از 0 تا 100000 بنویسید"); // count refused: a whole number 0 … 100000
+const char* const kCrazinessRefused = QT_TRANSLATE_NOOP("antsim", "دیوانگی پذیرفته نشد: یک عدد بنویسید"); // craziness refused: a number
+// speed refused: a number other than 0 whose size is at most %1 (the longest step the playfield holds)
+const char* const kSpeedRefused = QT_TRANSLATE_NOOP("antsim", "سرعت پذیرفته نشد: عددی به جز صفر بنویسید که اندازه‌اش از %1 بیشتر نباشد");
+const char* const kNoticeSeparator = QT_TRANSLATE_NOOP("antsim", "؛ ");
 
-const char* const kTimeBarCaption = "زمان"; // time
-const char* const kPauseCaption = "توقف"; // pause
-const char* const kResumeCaption = "ادامه"; // resume
-const char* const kPauseTip = "توقف یا ادامهٔ اجرا (فاصله)"; // pause or resume (Space)
-const char* const kStepBackCaption = "فریم قبل"; // previous frame
-const char* const kStepBackTip = "یک فریم به عقب، هنگام توقف (پیکان چپ)"; // one frame back, while paused (Left)
-const char* const kStepForwardCaption = "فریم بعد"; // next frame
-const char* const kStepForwardTip = "یک فریم به جلو، هنگام توقف (پیکان راست)"; // one frame forward, while paused (Right)
-const char* const kResetCaption = "از نو"; // anew
-const char* const kResetTip = "بازگشت به وضعیت آغاز، درست مانند اجرای تازه (Ctrl+R)"; // back to the start (Ctrl+R)
-const char* const kRateCaption = "فریم در ثانیه"; // frames per second
-const char* const kRateTip = "سرعت اجرا: چند فریم در ثانیه (+ / −)"; // run rate (+ / −)
-const char* const kAsFastAsPossibleCaption = "حداکثر"; // as fast as possible
-const char* const kTimelineTip = "خط زمان: بکشید تا به هر فریمِ اجراشده بروید"; // drag to any frame run
-const char* const kFrameBoxTip = "شمارهٔ فریم: بنویسید و Enter بزنید تا به آن فریم بروید"; // type a frame, Enter
-const char* const kToolShortcutTip = "ابزار %1"; // tool %1
+const char* const kTimeBarCaption = QT_TRANSLATE_NOOP("antsim", "زمان"); // time
+const char* const kPauseCaption = QT_TRANSLATE_NOOP("antsim", "توقف"); // pause
+const char* const kResumeCaption = QT_TRANSLATE_NOOP("antsim", "ادامه"); // resume
+const char* const kPauseTip = QT_TRANSLATE_NOOP("antsim", "توقف یا ادامهٔ اجرا (فاصله)"); // pause or resume (Space)
+const char* const kStepBackCaption = QT_TRANSLATE_NOOP("antsim", "فریم قبل"); // previous frame
+const char* const kStepBackTip = QT_TRANSLATE_NOOP("antsim", "یک فریم به عقب، هنگام توقف (پیکان چپ)"); // one frame back, while paused (Left)
+const char* const kStepForwardCaption = QT_TRANSLATE_NOOP("antsim", "فریم بعد"); // next frame
+const char* const kStepForwardTip = QT_TRANSLATE_NOOP("antsim", "یک فریم به جلو، هنگام توقف (پیکان راست)"); // one frame forward, while paused (Right)
+const char* const kResetCaption = QT_TRANSLATE_NOOP("antsim", "از نو"); // anew
+const char* const kResetTip = QT_TRANSLATE_NOOP("antsim", "بازگشت به وضعیت آغاز، درست مانند اجرای تازه (Ctrl+R)"); // back to the start (Ctrl+R)
+const char* const kRateCaption = QT_TRANSLATE_NOOP("antsim", "فریم در ثانیه"); // frames per second
+const char* const kRateTip = QT_TRANSLATE_NOOP("antsim", "سرعت اجرا: چند فریم در ثانیه (+ / −)"); // run rate (+ / −)
+const char* const kAsFastAsPossibleCaption = QT_TRANSLATE_NOOP("antsim", "حداکثر"); // as fast as possible
+const char* const kTimelineTip = QT_TRANSLATE_NOOP("antsim", "خط زمان: بکشید تا به هر فریمِ اجراشده بروید"); // drag to any frame run
+const char* const kFrameBoxTip = QT_TRANSLATE_NOOP("antsim", "شمارهٔ فریم: بنویسید و Enter بزنید تا به آن فریم بروید"); // type a frame, Enter
+const char* const kToolShortcutTip = QT_TRANSLATE_NOOP("antsim", "ابزار %1"); // tool %1
+const char* const kFasterCaption = QT_TRANSLATE_NOOP("antsim", "تندتر"); // faster
+const char* const kSlowerCaption = QT_TRANSLATE_NOOP("antsim", "کندتر"); // slower
 
-const char* const kStatusFrame = "فریم %1"; // frame
-const char* const kStatusFrameTip = "شمارهٔ فریمِ نمایش‌داده‌شده"; // the frame shown
-const char* const kStatusRate = "%1 فریم در ثانیه"; // frames per second
-const char* const kStatusRateTip = "فریم‌های اجراشده در ثانیهٔ گذشته"; // frames run in the last second
-const char* const kStatusAnts = "مورچه‌ها %1: در راه %2، در استراحت %3، با غذا %4"; // ants: walking, resting, with food
-const char* const kStatusAntsTip = "شمار مورچه‌ها: در راه، در استراحت و در حال بردن غذا"; // ants walking, resting, carrying food
-const char* const kStatusFood = "برداشت غذا %1، رسیده به لانه %2"; // food picked up, delivered
-const char* const kStatusFoodTip = "بارهای غذای برداشته‌شده و به لانه رسیده از آغاز"; // loads picked up and delivered since the start
-const char* const kStatusSeed = "بذر %1"; // seed
-const char* const kStatusSeedTip = "بذر تصادفیِ این اجرا"; // the run's random seed
-const char* const kStatusRunning = "در حال اجرا"; // running
-const char* const kStatusPaused = "متوقف"; // paused
-const char* const kStatusReplaying = "در حال پخش جلسه"; // playing a session back
-const char* const kStatusRunTip = "اجرا یا توقف"; // running or paused
+const char* const kFileMenuCaption = QT_TRANSLATE_NOOP("antsim", "پرونده"); // file
+const char* const kOpenStateItem = QT_TRANSLATE_NOOP("antsim", "بازکردن وضعیت…"); // open a state…
+const char* const kOpenSessionItem = QT_TRANSLATE_NOOP("antsim", "بازکردن جلسه…"); // open a session…
+const char* const kRecentMenuCaption = QT_TRANSLATE_NOOP("antsim", "پرونده‌های اخیر"); // recent files
+const char* const kRecentClearItem = QT_TRANSLATE_NOOP("antsim", "پاک‌کردن فهرست"); // clear the list
+const char* const kRecentEmptyItem = QT_TRANSLATE_NOOP("antsim", "(خالی)"); // (empty)
+const char* const kSaveStateItem = QT_TRANSLATE_NOOP("antsim", "ذخیرهٔ وضعیت…"); // save the state…
+const char* const kSaveSessionItem = QT_TRANSLATE_NOOP("antsim", "ذخیرهٔ جلسه…"); // save the session…
+const char* const kSavePictureItem = QT_TRANSLATE_NOOP("antsim", "ذخیرهٔ تصویر فریم…"); // save the frame's picture…
+const char* const kExportVideoItem = QT_TRANSLATE_NOOP("antsim", "ساخت ویدیو از فریم‌های اجراشده…"); // a video of the frames run so far…
+const char* const kQuitItem = QT_TRANSLATE_NOOP("antsim", "خروج"); // quit
+const char* const kViewMenuCaption = QT_TRANSLATE_NOOP("antsim", "نما"); // view
+const char* const kToolBarsMenuCaption = QT_TRANSLATE_NOOP("antsim", "نوارها و پنجره‌ها"); // bars and docks
+const char* const kLanguageMenuCaption = QT_TRANSLATE_NOOP("antsim", "زبان"); // language
+const char* const kPersianItem = QT_TRANSLATE_NOOP("antsim", "فارسی"); // Persian
+const char* const kEnglishItem = QT_TRANSLATE_NOOP("antsim", "انگلیسی (English)"); // English
+const char* const kSimulationMenuCaption = QT_TRANSLATE_NOOP("antsim", "شبیه‌سازی"); // simulation
+const char* const kRateMenuCaption = QT_TRANSLATE_NOOP("antsim", "سرعت اجرا"); // run rate
+const char* const kToolMenuCaption = QT_TRANSLATE_NOOP("antsim", "ابزار"); // tool
+const char* const kHelpMenuCaption = QT_TRANSLATE_NOOP("antsim", "راهنما"); // help
+const char* const kGuideItem = QT_TRANSLATE_NOOP("antsim", "راهنمای برنامه"); // the guide
+const char* const kKeysItem = QT_TRANSLATE_NOOP("antsim", "کلیدها و محدوده‌ها…"); // keys and ranges…
+const char* const kAboutItem = QT_TRANSLATE_NOOP("antsim", "دربارهٔ برنامه…"); // about the program…
+const char* const kAboutQtItem = QT_TRANSLATE_NOOP("antsim", "دربارهٔ Qt…"); // about Qt…
 
-const char* const kSaveStateCaption = "ذخیره وضعیت شبیه‌سازی"; // save the simulation's state
-const char* const kOpenStateCaption = "بازکردن وضعیت شبیه‌سازی"; // open a simulation's state
-const char* const kStateFileFilter = "وضعیت شبیه‌سازی (*.antstate)"; // simulation state
-const char* const kSaveSessionCaption = "ذخیرهٔ جلسه"; // save the session
-const char* const kOpenSessionCaption = "بازکردن جلسه"; // open a session
-const char* const kSessionFileFilter = "جلسهٔ شبیه‌سازی (*.antsession)"; // simulation session
-const char* const kSavePictureCaption = "ذخیرهٔ تصویر فریم"; // save the frame's picture
-const char* const kPictureFileFilter = "تصویر PNG (*.png)"; // PNG picture
-const char* const kSessionOpened = "پخش جلسه تا فریم %1"; // playing the session up to frame %1
-const char* const kSessionReplayed = "جلسه تا فریم %1 پخش شد"; // the session was played up to frame %1
+const char* const kStateSaved = QT_TRANSLATE_NOOP("antsim", "وضعیت در «%1» ذخیره شد"); // the state was saved in %1
+const char* const kSessionSaved = QT_TRANSLATE_NOOP("antsim", "جلسه در «%1» ذخیره شد"); // the session was saved in %1
+const char* const kPictureSaved = QT_TRANSLATE_NOOP("antsim", "تصویر فریم در «%1» ذخیره شد"); // the picture was saved in %1
+const char* const kStateOpened = QT_TRANSLATE_NOOP("antsim", "وضعیت «%1» باز شد"); // the state %1 was opened
+const char* const kVideoSaved = QT_TRANSLATE_NOOP("antsim", "ویدیو در «%1» ذخیره شد"); // the video was saved in %1
+const char* const kVideoStarted = QT_TRANSLATE_NOOP("antsim", "ساخت ویدیوی «%1»؛ اجرا ادامه دارد"); // making the video %1; the run goes on
+const char* const kVideoBusy = QT_TRANSLATE_NOOP("antsim", "ویدیوی دیگری در حال ساخت است"); // another video is being made
+const char* const kExportVideoCaption = QT_TRANSLATE_NOOP("antsim", "ساخت ویدیو از فریم‌های اجراشده"); // a video of the frames run so far
+const char* const kVideoFileFilter = QT_TRANSLATE_NOOP("antsim", "ویدیو MP4 (*.mp4);;تصویر متحرک GIF (*.gif)"); // MP4 video;;animated GIF
+const char* const kVideoFailed = QT_TRANSLATE_NOOP("antsim", "ویدیوی «%1» ساخته نشد. پیام برنامهٔ سازنده در جزئیات است."); // the video %1 was not made; the maker's message is in the details
+const char* const kVideoNoRunner = QT_TRANSLATE_NOOP("antsim", "برنامهٔ antsim-run که ویدیو را می‌سازد در «%1» نیست."); // antsim-run is not in %1
+const char* const kNothingToExport = QT_TRANSLATE_NOOP("antsim", "هنوز فریمی اجرا نشده است"); // no frame has run yet
+const char* const kRecentMissing = QT_TRANSLATE_NOOP("antsim", "پروندهٔ «%1» دیگر نیست"); // the file %1 is no longer there
 
-const char* const kObserveBarCaption = "آنچه مورچه‌ها می‌دانند"; // what the ants know
-const char* const kChartDockCaption = "نمودار غذا و خبر"; // chart of food and news
-const char* const kInspectorDockCaption = "مورچهٔ ردگیری‌شده"; // the tracked ant
-const char* const kChartActionText = "نمودار"; // chart
-const char* const kChartActionTip = "نمودار غذای رسیده به لانه، مورچه‌های حامل غذا و خبرهای رسیده"; // chart of food brought home, ants carrying food and news passed
-const char* const kActivityActionText = "کار مورچه‌ها"; // what the ants do
+const char* const kGuideCaption = QT_TRANSLATE_NOOP("antsim", "راهنمای برنامه"); // the guide
+const char* const kGuideMissing = QT_TRANSLATE_NOOP("antsim", "راهنمای برنامه پیدا نشد. جاهایی که جست‌وجو شد:\n%1"); // the guide was not found; looked for in: %1
+const char* const kAboutCaption = QT_TRANSLATE_NOOP("antsim", "دربارهٔ برنامه"); // about the program
+const char* const kAboutText = QT_TRANSLATE_NOOP(
+    "antsim", "شبیه‌سازی رفتار مورچه‌ها، نسخهٔ %1\nبذر تصادفیِ این اجرا: %2"); // simulation of ant behaviour, version %1; this run's seed: %2
+const char* const kAboutLicences = QT_TRANSLATE_NOOP(
+    "antsim",
+    "قلم پنجره: Vazirmatn UI، پروانهٔ SIL Open Font License 1.1 (متن کامل در جزئیات)\n"
+    "قلم واژهٔ آغاز مورچه‌ها: DejaVu Sans از سیستم، پروانهٔ Bitstream Vera\n"
+    "کتابخانه‌ها: Qt %1 با پروانهٔ LGPL v3؛ libjpeg-turbo با IJG و BSD؛\n"
+    "FreeType با FreeType License؛ zlib با zlib License\n"
+    "ساخت ویدیو: برنامهٔ ffmpeg اگر نصب باشد، با LGPL یا GPL"); // the window's font (OFL 1.1, whole text in the details); the start word's font; the libraries; ffmpeg for videos
+
+const char* const kStatusFrame = QT_TRANSLATE_NOOP("antsim", "فریم %1"); // frame
+const char* const kStatusFrameTip = QT_TRANSLATE_NOOP("antsim", "شمارهٔ فریمِ نمایش‌داده‌شده"); // the frame shown
+const char* const kStatusRate = QT_TRANSLATE_NOOP("antsim", "%1 فریم در ثانیه"); // frames per second
+const char* const kStatusRateTip = QT_TRANSLATE_NOOP("antsim", "فریم‌های اجراشده در ثانیهٔ گذشته"); // frames run in the last second
+const char* const kStatusAnts = QT_TRANSLATE_NOOP("antsim", "مورچه‌ها %1: در راه %2، در استراحت %3، با غذا %4"); // ants: walking, resting, with food
+const char* const kStatusAntsTip = QT_TRANSLATE_NOOP("antsim", "شمار مورچه‌ها: در راه، در استراحت و در حال بردن غذا"); // ants walking, resting, carrying food
+const char* const kStatusFood = QT_TRANSLATE_NOOP("antsim", "برداشت غذا %1، رسیده به لانه %2"); // food picked up, delivered
+const char* const kStatusFoodTip = QT_TRANSLATE_NOOP("antsim", "بارهای غذای برداشته‌شده و به لانه رسیده از آغاز"); // loads picked up and delivered since the start
+const char* const kStatusSeed = QT_TRANSLATE_NOOP("antsim", "بذر %1"); // seed
+const char* const kStatusSeedTip = QT_TRANSLATE_NOOP("antsim", "بذر تصادفیِ این اجرا"); // the run's random seed
+const char* const kStatusRunning = QT_TRANSLATE_NOOP("antsim", "در حال اجرا"); // running
+const char* const kStatusPaused = QT_TRANSLATE_NOOP("antsim", "متوقف"); // paused
+const char* const kStatusReplaying = QT_TRANSLATE_NOOP("antsim", "در حال پخش جلسه"); // playing a session back
+const char* const kStatusRunTip = QT_TRANSLATE_NOOP("antsim", "اجرا یا توقف"); // running or paused
+
+const char* const kSaveStateCaption = QT_TRANSLATE_NOOP("antsim", "ذخیره وضعیت شبیه‌سازی"); // save the simulation's state
+const char* const kOpenStateCaption = QT_TRANSLATE_NOOP("antsim", "بازکردن وضعیت شبیه‌سازی"); // open a simulation's state
+const char* const kStateFileFilter = QT_TRANSLATE_NOOP("antsim", "وضعیت شبیه‌سازی (*.antstate)"); // simulation state
+const char* const kSaveSessionCaption = QT_TRANSLATE_NOOP("antsim", "ذخیرهٔ جلسه"); // save the session
+const char* const kOpenSessionCaption = QT_TRANSLATE_NOOP("antsim", "بازکردن جلسه"); // open a session
+const char* const kSessionFileFilter = QT_TRANSLATE_NOOP("antsim", "جلسهٔ شبیه‌سازی (*.antsession)"); // simulation session
+const char* const kSavePictureCaption = QT_TRANSLATE_NOOP("antsim", "ذخیرهٔ تصویر فریم"); // save the frame's picture
+const char* const kPictureFileFilter = QT_TRANSLATE_NOOP("antsim", "تصویر PNG (*.png)"); // PNG picture
+const char* const kSessionOpened = QT_TRANSLATE_NOOP("antsim", "پخش جلسه تا فریم %1"); // playing the session up to frame %1
+const char* const kSessionReplayed = QT_TRANSLATE_NOOP("antsim", "جلسه تا فریم %1 پخش شد"); // the session was played up to frame %1
+const char* const kSessionCutShort = QT_TRANSLATE_NOOP("antsim", "خط %1 جلسه ناتمام بود و کنار گذاشته شد"); // line %1 of the session was incomplete and was left out
+const char* const kLastFrameReached = QT_TRANSLATE_NOOP("antsim", "به آخرین فریم ممکن (%1) رسید"); // reached the last possible frame (%1)
+
+const char* const kObserveBarCaption = QT_TRANSLATE_NOOP("antsim", "آنچه مورچه‌ها می‌دانند"); // what the ants know
+const char* const kChartDockCaption = QT_TRANSLATE_NOOP("antsim", "نمودار غذا و خبر"); // chart of food and news
+const char* const kInspectorDockCaption = QT_TRANSLATE_NOOP("antsim", "مورچهٔ ردگیری‌شده"); // the tracked ant
+const char* const kChartActionText = QT_TRANSLATE_NOOP("antsim", "نمودار"); // chart
+const char* const kChartActionTip = QT_TRANSLATE_NOOP("antsim", "نمودار غذای رسیده به لانه، مورچه‌های حامل غذا و خبرهای رسیده"); // chart of food brought home, ants carrying food and news passed
+const char* const kActivityActionText = QT_TRANSLATE_NOOP("antsim", "کار مورچه‌ها"); // what the ants do
 const char* const kActivityActionTip =
-    "رنگ هر مورچه بنا به کارش: آبی به سوی غذا، نارنجی با غذا به سوی لانه، زرد در حال برداشتن غذا، "
-    "خاکستری در استراحت"; // each ant's colour by its task: blue towards food, orange carrying food home, yellow taking food, grey resting
-const char* const kTrafficActionText = "رفت‌وآمد"; // traffic
-const char* const kTrafficActionTip = "نقشهٔ رفت‌وآمد مورچه‌ها در چند صد فریم اخیر"; // where the ants walked in the last few hundred frames
-const char* const kNewsActionText = "خبرها"; // news
-const char* const kNewsActionTip = "درخششی کوتاه هر جا که خبری از مورچه‌ای به مورچهٔ دیگر می‌رسد"; // a short flash wherever news passes from one ant to another
+    QT_TRANSLATE_NOOP("antsim", "رنگ هر مورچه بنا به کارش: آبی به سوی غذا، نارنجی با غذا به سوی لانه، زرد در حال برداشتن غذا، "
+                                "خاکستری در استراحت"); // each ant's colour by its task: blue towards food, orange carrying food home, yellow taking food, grey resting
+const char* const kTrafficActionText = QT_TRANSLATE_NOOP("antsim", "رفت‌وآمد"); // traffic
+const char* const kTrafficActionTip = QT_TRANSLATE_NOOP("antsim", "نقشهٔ رفت‌وآمد مورچه‌ها در چند صد فریم اخیر"); // where the ants walked in the last few hundred frames
+const char* const kNewsActionText = QT_TRANSLATE_NOOP("antsim", "خبرها"); // news
+const char* const kNewsActionTip = QT_TRANSLATE_NOOP("antsim", "درخششی کوتاه هر جا که خبری از مورچه‌ای به مورچهٔ دیگر می‌رسد"); // a short flash wherever news passes from one ant to another
 
-const char* const kGroupBox1Caption = " امکانات "; // options
-const char* const kRadioGroup1Caption = " اشياء / افعال "; // objects / actions
-const char* const kGroupBox2Caption = " پارامتر ها "; // parameters
-const char* const kLabel1Caption = "تعداد"; // count
-const char* const kLabel3Caption = "ديوانگي"; // craziness
-const char* const kLabel4Caption = "سرعت"; // speed
-const char* const kButton1Caption = "اعمال گزينه"; // apply
-const char* const kButton2Caption = "راهنما"; // help
+const char* const kGroupBox1Caption = QT_TRANSLATE_NOOP("antsim", " امکانات "); // options
+const char* const kRadioGroup1Caption = QT_TRANSLATE_NOOP("antsim", " اشياء / افعال "); // objects / actions
+const char* const kGroupBox2Caption = QT_TRANSLATE_NOOP("antsim", " پارامتر ها "); // parameters
+const char* const kZoomInCaption = QT_TRANSLATE_NOOP("antsim", "بزرگ‌نمایی"); // zoom in
+const char* const kZoomInTip = QT_TRANSLATE_NOOP("antsim", "نمای نزدیک‌تر زمین بازی (Ctrl+= یا چرخ موس)"); // closer (Ctrl+= or the wheel)
+const char* const kZoomOutCaption = QT_TRANSLATE_NOOP("antsim", "کوچک‌نمایی"); // zoom out
+const char* const kZoomOutTip = QT_TRANSLATE_NOOP("antsim", "نمای دورتر زمین بازی (Ctrl+−)"); // farther (Ctrl+−)
+const char* const kZoomFitCaption = QT_TRANSLATE_NOOP("antsim", "همهٔ زمین"); // the whole playfield
+const char* const kZoomFitTip = QT_TRANSLATE_NOOP("antsim", "همهٔ زمین بازی در نما (Ctrl+0)"); // the whole playfield in view (Ctrl+0)
+const char* const kStatusZoom = QT_TRANSLATE_NOOP("antsim", "بزرگ‌نمایی %1٪"); // zoom %1 percent
+const char* const kStatusZoomTip = QT_TRANSLATE_NOOP("antsim", "بزرگ‌نمایی زمین بازی؛ چرخ موس، Ctrl+= و Ctrl+− آن را تغییر می‌دهند، Ctrl+0 همه را نشان می‌دهد؛ دکمهٔ میانی موس نما را جابه‌جا می‌کند"); // the zoom: the wheel, Ctrl+= and Ctrl+− change it, Ctrl+0 shows all; the middle button pans
+const char* const kLabel1Caption = QT_TRANSLATE_NOOP("antsim", "تعداد"); // count
+const char* const kLabel3Caption = QT_TRANSLATE_NOOP("antsim", "ديوانگي"); // craziness
+const char* const kLabel4Caption = QT_TRANSLATE_NOOP("antsim", "سرعت"); // speed
+const char* const kButton1Caption = QT_TRANSLATE_NOOP("antsim", "اعمال گزينه"); // apply
+const char* const kButton2Caption = QT_TRANSLATE_NOOP("antsim", "راهنما"); // help
 
-const char* const kToolCaptions[kToolCaptionCount] = {
-    "مانع", // obstacle
-    "غذا", // food
-    "حفره", // hole (nest)
-    "ترس...", // fear...
-    "حذف مانع", // remove obstacle
-    "ردگيري", // tracking
+const char* const kToolCaptions[kToolCount] = {
+    QT_TRANSLATE_NOOP("antsim", "مانع"), // obstacle
+    QT_TRANSLATE_NOOP("antsim", "غذا"), // food
+    QT_TRANSLATE_NOOP("antsim", "حفره"), // hole (nest)
+    QT_TRANSLATE_NOOP("antsim", "ترس..."), // fear...
+    QT_TRANSLATE_NOOP("antsim", "حذف مانع"), // remove obstacle
+    QT_TRANSLATE_NOOP("antsim", "ردگيري"), // tracking
 };
 
 const char* const kMemo1Lines[kMemo1LineCount] = {
-    "به ما اندکي غذا بدهيد، حفره ها، موانع و غيره راتعيين کنيد و ",
-    "سپس اندکي نيز صبر کنيد تا ... جادو عمل کند",
-    "هيچ مورچه اي به درستي نمي داندچه چيزي کجا قرار داده شده ",
-    "است، مقدار حافظه ما نيز بسيار کم مي باشد",
-    "همچنين اين برنامه نويس تنبل نيز به ما کمک نمي کند",
-    "آنچه ما مورچه ها مي دانيم شامل موارد زير است",
-    "- مقدار کوتاهي از آخرين مسيري که طي نموده ايم",
-    "- مدت زماني که به دنبال اهداف خود (غذا/حفره) بوده ايم",
-    "- و ما اين اطلاعات را به همه کساني که در راهملاقات مي کنيم ",
-    "مي گوئيم",
+    QT_TRANSLATE_NOOP("antsim", "به ما اندکي غذا بدهيد، حفره ها، موانع و غيره راتعيين کنيد و "),
+    QT_TRANSLATE_NOOP("antsim", "سپس اندکي نيز صبر کنيد تا ... جادو عمل کند"),
+    QT_TRANSLATE_NOOP("antsim", "هيچ مورچه اي به درستي نمي داندچه چيزي کجا قرار داده شده "),
+    QT_TRANSLATE_NOOP("antsim", "است، مقدار حافظه ما نيز بسيار کم مي باشد"),
+    QT_TRANSLATE_NOOP("antsim", "همچنين اين برنامه نويس تنبل نيز به ما کمک نمي کند"),
+    QT_TRANSLATE_NOOP("antsim", "آنچه ما مورچه ها مي دانيم شامل موارد زير است"),
+    QT_TRANSLATE_NOOP("antsim", "- مقدار کوتاهي از آخرين مسيري که طي نموده ايم"),
+    QT_TRANSLATE_NOOP("antsim", "- مدت زماني که به دنبال اهداف خود (غذا/حفره) بوده ايم"),
+    QT_TRANSLATE_NOOP("antsim", "- و ما اين اطلاعات را به همه کساني که در راهملاقات مي کنيم "),
+    QT_TRANSLATE_NOOP("antsim", "مي گوئيم"),
 };
 
-QString FormCaption()
-{
-    return QString::fromUtf8(kFormCaptionText) + kSegment + kCredit + kSegment + kCreditYear;
-}
+QString FormCaption() { return Tr(kFormCaptionText) + kSegment + kCredit + kSegment + kCreditYear; }
 
-QString ApplicationTitle() { return QString::fromUtf8(kApplicationTitleText) + kSegment + kCredit; }
+QString ApplicationTitle() { return Tr(kApplicationTitleText) + kSegment + kCredit; }
 
 QString HelpText()
 {
     QString text;
     for (const char* item : kHelpItems)
-        text += QString::fromUtf8(item) + kHelpSeparator;
+        text += Tr(item) + kHelpSeparator;
     QStringList shortcuts;
     for (const char* line : kHelpShortcuts)
-        shortcuts << QString::fromUtf8(line);
+        shortcuts << Tr(line);
+    // After the rate, the keys that pick a tool: as many as there are tools.
+    shortcuts.insert(kToolKeysLine, Tr(kToolKeys).arg(kToolCount));
+    shortcuts << Tr(kObserveKeys);
     text += shortcuts.join(QLatin1Char('\n')) + kHelpSeparator;
-    text += QString::fromUtf8(kContactWeb) + kHelpSeparator;
-    text += QString::fromUtf8(kContactMail) + kHelpSeparator;
+    text += Tr(kHelpGuide) + kHelpSeparator;
     return text + ' ';
 }
+
+QString HelpBoxText(const QString& text, Qt::LayoutDirection direction)
+{
+    const bool rightToLeft = direction == Qt::RightToLeft;
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        if (rightToLeft) {
+            // Keys written in Latin letters or signs ("Ctrl+Shift+S / Ctrl+Shift+O", "+ / −")
+            // before the colon: one left-to-right run, so that they read as typed.
+            const qsizetype colon = line.indexOf(QLatin1Char(':'));
+            const QString keys = colon > 0 ? line.left(colon) : QString();
+            const bool latinKeys = !keys.trimmed().isEmpty() &&
+                                   std::none_of(keys.begin(), keys.end(), [](QChar c) {
+                                       return c.script() == QChar::Script_Arabic;
+                                   });
+            if (latinKeys)
+                line = QChar(kLeftToRightIsolate) + keys + QChar(kPopDirectionalIsolate) + line.mid(colon);
+        }
+        line.prepend(QChar(rightToLeft ? kRightToLeftMark : kLeftToRightMark));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace antsim

@@ -1,9 +1,13 @@
 #pragma once
-// The fixed texts of the main window and its message boxes, in Persian, as UTF-8.
+// The fixed texts of the main window and its message boxes, in Persian, as UTF-8. Each is marked
+// for Qt Linguist (context "antsim"): Tr (language.h) shows it in the language in force.
+
+#include "simulation/action.h"
 
 #include <QString>
 
-inline constexpr int kToolCaptionCount = 6;
+namespace antsim {
+
 inline constexpr int kMemo1LineCount = 10;
 
 extern const char* const kGroupBox1Caption;
@@ -27,6 +31,8 @@ extern const char* const kPictureFileFilter;
 /// Notices about an opened session being played back; %1: its end frame.
 extern const char* const kSessionOpened;
 extern const char* const kSessionReplayed;
+extern const char* const kLastFrameReached;
+extern const char* const kSessionCutShort;
 /// Why an entry was refused, for the status bar; several are joined with the separator.
 extern const char* const kCountRefused;
 extern const char* const kCrazinessRefused;
@@ -63,6 +69,68 @@ extern const char* const kAsFastAsPossibleCaption;
 extern const char* const kTimelineTip;
 extern const char* const kFrameBoxTip;
 extern const char* const kToolShortcutTip; // %1: the tool's caption
+extern const char* const kFasterCaption;
+extern const char* const kSlowerCaption;
+
+/// The menu bar: the menus, and the items that are not tool bar actions.
+extern const char* const kFileMenuCaption;
+extern const char* const kOpenStateItem;
+extern const char* const kOpenSessionItem;
+extern const char* const kRecentMenuCaption;
+extern const char* const kRecentClearItem;
+extern const char* const kRecentEmptyItem;
+extern const char* const kSaveStateItem;
+extern const char* const kSaveSessionItem;
+extern const char* const kSavePictureItem;
+extern const char* const kExportVideoItem;
+extern const char* const kQuitItem;
+extern const char* const kViewMenuCaption;
+extern const char* const kToolBarsMenuCaption;
+extern const char* const kLanguageMenuCaption;
+extern const char* const kPersianItem;
+extern const char* const kEnglishItem;
+extern const char* const kSimulationMenuCaption;
+extern const char* const kRateMenuCaption;
+extern const char* const kToolMenuCaption;
+extern const char* const kHelpMenuCaption;
+extern const char* const kGuideItem;
+extern const char* const kKeysItem;
+extern const char* const kAboutItem;
+extern const char* const kAboutQtItem;
+
+/// What the status bar says when a file was written or opened; %1: the file's name.
+extern const char* const kStateSaved;
+extern const char* const kSessionSaved;
+extern const char* const kPictureSaved;
+extern const char* const kStateOpened;
+extern const char* const kVideoSaved;
+extern const char* const kVideoStarted;
+extern const char* const kVideoBusy;
+/// The video export: its dialog, and its failure (%1: the file; the runner's words go in the details).
+extern const char* const kExportVideoCaption;
+extern const char* const kVideoFileFilter;
+extern const char* const kVideoFailed;
+extern const char* const kVideoNoRunner; // %1: where the runner was looked for
+extern const char* const kNothingToExport;
+/// A recent file that is no longer there (%1).
+extern const char* const kRecentMissing;
+
+/// The guide's window, and what shows when the guide is not where it was installed (%1).
+extern const char* const kGuideCaption;
+extern const char* const kGuideMissing;
+/// The About box: its caption, what the program is (%1 version, %2 seed), and the licences.
+extern const char* const kAboutCaption;
+extern const char* const kAboutText;
+extern const char* const kAboutLicences;
+/// The playfield's zoom: captions and tips of its actions; the status bar's field (%1 percent).
+extern const char* const kZoomInCaption;
+extern const char* const kZoomInTip;
+extern const char* const kZoomOutCaption;
+extern const char* const kZoomOutTip;
+extern const char* const kZoomFitCaption;
+extern const char* const kZoomFitTip;
+extern const char* const kStatusZoom;
+extern const char* const kStatusZoomTip;
 
 /// The status bar: each text with its %1 … placeholders, and its tooltip.
 extern const char* const kStatusFrame;        // %1 frame
@@ -81,7 +149,7 @@ extern const char* const kStatusReplaying;
 extern const char* const kStatusRunTip;
 
 /// The items of the tool selector, in the order of the tools (obstacle first).
-extern const char* const kToolCaptions[kToolCaptionCount];
+extern const char* const kToolCaptions[kToolCount];
 /// The explanation box, one entry per line; lines 1, 3 and 9 end with a space.
 extern const char* const kMemo1Lines[kMemo1LineCount];
 
@@ -90,5 +158,12 @@ QString FormCaption();
 /// The application's title: the Persian name and a credit segment. It captions every message box.
 QString ApplicationTitle();
 /// The help message: four numbered items, the keyboard shortcuts (a heading and one line each,
-/// joined by "\n") and two contact lines, each followed by "\n\r\n\r", then a single space.
+/// joined by "\n") and a line on the guide shipped with the program, each followed by "\n\r\n\r",
+/// then a single space. In the language in force.
 QString HelpText();
+/// `text` as the help box shows it in a window reading in `direction`: each line starts in that
+/// direction (a line that begins with "Ctrl+S" still starts at the right in Persian), and the
+/// keys before a line's colon read left to right inside a Persian line, as they are typed.
+QString HelpBoxText(const QString& text, Qt::LayoutDirection direction);
+
+} // namespace antsim

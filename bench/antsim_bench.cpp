@@ -2,9 +2,9 @@
 // and once it has spread over the playfield, the ants' perception and the rendering alone,
 // start-up to the first frame, the memory an ant takes, and presenting a frame in a real window.
 
-#include "bench_world.h"
-#include "overlays.h"
-#include "series.h"
+#include "bench/bench_world.h"
+#include "view/overlays.h"
+#include "view/series.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -18,6 +18,8 @@
 #include <malloc.h>
 #include <memory>
 #include <vector>
+
+using namespace antsim;
 
 namespace {
 

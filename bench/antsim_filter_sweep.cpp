@@ -9,8 +9,8 @@
 // It prints the first angles that fell back, for the tests' tables.
 //   antsim_filter_sweep [sincos|quotient|centered]...   (all three without arguments)
 
-#include "exact_filters.h"
-#include "random.h"
+#include "math/exact_filters.h"
+#include "math/random.h"
 
 #include <chrono>
 #include <cmath>
@@ -18,6 +18,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+using namespace antsim;
 
 namespace {
 

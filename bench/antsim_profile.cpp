@@ -8,7 +8,7 @@
 // world is read from that saved state when the file is there, and saved to it otherwise, so that
 // profiles of 20,000 ants (whose spread world takes a minute to build) can start at once.
 
-#include "bench_world.h"
+#include "bench/bench_world.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -16,6 +16,8 @@
 #include <ctime>
 #include <filesystem>
 #include <valgrind/callgrind.h> // macros only; they do nothing outside valgrind
+
+using namespace antsim;
 
 namespace {
 

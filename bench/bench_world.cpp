@@ -1,9 +1,11 @@
-#include "bench_world.h"
+#include "bench/bench_world.h"
 
 
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+
+namespace antsim {
 
 std::string BenchDataDir()
 {
@@ -66,3 +68,5 @@ size_t WalkingAnts(const TWorld& world)
 }
 
 void ReleaseWorlds() { SpreadWorlds().clear(); }
+
+} // namespace antsim

@@ -2,10 +2,12 @@
 // Worlds for the benchmarks: the simulation started as the window starts it, grown to a population,
 // and, for the spread phase, given a food heap and a nest and run for a while.
 
-#include "world.h"
+#include "simulation/world.h"
 
 #include <memory>
 #include <string>
+
+namespace antsim {
 
 /// The pictures' folder: $ANTSIM_DATA_DIR, else the build's bin folder.
 std::string BenchDataDir();
@@ -34,3 +36,5 @@ TWorld& SpreadWorld(int32_t ants, bool rebuild = false);
 void ReleaseWorlds();
 /// Ants that walk now (State 0).
 size_t WalkingAnts(const TWorld& world);
+
+} // namespace antsim

@@ -1,10 +1,12 @@
 // Timings of experiments: the same small sweep on one thread and on two. Each run is a world of its
 // own, so on a machine with two free cores the second should take little more than half as long.
 
-#include "bench_world.h"
-#include "sweep_run.h"
+#include "bench/bench_world.h"
+#include "tools/sweep_run.h"
 
 #include <benchmark/benchmark.h>
+
+using namespace antsim;
 
 namespace {
 

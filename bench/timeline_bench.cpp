@@ -2,8 +2,8 @@
 // run, as the timeline slider does. Both are worst cases of the user's wait, so next to the mean
 // each reports the longest single move ("max_ms").
 
-#include "bench_world.h"
-#include "timeline.h"
+#include "bench/bench_world.h"
+#include "simulation/timeline.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+
+using namespace antsim;
 
 namespace {
 

@@ -3,8 +3,8 @@
 // without a window: "share" of the headless rate by the clock, and "cpu_share" by the processor
 // time of the thread that steps (the fair measure on a machine that other work shares).
 
-#include "bench_world.h"
-#include "main_window.h"
+#include "app/main_window.h"
+#include "bench/bench_world.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <ctime>
+
+using namespace antsim;
 
 namespace {
 
@@ -29,21 +31,22 @@ void BM_WindowPace(benchmark::State& state)
 {
     const int rate = int(state.range(0));
     for (auto _ : state) {
-        TForm1 form;
+        TRunController run;
+        TForm1 form(run);
         if (TStatus status = form.FormCreate(BenchDataDir()); !status) {
             state.SkipWithError(status.Message().c_str());
             return;
         }
         form.show();
-        form.SetRunRate(rate);
+        run.SetRate(rate);
         QEventLoop loop;
         QTimer::singleShot(kPaceMilliseconds, &loop, &QEventLoop::quit);
         QElapsedTimer clock;
         clock.start();
         const double cpuStart = ThreadSeconds();
-        const int64_t first = form.world.Frame;
+        const int64_t first = run.World().Frame;
         loop.exec();
-        const int64_t frames = form.world.Frame - first;
+        const int64_t frames = run.World().Frame - first;
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         const double cpuSeconds = ThreadSeconds() - cpuStart;
         state.counters["frames"] = double(frames);
@@ -55,7 +58,7 @@ void BM_WindowPace(benchmark::State& state)
             alone->Step();
         const auto begin = std::chrono::steady_clock::now();
         const double aloneCpuStart = ThreadSeconds();
-        while (alone->Frame < form.world.Frame)
+        while (alone->Frame < run.World().Frame)
             alone->Step();
         const double aloneSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         state.counters["headless_fps"] = double(frames) / aloneSeconds;

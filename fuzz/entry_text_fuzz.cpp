@@ -1,10 +1,12 @@
 // Fuzz target: arbitrary bytes as the text of the count, craziness and speed fields.
-#include "entry_text.h"
+#include "simulation/entry_text.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+
+using namespace antsim;
 
 namespace {
 

@@ -1,12 +1,14 @@
-#include "picture_fuzz_check.h"
+#include "fuzz/picture_fuzz_check.h"
 
-#include "picture_loader.h"
+#include "raster/picture_loader.h"
 
 #include <QtGlobal>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+namespace antsim {
 
 namespace {
 
@@ -55,3 +57,5 @@ void CheckPictureDecoding(const std::uint8_t* data, std::size_t size, PictureKin
                 Broken("a dot has a non-zero top byte");
     }
 }
+
+} // namespace antsim

@@ -1,5 +1,7 @@
 // Fuzz target: arbitrary bytes through the JPEG path of the picture loader.
-#include "picture_fuzz_check.h"
+#include "fuzz/picture_fuzz_check.h"
+
+using namespace antsim;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -45,6 +45,28 @@ for script in "--ticks 0 --at 0:count:3" \
   "$build/bin/antsim-run" --data "$ANTSIM_FUZZ_DATA" $script --save-state "$build/seeds/snapshot/seed$((i++))"
 done
 
+# Hostile saved states, each a real body with one value no run can make (the target seals a body
+# it is given): a frame near the end of int64, a speed no step fits, rest, meeting-rest and load
+# ticks of INT32_MIN, a huge heading, an ant in the margin, a nest of radius ±2147483520. Offsets
+# into the body as snapshot.h lays it out; the nest (420, 300) is found by its bytes.
+body="$build/seeds/snapshot-body"
+tail -c +57 "$build/seeds/snapshot/seed1" >"$body"
+patch_seed() { # OFFSET BYTES(printf escapes) NAME
+  cp "$body" "$build/seeds/snapshot/$3"
+  printf "$2" | dd of="$build/seeds/snapshot/$3" bs=1 seek="$1" conv=notrunc status=none
+}
+patch_seed 0 '\xf5\xff\xff\xff\xff\xff\xff\x7f' hostile-frame
+patch_seed 36 '\xca\xf2\x49\x71' hostile-speed
+patch_seed 40 '\x00\x00\x00\x80' hostile-meet-rest
+patch_seed 148 '\x00\x00\x00\x80' hostile-rest
+patch_seed 152 '\x00\x00\x00\x80' hostile-load
+patch_seed 132 '\xca\xf2\x49\x71' hostile-heading
+patch_seed 120 '\x00\x00\xa0\x40' hostile-position
+nest=$(LC_ALL=C grep -m1 -obUaP '\x00\x00\xd2\x43\x00\x00\x96\x43' "$body" | cut -d: -f1)
+patch_seed $((nest + 12)) '\xff\xff\xff\x4e' hostile-radius
+patch_seed $((nest + 12)) '\xff\xff\xff\xce' hostile-negative-radius
+rm "$body"
+
 # Seeds for sessions: one recorded by the runner, one written by hand with every kind of line.
 mkdir -p "$build/seeds/session"
 "$build/bin/antsim-run" --data "$ANTSIM_FUZZ_DATA" --ticks 20 --at 0:food:300,300 --at 0:nest:420,300 \
@@ -52,6 +74,14 @@ mkdir -p "$build/seeds/session"
 printf '%s\n' 'antsim-session 1' '# by hand' 'seed 7' 'start begin.antstate' '0:stone:360,250' \
   '10:craziness:\x09۰٫۳\x5c' '12:cut' '12:track:400,300' '0:reset' '3:scare:1,2' 'end 40' \
   >"$build/seeds/session/seed1"
+# Hostile sessions: frames past the last one a run may reach, a speed no step fits, CR-only line
+# ends, and a last line cut short.
+printf '%s\n' 'antsim-session 1' 'end 9223372036854775807' >"$build/seeds/session/hostile-end"
+printf '%s\n' 'antsim-session 1' '9223372036854775807:count:5' '1000000000000:cut' \
+  >"$build/seeds/session/hostile-frames"
+printf '%s\n' 'antsim-session 1' '300:speed:1e30' '301:speed:-1e9' 'end 302' >"$build/seeds/session/hostile-speed"
+printf 'antsim-session 1\rseed 3\r0:food:1,1\r' >"$build/seeds/session/hostile-cr"
+printf 'antsim-session 1\n0:food:300,300\n2730:count:1272\n273:count:127' >"$build/seeds/session/hostile-cut"
 
 for entry in "${targets[@]}"; do
   IFS=: read -r target seeds dict <<<"$entry"

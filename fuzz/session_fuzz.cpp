@@ -2,7 +2,7 @@
 // must print back to text that reads as the same session, and its standing actions must lie in
 // order within its end. Besides, any bytes at all, escaped as an entry text, must read back
 // exactly.
-#include "session.h"
+#include "simulation/session.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+
+using namespace antsim;
 
 namespace {
 

@@ -1,14 +1,16 @@
 // Fuzz target: arbitrary bytes as a saved state, both as a whole file and sealed as the body of an
 // otherwise valid one (so that the body's reader is reached past the checksum). A refused state
 // must leave the world exactly as it was; an accepted one must be a world that runs.
-#include "snapshot.h"
-#include "world.h"
+#include "simulation/snapshot.h"
+#include "simulation/world.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+
+using namespace antsim;
 
 namespace {
 

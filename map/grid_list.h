@@ -2,7 +2,7 @@
 // TGridList: one cell of the grid map: the objects in the order they entered it, and beside them,
 // sorted into lanes, what neighbourhood scans read without reaching into the objects.
 
-#include "map_object.h"
+#include "map/map_object.h"
 
 #include <algorithm>
 #include <array>
@@ -13,6 +13,8 @@
 #include <limits>
 #include <memory>
 #include <vector>
+
+namespace antsim {
 
 class TGridList {
 public:
@@ -221,3 +223,5 @@ private:
     uint8_t* occupancy_ = &ownOccupancy_; // the map's byte for this cell, once it has one
     uint32_t nextOrder_ = 0;
 };
+
+} // namespace antsim

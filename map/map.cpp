@@ -1,11 +1,13 @@
-#include "map.h"
+#include "map/map.h"
 
-#include "exact_filters.h"
-#include "picture_loader.h"
+#include "math/exact_filters.h"
+#include "raster/picture_loader.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+namespace antsim {
 
 namespace {
 
@@ -120,6 +122,13 @@ void TMap::Place(TMapObject* obj, float x, float y)
     obj->CellRow = row;
 }
 
+int32_t TMap::LongestStep() const
+{
+    const int32_t width = Background->Width - kMarginLeft - kMarginRight;
+    const int32_t height = Background->Height - kMarginTop - kMarginBottom;
+    return std::max(0, std::min(width, height) / 2);
+}
+
 void TMap::Remove(TMapObject* obj) { Cell(obj->CellCol, obj->CellRow).Remove(obj); }
 
 bool TMap::InPlayfield(float x, float y) const
@@ -183,8 +192,5 @@ void TMap::Render()
             obj->Draw(*BackBuffer);
 }
 
-void TMap::Present(TPresentTarget* target)
-{
-    BackBuffer->TargetDC = target;
-    BackBuffer->Present();
-}
+
+} // namespace antsim

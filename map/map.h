@@ -3,15 +3,17 @@
 // every placed object for neighbourhood queries and drawing. The map lists objects by reference and
 // never creates or destroys them.
 
-#include "drawing.h"
-#include "grid_list.h"
-#include "map_object.h"
-#include "status.h"
+#include "map/grid_list.h"
+#include "map/map_object.h"
+#include "raster/drawing.h"
+#include "raster/status.h"
 
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace antsim {
 
 /// A list of objects gathered by a query, in the map's fixed order. The caller owns it.
 using TObjectList = std::vector<TMapObject*>;
@@ -45,6 +47,10 @@ public:
     void Remove(TMapObject* obj);
     /// True when x > 20, x < W − 20, y > 20 and y < H − 30 (all strict); false for NaN.
     bool InPlayfield(float x, float y) const;
+    /// Half the smaller side of the area InPlayfield admits, in whole dots: from any point in it a
+    /// step of at most this length fits in at least a quarter of all directions. 0 for a playfield
+    /// without room.
+    int32_t LongestStep() const;
     /// Appends to `list` every object within `n` cells of `obj`'s cell: rows top down, columns
     /// left to right, each cell in list order. Nothing for n < 0.
     void CollectAround(const TMapObject* obj, int32_t n, TObjectList& list) const;
@@ -55,8 +61,6 @@ public:
     /// still shows it. Anything that writes into BackBuffer other than through TDrawing (raw rows
     /// or the bitmap) must call BackBuffer->Written.MarkAll() before the next call.
     void Render();
-    /// Copies BackBuffer to `target` at (0, 0).
-    void Present(TPresentTarget* target);
 
     /// The column and row of a point by the cell rule (quotients truncated toward zero).
     int32_t ColumnOf(float x) const { return CellIndexOf(x, CellWidth); }
@@ -107,3 +111,5 @@ void TMap::ForEachCellAround(int32_t col, int32_t row, int32_t n, Visit visit) c
         for (int32_t c = colFirst; c <= colLast; ++c)
             visit(Cell(c, r), c, r);
 }
+
+} // namespace antsim

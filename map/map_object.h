@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace antsim {
+
 class TDrawing;
 
 /// What an object is, so that hot loops can dispatch on a tag instead of a virtual call.
@@ -37,3 +39,5 @@ public:
     uint64_t ScanKey = 0;
     uint64_t ScanLink = 0;
 };
+
+} // namespace antsim

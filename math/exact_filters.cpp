@@ -1,4 +1,4 @@
-#include "exact_filters.h"
+#include "math/exact_filters.h"
 
 #include <array>
 #include <atomic>
@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+
+namespace antsim {
 
 namespace {
 
@@ -118,3 +120,5 @@ void SinCosRounded(float angle, float& sine, float& cosine)
     cosine = static_cast<float>(cl);
 #endif
 }
+
+} // namespace antsim

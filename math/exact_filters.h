@@ -16,11 +16,13 @@
 // the extended one contradicts); FilterTally reads the counts and, with ANTSIM_FILTER_REPORT set
 // in the environment, the process prints them on stderr when it ends.
 
-#include "vector.h"
+#include "math/vector.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+namespace antsim {
 
 /// Whether this is a verify build (ANTSIM_VERIFY_FILTERS).
 #if defined(ANTSIM_VERIFY_FILTERS)
@@ -277,3 +279,5 @@ inline int32_t RoundedSumInDouble(float p, float d, float k)
     constexpr double kNoFraction = 0x1.8p52;
     return int32_t(((double(p) + double(k) * d) + kNoFraction) - kNoFraction);
 }
+
+} // namespace antsim

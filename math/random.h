@@ -3,10 +3,12 @@
 // from the clock, and every draw advances it: the order of draws is part of the simulation's
 // behaviour. Each world owns one, so worlds never disturb each other's draws.
 
-#include "exact_filters.h"
+#include "math/exact_filters.h"
 
 #include <cstdint>
 #include <cstring>
+
+namespace antsim {
 
 class TRandomSource {
 public:
@@ -89,3 +91,5 @@ private:
         return Seed;
     }
 };
+
+} // namespace antsim

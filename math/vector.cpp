@@ -1,9 +1,11 @@
-#include "vector.h"
+#include "math/vector.h"
 
-#include "exact_filters.h"
+#include "math/exact_filters.h"
 
 #include <cmath>
 #include <cstring>
+
+namespace antsim {
 
 using Real = long double;
 
@@ -112,3 +114,5 @@ TVector3 VecRotateZ(const TVector3& p, float angle)
     return VecRotateZExtended(p, cosine, sine);
 #endif
 }
+
+} // namespace antsim

@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace antsim {
+
 struct TVector3 {
     float X = 0;
     float Y = 0;
@@ -129,3 +131,4 @@ inline TVector3 VecProject(const TVector3& a, const TVector3& b)
     return t;
 }
 
+} // namespace antsim

@@ -1,8 +1,10 @@
-#include "canvas.h"
+#include "raster/canvas.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+
+namespace antsim {
 
 namespace {
 
@@ -96,3 +98,5 @@ void TCanvas::Draw(int x, int y, const QImage& picture)
     painter.end();
     ClearTopBytes(x, y, picture.width(), picture.height());
 }
+
+} // namespace antsim

@@ -3,12 +3,14 @@
 // byte of 0 (the painter writes 0xFF there), and nothing it draws moves the bitmap's storage, so
 // the surface's row table stays valid.
 
-#include "write_marks.h"
+#include "raster/write_marks.h"
 
 #include <QFont>
 #include <QImage>
 #include <QString>
 #include <cstdint>
+
+namespace antsim {
 
 class TCanvas {
 public:
@@ -39,3 +41,5 @@ private:
     QImage& bitmap_;
     TWriteMarks& marks_;
 };
+
+} // namespace antsim

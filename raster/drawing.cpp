@@ -1,7 +1,9 @@
-#include "drawing.h"
+#include "raster/drawing.h"
 
 #include <algorithm>
 #include <cstring>
+
+namespace antsim {
 
 namespace {
 
@@ -89,12 +91,6 @@ void TDrawing::FrameRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor 
     FillRect(x2, y1, x2, y2, color);
 }
 
-void TDrawing::Present()
-{
-    if (TargetDC)
-        TargetDC->PresentFrame(Bitmap);
-}
-
 void TDrawing::CopyAt(int32_t x, int32_t y, const TDrawing& source)
 {
     const size_t bytes = size_t(source.Width) * sizeof(TColor);
@@ -127,3 +123,5 @@ void TDrawing::CopyMasked(int32_t x, int32_t y, const TDrawing& source, const TC
                     source.Lines[size_t(srcY + run.Y)] + srcX + run.X, size_t(run.ByteCount));
     }
 }
+
+} // namespace antsim

@@ -6,13 +6,15 @@
 // compared like the rest. Whatever the canvas draws and every picture put into the surface gets a
 // top byte of 0, so black is exactly 0.
 
-#include "canvas.h"
-#include "write_marks.h"
+#include "raster/canvas.h"
+#include "raster/write_marks.h"
 
 #include <QImage>
 #include <cassert>
 #include <cstdint>
 #include <vector>
+
+namespace antsim {
 
 using TColor = uint32_t;
 
@@ -30,14 +32,6 @@ struct TCoordsRun {
 };
 /// The runs of a sprite's opaque dots: rows top to bottom, left to right within a row.
 using TCoordsArray = std::vector<TCoordsRun>;
-
-/// Where Present copies a finished frame to: the window, or nothing in a headless run.
-class TPresentTarget {
-public:
-    virtual ~TPresentTarget() = default;
-    /// Shows `frame` with its top-left dot at (0, 0) of the target.
-    virtual void PresentFrame(const QImage& frame) = 0;
-};
 
 class TDrawing {
 public:
@@ -81,8 +75,6 @@ public:
     }
     bool Contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
 
-    /// Copies the whole bitmap to `TargetDC` at (0, 0); nothing without a target.
-    void Present();
     /// All of `source` copied with its top-left dot at (x, y), one block per row.
     void CopyAt(int32_t x, int32_t y, const TDrawing& source);
 
@@ -98,7 +90,6 @@ public:
     void CopyMasked(int32_t x, int32_t y, const TDrawing& source, const TCoordsArray& runs,
                     int32_t srcX, int32_t srcY);
 
-    TPresentTarget* TargetDC = nullptr;
     QImage Bitmap;
     TWriteMarks Written; // see TrackWrites
     TCanvas Canvas;
@@ -129,3 +120,5 @@ void TDrawing::ScanRuns(TCoordsArray& runs, Predicate predicate) const
             runs.push_back({start, y, 4 * length});
     }
 }
+
+} // namespace antsim

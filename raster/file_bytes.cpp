@@ -1,12 +1,18 @@
-#include "file_bytes.h"
+#include "raster/file_bytes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h> // open: its errno tells "missing" from "not allowed"
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace antsim {
+
 namespace {
+
+// Read beyond the size the file claims, to find its real end.
+constexpr size_t kReadAhead = 4096;
 
 class TFileHandle {
 public:
@@ -71,18 +77,27 @@ std::optional<std::string> ReadFileBytes(const std::string& path, int64_t maxByt
         return "the file is too large (" + std::to_string(info.st_size) + " bytes, at most " +
                std::to_string(maxBytes) + ")";
 
-    bytes.resize(static_cast<size_t>(info.st_size));
+    // The size is a first guess: files the system makes as they are read (/proc, say) claim 0
+    // bytes, and a file may grow meanwhile. Read on to the end, within the limit.
+    bytes.resize(static_cast<size_t>(std::max<off_t>(info.st_size, 0)) + kReadAhead);
     size_t got = 0;
-    while (got < bytes.size()) {
+    for (;;) {
+        if (got == bytes.size()) {
+            if (int64_t(got) > maxBytes)
+                return "the file is too large (more than " + std::to_string(maxBytes) + " bytes)";
+            bytes.resize(std::min<size_t>(bytes.size() * 2, size_t(maxBytes) + 1));
+        }
         const ssize_t n = ::read(file.Get(), bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return std::string("the file cannot be read (") + std::strerror(errno) + ")";
         if (n == 0)
-            break; // the file shrank while being read: the caller sees what is there
+            break;
         got += static_cast<size_t>(n);
     }
+    if (int64_t(got) > maxBytes)
+        return "the file is too large (more than " + std::to_string(maxBytes) + " bytes)";
     bytes.resize(got);
     return std::nullopt;
 }
@@ -92,3 +107,5 @@ bool FileAbsent(const std::string& path)
     struct stat info {};
     return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
 }
+
+} // namespace antsim

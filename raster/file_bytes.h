@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace antsim {
+
 /// Reads the plain file `path` (at most `maxBytes` long) into `bytes`. On failure returns the
 /// reason, for a message ("file not found", "it is a folder, not a file", "it is not a plain
 /// file", "the file is too large (N bytes, at most M)", …), and `bytes` is unspecified.
@@ -15,3 +17,5 @@ std::optional<std::string> ReadFileBytes(const std::string& path, int64_t maxByt
 /// dangling one or a loop counts as there). Any other doubt (a folder on the way that cannot be
 /// searched, say) counts as there too, so that reading it reports the reason.
 bool FileAbsent(const std::string& path);
+
+} // namespace antsim

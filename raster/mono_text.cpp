@@ -6,7 +6,7 @@
 // font's kerning table is scaled to 1/64 dot the way text shapers scale font units (16.16 factor,
 // rounded); each glyph's one-bit picture, hinted by the font's own instructions, lands at the
 // whole dot at or left of its pen position.
-#include "mono_text.h"
+#include "raster/mono_text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,6 +16,8 @@
 #include FT_FREETYPE_H
 #include FT_DRIVER_H
 #include FT_MODULE_H
+
+namespace antsim {
 
 namespace {
 
@@ -182,3 +184,5 @@ TStatus TMonoFont::Draw(TDrawing& drawing, int32_t x, int32_t y, std::string_vie
     }
     return TStatus::Ok();
 }
+
+} // namespace antsim

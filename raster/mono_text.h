@@ -8,13 +8,15 @@
 // Each object has its own FreeType library and face: two objects may be used on two threads at
 // once; one object must not be used on two threads at once.
 
-#include "drawing.h"
-#include "status.h"
+#include "raster/drawing.h"
+#include "raster/status.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+
+namespace antsim {
 
 /// The cell a text fills: Width is the sum of its advances and kernings, rounded; Height is the
 /// font's ascent plus its descent, each rounded; the baseline is Ascent dots below the cell's top.
@@ -46,3 +48,5 @@ private:
     struct TFace;
     std::unique_ptr<TFace> face_;
 };
+
+} // namespace antsim

@@ -3,7 +3,7 @@
 // would hand back grey rows). BMP goes through Qt's reader, but only after our own look at the
 // header: Qt accepts a BMP whose dots stop short and fills the rest, so completeness is checked
 // here, and so is the size, before anything is allocated.
-#include "picture_decode.h"
+#include "raster/picture_decode.h"
 
 
 #include <QBuffer>
@@ -18,6 +18,8 @@
 
 #include <jerror.h> // the message codes, to tell "not a JPEG" from "damaged"
 #include <jpeglib.h>
+
+namespace antsim {
 
 namespace {
 
@@ -464,3 +466,5 @@ TStatus LoadPictureFromMemory(const unsigned char* data, std::size_t size, Pictu
     }
     return PictureLoadError(displayName, "unsupported picture format");
 }
+
+} // namespace antsim

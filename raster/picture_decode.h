@@ -2,12 +2,14 @@
 // Decoding a picture held in memory: the part of the picture loader that sees the file's bytes.
 // LoadPicture reads the file and hands its bytes here; the fuzz targets call it directly.
 
-#include "picture_loader.h" // TPictureLimits
-#include "status.h"
+#include "raster/picture_loader.h" // TPictureLimits
+#include "raster/status.h"
 
 #include <QImage>
 #include <cstddef>
 #include <string>
+
+namespace antsim {
 
 /// The picture formats the loader knows; the file name's extension decides which one applies.
 enum class PictureKind { Jpeg, Bmp };
@@ -21,3 +23,5 @@ TStatus LoadPictureFromMemory(const unsigned char* data, std::size_t size, Pictu
 
 /// The failure `Cannot load picture "displayName": reason`.
 TStatus PictureLoadError(const std::string& displayName, const std::string& reason);
+
+} // namespace antsim

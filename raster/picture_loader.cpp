@@ -1,13 +1,15 @@
 // Loading a picture file: the extension picks the decoder, the file is read whole (after checking
 // that it is a plain file of sane size), and the bytes go to the in-memory decoders.
-#include "picture_loader.h"
+#include "raster/picture_loader.h"
 
-#include "file_bytes.h"
-#include "picture_decode.h"
+#include "raster/file_bytes.h"
+#include "raster/picture_decode.h"
 
 #include <algorithm>
 #include <cctype>
 #include <optional>
+
+namespace antsim {
 
 namespace {
 
@@ -44,3 +46,5 @@ TStatus LoadPicture(const std::string& fileName, const TPictureLimits& limits, Q
     return LoadPictureFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), *kind, fileName,
                                  limits, out);
 }
+
+} // namespace antsim

@@ -1,10 +1,12 @@
 #pragma once
 // Loading the pictures the program reads: JPEG through libjpeg, BMP through Qt's reader.
 
-#include "status.h"
+#include "raster/status.h"
 
 #include <QImage>
 #include <string>
+
+namespace antsim {
 
 /// How large a picture may be for the part it plays: a header beyond these is refused before
 /// anything is allocated, and so is a file larger than such a picture can take.
@@ -28,3 +30,4 @@ inline constexpr TPictureLimits kSmallPictureLimits{1024, 1024LL * 1024};
 /// truncated, corrupt, not of the named format, too large, with the limit).
 TStatus LoadPicture(const std::string& fileName, const TPictureLimits& limits, QImage& out);
 
+} // namespace antsim

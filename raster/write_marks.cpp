@@ -1,4 +1,6 @@
-#include "write_marks.h"
+#include "raster/write_marks.h"
+
+namespace antsim {
 
 void TWriteMarks::Reset(int32_t w, int32_t h)
 {
@@ -25,3 +27,5 @@ void TWriteMarks::MarkArea(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
             row[block / kWordBits] |= Bit(block);
     }
 }
+
+} // namespace antsim

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace antsim {
+
 class TWriteMarks {
 public:
     static constexpr int32_t kBlockDots = 8;
@@ -63,3 +65,5 @@ void TWriteMarks::TakeRuns(Take take)
         }
     }
 }
+
+} // namespace antsim

@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian packages antsim needs, when any is missing. Usage: deps.sh run|test|bench|fuzz
+# Installs the Debian packages antsim needs, when any is missing. Usage: deps.sh run|test|package|bench|fuzz
 set -euo pipefail
 
 # qt6-charts-dev on Debian 12 needs the OpenGL module's CMake files, which only libqt6opengl6-dev ships.
+# The window's English texts: lupdate/lrelease (qt6-l10n-tools) and their CMake functions
+# (qt6-tools-dev); Qt's own dialogs in Persian: qtbase_fa.qm (qt6-translations-l10n). The tests also
+# build the Debian package (dpkg-dev and file, for its library dependencies) and check its menu
+# entry and file types (desktop-file-utils, shared-mime-info).
 build=(g++ cmake ninja-build pkgconf qt6-base-dev qt6-charts-dev libqt6opengl6-dev libjpeg-dev libfreetype-dev
-       zlib1g-dev fonts-dejavu-core)
+       zlib1g-dev fonts-dejavu-core qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 case "${1:-run}" in
   run)   wanted=("${build[@]}") ;;
-  test)  wanted=("${build[@]}" libgtest-dev xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev ffmpeg parallel) ;;
+  test)  wanted=("${build[@]}" libgtest-dev xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev ffmpeg parallel
+                 dpkg-dev file desktop-file-utils shared-mime-info) ;;
+  package) wanted=("${build[@]}" dpkg-dev file) ;;
   bench) wanted=("${build[@]}" libbenchmark-dev valgrind) ;;
   fuzz)  wanted=("${build[@]}" clang libclang-rt-14-dev) ;;
-  *) echo "usage: $0 run|test|bench|fuzz" >&2; exit 2 ;;
+  *) echo "usage: $0 run|test|package|bench|fuzz" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds antsim and runs every test: the normal build with warnings as errors, a short run of each
-# fuzz target, then the whole suite again under AddressSanitizer/UndefinedBehaviorSanitizer (leaks
-# included).
+# Builds antsim and runs every test: the normal build with warnings as errors, its Debian package
+# unpacked and run, a short run of each fuzz target, then the whole suite again under
+# AddressSanitizer/UndefinedBehaviorSanitizer (leaks included).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
@@ -11,6 +11,10 @@ echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DANTSIM_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== Debian package"
+(cd build && cpack -G DEB > /dev/null)
+bash scripts/package_test.sh build
 
 echo "== fuzz smoke run"
 bash fuzz/run.sh 10

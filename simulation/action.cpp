@@ -1,10 +1,12 @@
-#include "action.h"
+#include "simulation/action.h"
 
-#include "integer_text.h"
+#include "simulation/integer_text.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+
+namespace antsim {
 
 namespace {
 
@@ -22,12 +24,9 @@ std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 } // namespace
 
-std::optional<TAction> ParseAction(std::string_view text, std::string& error)
+TResult<TAction> ParseAction(std::string_view text)
 {
-    const auto bad = [&](const std::string& why) -> std::optional<TAction> {
-        error = why;
-        return std::nullopt;
-    };
+    const auto bad = [](const std::string& why) -> TResult<TAction> { return TStatus::Error(why); };
     const size_t colon = text.find(':');
     if (colon == std::string_view::npos)
         return bad("expected T:ACTION");
@@ -35,6 +34,9 @@ std::optional<TAction> ParseAction(std::string_view text, std::string& error)
     const std::optional<int64_t> frame = ParseInteger<int64_t>(text.substr(0, colon));
     if (!frame || *frame < 0)
         return bad("the frame " + Quoted(text.substr(0, colon)) + " is not a whole number of 0 or more");
+    if (*frame > kMaxFrame)
+        return bad("the frame " + Quoted(text.substr(0, colon)) + " is past the last frame a run may reach (" +
+                   std::to_string(kMaxFrame) + ")");
     action.Frame = *frame;
 
     const std::string_view rest = text.substr(colon + 1);
@@ -86,3 +88,5 @@ std::string FormatAction(const TAction& action)
         return text + std::to_string(action.X) + "," + std::to_string(action.Y);
     return text + action.Text;
 }
+
+} // namespace antsim

@@ -3,14 +3,23 @@
 // in a parameter field holding some text, and the world frame before which it applies. One text
 // form, "T:ACTION", serves the command line, scripts and recorded sessions.
 
+#include "raster/status.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+namespace antsim {
+
 /// The tools of the selector, in its order.
 enum TTool : int { kToolObstacle = 0, kToolFood, kToolNest, kToolScare, kToolRemove, kToolTrack };
 inline constexpr int kToolCount = 6;
+
+/// The last frame a world may reach: a million million frames (centuries at the window's pace).
+/// Frames beyond it are refused wherever they are read (actions, sessions, saved states, frame
+/// counts asked for), so that frame arithmetic never overflows.
+inline constexpr int64_t kMaxFrame = 1000000000000;
 
 struct TAction {
     enum class TKind { Press, Count, Craziness, Speed };
@@ -25,11 +34,13 @@ struct TAction {
     bool operator==(const TAction&) const = default;
 };
 
-/// Reads "T:ACTION": T a whole number of 0 or more; ACTION one of stone:X,Y food:X,Y nest:X,Y
+/// Reads "T:ACTION": T a whole number from 0 to kMaxFrame; ACTION one of stone:X,Y food:X,Y nest:X,Y
 /// scare:X,Y remove:X,Y track:X,Y (whole numbers) or count:TEXT craziness:TEXT speed:TEXT (any
-/// text, taken as typed). Nothing on failure, and `error` says why.
-std::optional<TAction> ParseAction(std::string_view text, std::string& error);
+/// text, taken as typed). On failure the message says why.
+TResult<TAction> ParseAction(std::string_view text);
 /// The action as "T:ACTION"; ParseAction gives it back unchanged.
 std::string FormatAction(const TAction& action);
 /// The action's name in the text form: "stone" … "track", "count", "craziness", "speed".
 std::string_view ActionName(const TAction& action);
+
+} // namespace antsim

@@ -1,8 +1,10 @@
-#include "census.h"
+#include "simulation/census.h"
 
-#include "world.h"
+#include "simulation/world.h"
 
 #include <cmath>
+
+namespace antsim {
 
 TCensus TakeCensus(const TWorld& world)
 {
@@ -26,3 +28,5 @@ TCensus TakeCensus(const TWorld& world)
     census.FoodLeft = std::llround(radii / kLoadBite);
     return census;
 }
+
+} // namespace antsim

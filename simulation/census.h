@@ -2,12 +2,14 @@
 // A head count of a world as it stands: what its ants are doing and how much food is left. Taken
 // from the state alone, so it needs no counting while frames run and changes nothing.
 
+#include "simulation/landmarks.h"
+
 #include <cstdint>
+
+namespace antsim {
 
 class TWorld;
 
-/// What one load takes off a heap's radius: a heap of radius r holds about r / kLoadBite loads.
-inline constexpr long double kLoadBite = 0.001L;
 
 struct TCensus {
     int64_t Ants = 0;
@@ -25,3 +27,5 @@ struct TCensus {
 
 /// Counts `world`'s ants and heaps; an empty census for a world without a map.
 TCensus TakeCensus(const TWorld& world);
+
+} // namespace antsim

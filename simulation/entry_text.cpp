@@ -1,4 +1,4 @@
-#include "entry_text.h"
+#include "simulation/entry_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <locale.h>
 #include <string>
+
+namespace antsim {
 
 namespace {
 
@@ -191,3 +193,5 @@ std::optional<uint32_t> ParseSeed(std::string_view utf8)
         return std::nullopt;
     return value;
 }
+
+} // namespace antsim

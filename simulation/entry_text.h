@@ -10,6 +10,8 @@
 #include <optional>
 #include <string_view>
 
+namespace antsim {
+
 /// The largest ant count the entry accepts.
 inline constexpr int32_t kMaxAntCount = 100000;
 
@@ -29,3 +31,5 @@ std::optional<float> ParseSpeed(std::string_view utf8);
 bool IsValidSpeed(float speed);
 /// A seed for the random source: a whole number from 0 to 4294967295, without a sign.
 std::optional<uint32_t> ParseSeed(std::string_view utf8);
+
+} // namespace antsim

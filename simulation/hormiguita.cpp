@@ -1,11 +1,13 @@
-#include "hormiguita.h"
+#include "simulation/hormiguita.h"
 
-#include "exact_filters.h"
-#include "world.h"
+#include "math/exact_filters.h"
+#include "simulation/world.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+
+namespace antsim {
 
 namespace {
 
@@ -19,6 +21,7 @@ constexpr long double kTurnWidening = 0.1L;   // how much wider each blocked-ste
 constexpr int kMaxTurnTries = 10000;
 constexpr int32_t kMemoryPeriod = 3;
 constexpr TVector3 kInitialMemory{1, 1, 0};
+static_assert(kFirstRestMin + kFirstRestRange - 1 <= kMaxRestTicks && kRestRange - 1 <= kMaxRestTicks);
 
 constexpr uint32_t kShadowColor = 0x808080;
 constexpr uint32_t kBodyColor = 0x000000;
@@ -219,3 +222,5 @@ void THormiguita::Draw(TDrawing& target)
         target.FrameRect(mx - kMarkHalfSize, my - kMarkHalfSize, mx + kMarkHalfSize,
                          my + kMarkHalfSize, MarkColor);
 }
+
+} // namespace antsim

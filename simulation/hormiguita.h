@@ -3,11 +3,13 @@
 // last at the kind of place it walks away from (Steps), and the freshest such figure it has heard
 // from ants it met (BestHeard).
 
-#include "map.h"
-#include "vector.h"
+#include "map/map.h"
+#include "math/vector.h"
 
 #include <cstdint>
 #include <array>
+
+namespace antsim {
 
 class TObstaculo;
 class TComida;
@@ -22,6 +24,12 @@ enum TAntState : int32_t { kWalking = 0, kResting = 1, kLoading = 2 };
 enum TAntGoal : int32_t { kGoalNest = 1, kGoalFood = 2 };
 /// Steps or BestHeard at this value mean "never".
 inline constexpr int32_t kNever = 1000000;
+/// The tick counters' ranges, as the program fills them: a rest lasts at most the longest first
+/// rest (209 ticks) and runs down to −1 (a rest of 0 ends after one tick); a load lasts 50 … 69
+/// ticks and runs down to 0. A meeting's rest (the MeetRest setting) lies within a rest's range.
+inline constexpr int32_t kMinRestTicks = -1;
+inline constexpr int32_t kMaxRestTicks = 209;
+inline constexpr int32_t kMaxLoadTicks = 69;
 
 class THormiguita final : public TMapObject {
 public:
@@ -88,3 +96,5 @@ public:
 private:
     void RefreshMemory();
 };
+
+} // namespace antsim

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+namespace antsim {
+
 /// The number `text` spells (a leading '+' allowed), or nothing when it is not exactly one whole
 /// number that fits in `Int`.
 template <class Int>
@@ -21,3 +23,5 @@ std::optional<Int> ParseInteger(std::string_view text)
         return std::nullopt;
     return value;
 }
+
+} // namespace antsim

@@ -1,9 +1,11 @@
-#include "landmarks.h"
+#include "simulation/landmarks.h"
 
-#include "drawing.h"
-#include "world_pictures.h"
+#include "raster/drawing.h"
+#include "simulation/world_pictures.h"
 
 #include <cmath>
+
+namespace antsim {
 
 namespace {
 
@@ -14,7 +16,6 @@ constexpr uint32_t kNestHoleColor = 0x000000;
 constexpr int32_t kHoleInsetTopLeft = 3;
 constexpr int32_t kHoleInsetBottomRight = 2;
 
-constexpr float kStoneRadius = 15.0f;
 constexpr float kNestRadius = 10.0f;
 constexpr long double kHeapRadiusMin = 5;
 constexpr long double kHeapRadiusRange = 10;
@@ -84,3 +85,5 @@ void TCueva::Draw(TDrawing& target)
     target.Canvas.Ellipse(x - r + kHoleInsetTopLeft, y - r + kHoleInsetTopLeft,
                           x + r - kHoleInsetBottomRight, y + r - kHoleInsetBottomRight);
 }
+
+} // namespace antsim

@@ -2,9 +2,16 @@
 // The landmarks users put on the playfield: stones the ants walk around, food heaps they eat down
 // and carry home, and nests they carry the food to. A landmark never moves once placed.
 
-#include "map_object.h"
-#include "random.h"
-#include "vector.h"
+#include "map/map_object.h"
+#include "math/random.h"
+#include "math/vector.h"
+
+namespace antsim {
+
+/// What one load takes off a heap's radius: a heap of radius r holds about r / kLoadBite loads.
+inline constexpr long double kLoadBite = 0.001L;
+/// Every stone's radius.
+inline constexpr float kStoneRadius = 15.0f;
 
 struct TWorldPictures;
 
@@ -58,3 +65,5 @@ public:
     /// A grey disc holding a black disc.
     void Draw(TDrawing& target) override;
 };
+
+} // namespace antsim

@@ -1,9 +1,9 @@
 // What a walking ant does with what it finds around it: other ants, stones, food heaps and nests.
 
-#include "exact_filters.h"
-#include "hormiguita.h"
-#include "landmarks.h"
-#include "world.h"
+#include "math/exact_filters.h"
+#include "simulation/hormiguita.h"
+#include "simulation/landmarks.h"
+#include "simulation/world.h"
 
 #include <algorithm>
 #include <array>
@@ -14,14 +14,16 @@
 #endif
 #include <vector>
 
+namespace antsim {
+
 namespace {
 
 constexpr long double kObstacleReach = 3.0L;  // stones are felt this far beyond their radius
 constexpr long double kFoodSight = 1.2L;      // heaps are seen within this many radii
 constexpr long double kNestSight = 2.0L;      // nests are seen within this many radii
-constexpr long double kBite = 0.001L;         // what one load takes off a heap's radius
 constexpr int32_t kStayRange = 20;            // loading and resting at a nest: 50 … 69 ticks
 constexpr int32_t kStayMin = 50;
+static_assert(kStayMin + kStayRange - 1 <= kMaxLoadTicks && kStayMin + kStayRange - 1 <= kMaxRestTicks);
 
 // The cells keep their ants in two lanes by goal, and everything else (landmarks) in a third,
 // each lane in the order the entries came in (grid_list.h). A walking ant never heeds an ant with
@@ -432,7 +434,7 @@ void THormiguita::MeetFood(TComida& heap)
     if (!(d < heap.Radius))
         return;
 
-    heap.Radius = static_cast<float>(heap.Radius - kBite);
+    heap.Radius = static_cast<float>(heap.Radius - kLoadBite);
     if (heap.Radius <= 0) {
         World->Eaten.push_back(&heap); // off the map and released when the scan ends
         ++World->Stats.HeapsEaten;
@@ -479,3 +481,5 @@ void THormiguita::MeetNest(TCueva& nest)
     BestHeard = kNever;
     ++World->Stats.FoodDeliveries;
 }
+
+} // namespace antsim

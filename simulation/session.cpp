@@ -1,7 +1,7 @@
-#include "session.h"
+#include "simulation/session.h"
 
-#include "file_bytes.h"
-#include "integer_text.h"
+#include "raster/file_bytes.h"
+#include "simulation/integer_text.h"
 
 #include <algorithm>
 #include <array>
@@ -9,8 +9,11 @@
 #include <charconv>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <unistd.h>
+
+namespace antsim {
 
 namespace {
 
@@ -23,7 +26,11 @@ constexpr std::string_view kKeyEnd = "end";
 constexpr std::string_view kEventCut = "cut";
 constexpr std::string_view kEventReset = "reset";
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// Quoted for a message: control characters (a stray CR among them) and bytes that are not
+// UTF-8 are shown as \xNN (EscapeSessionText), never echoed raw to a terminal.
+std::string Quoted(std::string_view text) { return "'" + EscapeSessionText(text) + "'"; }
 
 std::string HexByte(unsigned char byte)
 {
@@ -40,8 +47,6 @@ int HexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
-
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 /// The length of the well-formed UTF-8 sequence starting at `at` (1 for ASCII), or 0 when the
 /// bytes there are not one: no overlong forms, no surrogates, nothing beyond U+10FFFF.
@@ -81,10 +86,12 @@ size_t Utf8SequenceLength(std::string_view text, size_t at)
 std::optional<int64_t> ParseFrame(std::string_view text)
 {
     const std::optional<int64_t> frame = ParseInteger<int64_t>(text);
-    if (!frame || *frame < 0)
+    if (!frame || *frame < 0 || *frame > kMaxFrame)
         return std::nullopt;
     return frame;
 }
+
+std::string FrameExpected() { return "is not a whole number from 0 to " + std::to_string(kMaxFrame); }
 
 /// `text` with its \xNN escapes replaced by their bytes; nothing when a backslash starts anything
 /// else.
@@ -132,12 +139,27 @@ public:
             return Fail("line " + std::to_string(LineOf(nul)) + ": it holds binary data (a NUL byte), not text");
         if (text_.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
             text_.remove_prefix(kUtf8ByteOrderMark.size());
+        // A CR alone (a file with old Mac line ends, say); one at the very end belongs to a last
+        // line cut short.
+        for (size_t cr = text_.find('\r'); cr != std::string_view::npos; cr = text_.find('\r', cr + 1))
+            if (cr + 1 < text_.size() && text_[cr + 1] != '\n') {
+                line_ = LineOf(cr);
+                return FailLine("a carriage return (CR) that does not end the line: lines must end in LF or CR LF");
+            }
+        // A last line without its line feed was cut short as it was written (a full disk, a
+        // writer killed): it may say something else than was meant, so it is left out.
+        if (const size_t last = text_.rfind('\n') + 1; last < text_.size()) {
+            session_.CutShortLine = LineOf(last);
+            session_.CutShort = "line " + std::to_string(session_.CutShortLine) + " has no line feed at its end (the file was "
+                                "cut short as it was written) and is left out: " + Quoted(text_.substr(last, 80));
+            text_.remove_suffix(text_.size() - last);
+            if (text_.empty())
+                return Fail("its first line has no line feed at its end (the file was cut short)");
+        }
 
         size_t at = 0;
-        for (line_ = 1; at <= text_.size(); ++line_) {
-            size_t end = text_.find('\n', at);
-            if (end == std::string_view::npos)
-                end = text_.size();
+        for (line_ = 1; at < text_.size(); ++line_) {
+            const size_t end = text_.find('\n', at);
             std::string_view line = text_.substr(at, end - at);
             at = end + 1;
             if (line.size() > kMaxSessionLineBytes)
@@ -270,7 +292,7 @@ private:
         } else {
             const std::optional<int64_t> end = ParseFrame(value);
             if (!end)
-                return FailLine("the end frame " + Quoted(value) + " is not a whole number of 0 or more");
+                return FailLine("the end frame " + Quoted(value) + " " + FrameExpected());
             session_.End = *end;
         }
         return TStatus::Ok();
@@ -294,16 +316,15 @@ private:
         if (what == kEventCut || what == kEventReset) {
             const std::optional<int64_t> frame = ParseFrame(line.substr(0, colon));
             if (!frame)
-                return FailLine("the frame " + Quoted(line.substr(0, colon)) + " is not a whole number of 0 or more");
+                return FailLine("the frame " + Quoted(line.substr(0, colon)) + " " + FrameExpected());
             if (what == kEventReset && *frame != 0)
                 return FailLine("a reset goes back to the start and is written '0:reset'");
             event.Kind = what == kEventCut ? TSessionEvent::TKind::Cut : TSessionEvent::TKind::Reset;
             event.Action.Frame = *frame;
         } else {
-            std::string why;
-            std::optional<TAction> action = ParseAction(line, why);
+            TResult<TAction> action = ParseAction(line);
             if (!action)
-                return FailLine(why);
+                return FailLine(action.Message());
             if (action->Kind != TAction::TKind::Press) {
                 std::optional<std::string> text = Unescape(action->Text);
                 if (!text)
@@ -363,7 +384,9 @@ std::vector<size_t> StandingActions(const std::vector<TSessionEvent>& events)
         case TSessionEvent::TKind::Action: standing.push_back(i); break;
         case TSessionEvent::TKind::Reset: standing.clear(); break;
         case TSessionEvent::TKind::Cut:
-            std::erase_if(standing, [&](size_t j) { return events[j].Frame() > event.Frame(); });
+            // The standing actions are in frame order (below), so those after the cut end the list.
+            while (!standing.empty() && events[standing.back()].Frame() > event.Frame())
+                standing.pop_back();
             break;
         }
     }
@@ -525,10 +548,26 @@ TStatus TSessionWriter::Open(const std::string& path, const TSession& session)
 {
     if (descriptor_ >= 0)
         ::close(descriptor_);
+    descriptor_ = -1;
     path_ = path;
-    descriptor_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (descriptor_ < 0)
-        return TStatus::Error("Cannot record the session to \"" + path + "\": " + std::strerror(errno));
+    const auto fail = [&](const std::string& why) {
+        return TStatus::Error("Cannot record the session to \"" + path + "\": " + why);
+    };
+    // Only a plain file, looked at before it is opened: the writer of a named pipe would wait for
+    // a reader, and a device is no place for a session. Opened without waiting all the same,
+    // should the name change in between, and looked at again.
+    const std::string notPlain = "it is not a plain file (a named pipe or a device, say)";
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return fail(S_ISDIR(info.st_mode) ? "it is a folder" : notPlain);
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    if (descriptor < 0)
+        return fail(errno == ENXIO ? notPlain : std::strerror(errno));
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || ::ftruncate(descriptor, 0) != 0) {
+        ::close(descriptor);
+        return fail(notPlain);
+    }
+    descriptor_ = descriptor;
     for (const std::string& line : HeadLines(session))
         if (TStatus status = WriteLine(line); !status)
             return status;
@@ -575,3 +614,5 @@ TStatus TSessionWriter::WriteLine(const std::string& line)
     }
     return TStatus::Ok();
 }
+
+} // namespace antsim

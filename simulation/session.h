@@ -21,20 +21,24 @@
 // Between two cuts or resets the frames never decrease, and nothing since the last cut or reset
 // lies beyond the end (what came before may have: going back dropped it). Lines starting with
 // '#' and blank lines are ignored; a CR before the line feed is allowed. Keys come before the
-// first event, except `end`. In the texts of count, craziness and speed, control characters, the
+// first event, except `end`. A CR alone (not before a line feed) is refused. A last line without
+// its line feed is incomplete (a recording cut short by a full disk, say): it is left out, and
+// TSession::CutShort says so. Frames lie from 0 to kMaxFrame. In the texts of count, craziness and speed, control characters, the
 // backslash and bytes that are not UTF-8 are written as \xNN (two hexadecimal digits) and read
 // back exactly, and so in the start's file name; nothing else is escaped.
 //
 // A session file is read and checked whole before any of it is used.
 
-#include "action.h"
-#include "status.h"
+#include "raster/status.h"
+#include "simulation/action.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace antsim {
 
 inline constexpr std::string_view kSessionMagic = "antsim-session";
 inline constexpr int kSessionVersion = 1;
@@ -75,6 +79,11 @@ struct TSession {
     std::vector<TSessionEvent> Events;
     /// The file it was read from, for messages and for finding Start; empty when made in memory.
     std::string Path;
+    /// When the file's last line had no line feed (cut short as it was written) and was left
+    /// out: a note saying so, for the user; empty otherwise.
+    std::string CutShort;
+    /// That line's number; 0 when nothing was left out.
+    int64_t CutShortLine = 0;
 
     /// End, or else the last event's frame (a recording cut short), and never before `startFrame`.
     int64_t EndFrame(int64_t startFrame = 0) const;
@@ -115,7 +124,8 @@ public:
     TSessionWriter(const TSessionWriter&) = delete;
     TSessionWriter& operator=(const TSessionWriter&) = delete;
 
-    /// Creates (or empties) `path` and writes the header and the keys of `session` but its end,
+    /// Creates (or empties) the plain file `path` (anything else, a named pipe say, is refused
+    /// without waiting) and writes the header and the keys of `session` but its end,
     /// then its events. On failure the message names the file and nothing is open.
     TStatus Open(const std::string& path, const TSession& session);
     bool IsOpen() const { return descriptor_ >= 0; }
@@ -131,3 +141,5 @@ private:
     std::string path_;
     int descriptor_ = -1;
 };
+
+} // namespace antsim

@@ -1,9 +1,11 @@
-#include "session_recorder.h"
+#include "simulation/session_recorder.h"
 
-#include "world.h"
+#include "simulation/world.h"
 
 #include <QSaveFile>
 #include <QString>
+
+namespace antsim {
 
 TStatus TSessionRecorder::Begin(const TWorld& world, const std::string& startPath)
 {
@@ -11,7 +13,7 @@ TStatus TSessionRecorder::Begin(const TWorld& world, const std::string& startPat
     session_.Fingerprint = world.Pictures ? world.Pictures->Fingerprint : std::string();
     session_.Seed = world.StartSeed;
     session_.Start = startPath;
-    return Recording() ? writer_.Open(recordPath_, Head(recordPath_)) : TStatus::Ok();
+    return Recording() ? Watch(writer_.Open(recordPath_, Head(recordPath_))) : TStatus::Ok();
 }
 
 TStatus TSessionRecorder::Observe(const TTimelineEvent& event)
@@ -24,7 +26,7 @@ TStatus TSessionRecorder::Observe(const TTimelineEvent& event)
             return Add(TSessionEvent::Reset());
         session_.Start.clear();
         session_.Events.clear();
-        return Recording() ? writer_.Open(recordPath_, Head(recordPath_)) : TStatus::Ok();
+        return Recording() ? Watch(writer_.Open(recordPath_, Head(recordPath_))) : TStatus::Ok();
     case TTimelineEvent::TKind::Restart: break;
     }
     return TStatus::Ok();
@@ -33,18 +35,28 @@ TStatus TSessionRecorder::Observe(const TTimelineEvent& event)
 TStatus TSessionRecorder::RecordTo(const std::string& path)
 {
     recordPath_ = path;
+    failure_.clear();
     return writer_.Open(path, Head(path));
 }
 
 TStatus TSessionRecorder::Finish(int64_t endFrame)
 {
-    if (!Recording())
+    if (Recording()) {
+        const TSession whole = SessionFor(recordPath_, endFrame);
+        if (whole.Events.size() > session_.Events.size())
+            (void)Watch(writer_.Add(whole.Events.back()));
+        (void)Watch(writer_.Finish(endFrame));
+    }
+    if (failure_.empty())
         return TStatus::Ok();
-    const TSession whole = SessionFor(recordPath_, endFrame);
-    if (whole.Events.size() > session_.Events.size())
-        if (TStatus status = writer_.Add(whole.Events.back()); !status)
-            return status;
-    return writer_.Finish(endFrame);
+    return TStatus::Error("The session recorded to \"" + recordPath_ + "\" is incomplete: " + failure_);
+}
+
+TStatus TSessionRecorder::Watch(TStatus status)
+{
+    if (!status && failure_.empty())
+        failure_ = status.Message();
+    return status;
 }
 
 TSession TSessionRecorder::SessionFor(const std::string& path, int64_t endFrame) const
@@ -69,7 +81,7 @@ TStatus TSessionRecorder::Save(const std::string& path, int64_t endFrame) const
 TStatus TSessionRecorder::Add(const TSessionEvent& event)
 {
     session_.Events.push_back(event);
-    return writer_.Add(event);
+    return Watch(writer_.Add(event));
 }
 
 TSession TSessionRecorder::Head(const std::string& path) const
@@ -79,3 +91,5 @@ TSession TSessionRecorder::Head(const std::string& path) const
         session.Start = SessionRelativePath(session.Start, path);
     return session;
 }
+
+} // namespace antsim

@@ -3,13 +3,15 @@
 // in memory, to be saved whole at any moment, and on request also writes each event to a file the
 // moment it happens, so that a program that dies loses nothing it had done.
 
-#include "session.h"
-#include "status.h"
-#include "timeline.h"
+#include "raster/status.h"
+#include "simulation/session.h"
+#include "simulation/timeline.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace antsim {
 
 class TWorld;
 
@@ -30,6 +32,8 @@ public:
     /// The file recorded to; empty when none was asked for.
     const std::string& RecordPath() const { return recordPath_; }
     /// Writes the end frame into the file recorded to and closes it; nothing when not recording.
+    /// Fails, with the first write error, when any write to the file failed since RecordTo (the
+    /// writing then stopped): a recording that broke is reported again at its end.
     TStatus Finish(int64_t endFrame);
 
     /// The history as the session file `path` holds it, ending at `endFrame`. When the user went
@@ -42,10 +46,15 @@ public:
 
 private:
     TStatus Add(const TSessionEvent& event);
+    /// `status`, whose failure, the first one, is kept for Finish.
+    TStatus Watch(TStatus status);
     /// The history's keys and events for the file `path`, without an end.
     TSession Head(const std::string& path) const;
 
     TSession session_; // Start: as given, relative to the working folder or absolute
     std::string recordPath_;
+    std::string failure_; // the first write to the file that failed; empty: none
     TSessionWriter writer_;
 };
+
+} // namespace antsim

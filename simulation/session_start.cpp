@@ -1,8 +1,10 @@
-#include "session_start.h"
+#include "simulation/session_start.h"
 
-#include "file_bytes.h"
-#include "snapshot.h"
-#include "world.h"
+#include "raster/file_bytes.h"
+#include "simulation/snapshot.h"
+#include "simulation/world.h"
+
+namespace antsim {
 
 TStatus StartSession(const TSession& session, TWorld& world)
 {
@@ -33,3 +35,5 @@ TStatus StartSession(const TSession& session, TWorld& world)
         return status;
     return world.LoadState(bytes, path);
 }
+
+} // namespace antsim

@@ -2,8 +2,10 @@
 // Setting a world to where a session starts, so that replaying its actions from there gives back
 // the run that was recorded.
 
-#include "session.h"
-#include "status.h"
+#include "raster/status.h"
+#include "simulation/session.h"
+
+namespace antsim {
 
 class TWorld;
 
@@ -12,3 +14,5 @@ class TWorld;
 /// was recorded over (when it says) and that no event lies before its start. On failure the
 /// message names the session file and why, and the world is left as it was.
 TStatus StartSession(const TSession& session, TWorld& world);
+
+} // namespace antsim

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace antsim {
+
 struct TSettings {
     float Craziness = 0.2f;  // random turn amplitude in radians
     float SightRange = 30.0f; // an ant heeds other ants nearer than this
@@ -23,3 +25,5 @@ struct TSimulationStats {
 
     bool operator==(const TSimulationStats&) const = default;
 };
+
+} // namespace antsim

@@ -1,17 +1,20 @@
 // Saving and restoring a world's state in the snapshot format (snapshot.h).
 
-#include "snapshot.h"
+#include "simulation/snapshot.h"
 
-#include "entry_text.h"
-#include "file_bytes.h"
-#include "world.h"
+#include "raster/file_bytes.h"
+#include "simulation/entry_text.h"
+#include "simulation/world.h"
 
 #include <QSaveFile>
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <zlib.h>
+
+namespace antsim {
 
 static_assert(std::endian::native == std::endian::little, "the snapshot writer assumes a little-endian machine");
 
@@ -107,6 +110,36 @@ private:
 };
 
 bool Finite(const TVector3& v) { return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z); }
+
+// How far a heading's length may lie from 1, as the program itself leaves it. Normalising (a
+// multiplication by the single-precision reciprocal) and the first heading (a sine and a cosine)
+// are exact to a few units in 2⁻²³. But a walking step scales the heading by the speed and back
+// by the single-precision reciprocal of the speed, and the heading of an ant that meets nothing
+// is never normalised again: its length strays by up to about 10⁻⁷ a frame, always the same way
+// for a given speed (measured: 2.3·10⁻⁸ a frame at speed 3, 4·10⁻⁸ at speed 7). So the bound on
+// |ln length| grows with the frame: kHeadingSlack plus kHeadingDrift a frame, twice the
+// largest stray each step can make (two roundings of 2⁻²⁴ and the turn's).
+constexpr double kHeadingSlack = 1e-3;
+constexpr double kHeadingDrift = 0x1p-21;
+
+bool HeadingLengthFits(const TVector3& direction, int64_t frame)
+{
+    const double length = VecLength(direction);
+    return std::fabs(std::log(length)) <= kHeadingSlack + double(frame) * kHeadingDrift;
+}
+
+std::string OutOfRange(const std::string& field, int64_t value, int64_t low, int64_t high)
+{
+    return field + " out of range (" + std::to_string(value) + "; " + std::to_string(low) + " … " +
+           std::to_string(high) + ")";
+}
+
+std::string Number(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", double(value));
+    return text;
+}
 // Everything in a world lies in the playfield's plane, and the scan's pre-test relies on it.
 bool Planar(const TVector3& v) { return v.Z == 0; }
 
@@ -220,6 +253,11 @@ public:
 
 private:
     std::string Truncated() const { return "its contents end too early"; }
+    // Within the playfield picture: where remembered positions lie (the first ones at (1, 1)).
+    bool InPicture(const TVector3& p) const
+    {
+        return p.X >= 0 && p.X <= float(world_.Width()) && p.Y >= 0 && p.Y <= float(world_.Height());
+    }
 
     std::string ReadHead()
     {
@@ -245,14 +283,19 @@ private:
         const auto cols = in_.Get<int32_t>(), rows = in_.Get<int32_t>();
         if (in_.Failed())
             return Truncated();
-        if (w.Frame < 0)
-            return "its frame number is negative";
+        if (w.Frame < 0 || w.Frame > kMaxFrame)
+            return OutOfRange("its frame", w.Frame, 0, kMaxFrame);
         if (!std::isfinite(s.Craziness) || !std::isfinite(s.SightRange) || !std::isfinite(s.TouchRange) ||
             !IsValidSpeed(s.Speed))
             return "its settings are not valid numbers";
-        if (s.SenseCells < 0 || s.SenseCells > kMaxSnapshotSenseCells || s.MemorySize < 1 ||
-            s.MemorySize > kMaxSnapshotMemory)
-            return "its settings are out of range";
+        if (s.SightRange < 0 || s.TouchRange < 0)
+            return "its sight or touch range is negative";
+        if (s.MeetRest < 0 || s.MeetRest > kMaxRestTicks)
+            return OutOfRange("its meeting rest", s.MeetRest, 0, kMaxRestTicks);
+        if (s.SenseCells < 0 || s.SenseCells > kMaxSnapshotSenseCells)
+            return OutOfRange("its sensed cells", s.SenseCells, 0, kMaxSnapshotSenseCells);
+        if (s.MemorySize < 1 || s.MemorySize > kMaxSnapshotMemory)
+            return OutOfRange("its memory size", s.MemorySize, 1, kMaxSnapshotMemory);
         if (width != w.Width() || height != w.Height())
             return "it was made over a playfield of " + std::to_string(width) + " × " + std::to_string(height) +
                    " dots, not " + std::to_string(w.Width()) + " × " + std::to_string(w.Height());
@@ -260,6 +303,9 @@ private:
             return "its grid of " + std::to_string(cols) + " × " + std::to_string(rows) + " cells is not this program's";
         w.Map = std::make_unique<TMap>(cols, rows);
         w.Map->SetBackground(w.Pictures->Background);
+        if (!w.SpeedFits(s.Speed))
+            return "its speed (" + Number(s.Speed) + ") is beyond what the playfield holds (at most " +
+                   Number(w.MaxSpeed()) + " in magnitude)";
         return {};
     }
 
@@ -291,8 +337,19 @@ private:
                 return which + " has a position or heading that is not a number";
             if (!Planar(position) || !Planar(direction))
                 return which + " has a position or heading off the playfield's plane";
+            if (!w.Map->InPlayfield(position.X, position.Y))
+                return which + " is off the playfield (at " + Number(position.X) + ", " + Number(position.Y) + ")";
+            if (!HeadingLengthFits(direction, w.Frame))
+                return which + " has a heading of length " + Number(VecLength(direction)) +
+                       ", not 1 (nor as near it as frame " + std::to_string(w.Frame) + " leaves a heading)";
             if (state < kWalking || state > kLoading || (goal != kGoalNest && goal != kGoalFood) || tracked > 1)
                 return which + " has an unknown state";
+            if (rest < kMinRestTicks || rest > kMaxRestTicks)
+                return OutOfRange(which + "'s rest ticks", rest, kMinRestTicks, kMaxRestTicks);
+            if (load < 0 || load > kMaxLoadTicks)
+                return OutOfRange(which + "'s load ticks", load, 0, kMaxLoadTicks);
+            if (lastMet >= w.NextAntId || partner >= w.NextAntId)
+                return which + " names an ant it met by an id that was never given out";
             if (memorySize < 1 || memorySize > kMaxSnapshotMemory || memoryHead < 0 || memoryHead >= memorySize ||
                 size_t(memorySize) * 12 > in_.Left())
                 return which + " has a memory of a size it cannot have";
@@ -319,6 +376,8 @@ private:
                     return which + " remembers a position that is not a number";
                 if (!Planar(ant->Memory[size_t(m)]))
                     return which + " remembers a position off the playfield's plane";
+                if (!InPicture(ant->Memory[size_t(m)]))
+                    return which + " remembers a position outside the playfield";
             }
             ids[i] = id;
             w.Ants[i] = std::move(ant);
@@ -382,6 +441,11 @@ private:
             return "a landmark has a position or radius that is not a number";
         if (!Planar(position))
             return "a landmark lies off the playfield's plane";
+        if (!map.InPlayfield(position.X, position.Y))
+            return "a landmark is off the playfield (at " + Number(position.X) + ", " + Number(position.Y) + ")";
+        if (!(radius > 0) || radius > float(std::max(w.Width(), w.Height())))
+            return "a landmark's radius (" + Number(radius) + ") is not one of a landmark on this playfield (above 0, at most " +
+                   std::to_string(std::max(w.Width(), w.Height())) + ")";
         if (!inCell(position))
             return "a landmark is listed in a cell it is not in";
         std::unique_ptr<TLandmark> landmark;
@@ -458,3 +522,5 @@ TStatus TWorld::Load(const std::string& path)
         return TStatus::Error("Cannot restore the state from \"" + path + "\": " + *problem);
     return LoadState(bytes, path);
 }
+
+} // namespace antsim

@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+namespace antsim {
+
 inline constexpr char kSnapshotMagic[8] = {'A', 'N', 'T', 'S', 'T', 'A', 'T', 'E'};
 inline constexpr uint32_t kSnapshotVersion = 1;
 /// The file extension the window offers for saved states.
@@ -36,3 +38,5 @@ inline constexpr size_t kSnapshotHeaderBytes = sizeof kSnapshotMagic + 4 + 32 + 
 /// A complete snapshot around `body`: the header with `fingerprint` (32 bytes), the body's size
 /// and its checksum. For tests and the fuzzer, which make bodies of their own.
 std::string SealSnapshot(std::string_view fingerprint, std::string_view body);
+
+} // namespace antsim

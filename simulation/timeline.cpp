@@ -1,10 +1,13 @@
-#include "timeline.h"
+#include "simulation/timeline.h"
 
-#include "world.h"
+#include "simulation/world.h"
 
 #include <algorithm>
 #include <ctime>
 #include <stdexcept>
+#include <tuple>
+
+namespace antsim {
 
 namespace {
 
@@ -68,9 +71,33 @@ void TTimeline::Reset()
     Notify(TTimelineEvent::TKind::Reset, first_);
 }
 
+void TTimeline::CopyHistory(const TTimeline& other)
+{
+    Clear();
+    const int64_t frame = world_.Frame;
+    first_ = std::min(other.first_, frame);
+    last_ = frame;
+    interval_ = other.interval_;
+    for (const auto& [from, into, bytes] :
+         {std::tuple(&other.keyframes_, &keyframes_, &keyframeBytes_), std::tuple(&other.near_, &near_, &nearBytes_)})
+        for (auto it = from->begin(); it != from->end() && it->first <= frame; ++it) {
+            into->emplace(it->first, it->second);
+            *bytes += it->second.size();
+        }
+    // A snapshot holds a frame's state before its actions, so none is taken of the frame reached
+    // (its actions are in the world already): going back replays from the latest one before.
+    for (const TAction& action : other.actions_)
+        if (action.Frame <= frame)
+            actions_.push_back(action);
+}
+
 bool TTimeline::Record(TAction action)
 {
     action.Frame = world_.Frame;
+    // A refused entry changes nothing, so behind the end of the run it cuts nothing either: it is
+    // not recorded at all.
+    if (world_.Frame < last_ && !world_.Takes(action))
+        return false;
     Cut(action.Frame);
     const bool taken = world_.Apply(action);
     actions_.push_back(action);
@@ -80,6 +107,8 @@ bool TTimeline::Record(TAction action)
 
 void TTimeline::StepForward()
 {
+    if (world_.Frame >= kMaxFrame)
+        return; // the last frame a world may reach
     const std::chrono::nanoseconds begin = ThreadTime();
     world_.Step();
     sinceSnapshot_ += ThreadTime() - begin;
@@ -90,7 +119,7 @@ void TTimeline::StepForward()
 
 int64_t TTimeline::GoTo(int64_t frame)
 {
-    const int64_t target = std::max(frame, first_);
+    const int64_t target = std::clamp(frame, first_, std::max(first_, kMaxFrame));
     if (target > last_) {
         GoTo(last_);
         while (world_.Frame < target)
@@ -219,3 +248,5 @@ void TTimeline::LoadSnapshot(const std::string& bytes)
         throw std::logic_error(status.Message());
     sinceSnapshot_ = {};
 }
+
+} // namespace antsim

@@ -16,7 +16,7 @@
 // - near snapshots around the current frame, taken whenever some milliseconds of stepping have
 //   been spent since the last snapshot, so that one frame back replays only a few milliseconds.
 
-#include "action.h"
+#include "simulation/action.h"
 
 #include <chrono>
 #include <cstddef>
@@ -25,6 +25,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+namespace antsim {
 
 class TWorld;
 
@@ -67,16 +69,21 @@ public:
     /// Back to the state right after start-up, as a fresh Create over the same pictures and seed
     /// gives it; every recorded action and snapshot is dropped.
     void Reset();
+    /// Takes over `other`'s history, its snapshots and actions, up to the frame this timeline's
+    /// world is at: the world must hold `other`'s state at that frame (`other` may be anywhere).
+    /// The run then ends there; nothing is reported to the observer.
+    void CopyHistory(const TTimeline& other);
     /// Applies `action` to the world now, at world.Frame (whatever its own frame says), and
     /// records it there. Behind LastFrame() everything after the current frame is cut first.
-    /// Returns whether the world took it: false for a refused entry, which is recorded all the
-    /// same and changes nothing.
+    /// Returns whether the world took it: false for a refused entry, which changes nothing; it is
+    /// recorded all the same at the end of the run, and not at all behind it (nothing is cut).
     bool Record(TAction action);
     /// One frame forward: a step, then the actions recorded at the new frame. Beyond LastFrame()
-    /// the run grows by that frame.
+    /// the run grows by that frame. Nothing at kMaxFrame, the last frame a world may reach.
     void StepForward();
     /// Takes the world to `frame`: before FirstFrame() to FirstFrame(); beyond LastFrame() by
-    /// stepping forward, which lengthens the run. Returns the frame reached.
+    /// stepping forward, which lengthens the run; beyond kMaxFrame to kMaxFrame. Returns the
+    /// frame reached.
     int64_t GoTo(int64_t frame);
     /// Drops the actions recorded after `frame` and every snapshot after it; the run then ends
     /// at `frame` (nothing when it already ends there or earlier). A world beyond `frame` is
@@ -125,3 +132,5 @@ private:
     size_t nearBytes_ = 0;
     std::chrono::nanoseconds sinceSnapshot_{}; // processor time stepped since the last snapshot
 };
+
+} // namespace antsim

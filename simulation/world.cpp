@@ -1,8 +1,11 @@
-#include "world.h"
+#include "simulation/world.h"
 
-#include "entry_text.h"
+#include "simulation/entry_text.h"
 
 #include <algorithm>
+#include <cmath>
+
+namespace antsim {
 
 namespace {
 
@@ -90,6 +93,20 @@ bool TWorld::Apply(const TAction& action)
     return false;
 }
 
+bool TWorld::Takes(const TAction& action) const
+{
+    switch (action.Kind) {
+    case TAction::TKind::Press: return true;
+    case TAction::TKind::Count: return ParseAntCount(action.Text).has_value();
+    case TAction::TKind::Craziness: return ParseCraziness(action.Text).has_value();
+    case TAction::TKind::Speed: {
+        const std::optional<float> speed = ParseSpeed(action.Text);
+        return speed && SpeedFits(*speed);
+    }
+    }
+    return false;
+}
+
 void TWorld::ResizePopulation(int32_t n)
 {
     const auto count = size_t(std::max(n, 0));
@@ -126,10 +143,15 @@ bool TWorld::EnterCraziness(std::string_view text)
 bool TWorld::EnterSpeed(std::string_view text)
 {
     const std::optional<float> speed = ParseSpeed(text);
-    if (speed)
-        Settings.Speed = *speed;
-    return speed.has_value();
+    if (!speed || !SpeedFits(*speed))
+        return false;
+    Settings.Speed = *speed;
+    return true;
 }
+
+float TWorld::MaxSpeed() const { return Map ? float(Map->LongestStep()) : 0; }
+
+bool TWorld::SpeedFits(float speed) const { return IsValidSpeed(speed) && std::fabs(speed) <= MaxSpeed(); }
 
 void TWorld::MouseDown(int tool, int32_t x, int32_t y)
 {
@@ -240,3 +262,5 @@ void TWorld::SwapState(TWorld& other)
     for (auto& ant : other.Ants)
         ant->World = &other;
 }
+
+} // namespace antsim

@@ -8,19 +8,21 @@
 // (Compose), so whether a frame was drawn never changes what happens next. The state can be saved
 // to bytes or a file and restored (see snapshot.h).
 
-#include "action.h"
-#include "hormiguita.h"
-#include "landmarks.h"
-#include "map.h"
-#include "random.h"
-#include "settings.h"
-#include "status.h"
-#include "world_pictures.h"
+#include "map/map.h"
+#include "math/random.h"
+#include "raster/status.h"
+#include "simulation/action.h"
+#include "simulation/hormiguita.h"
+#include "simulation/landmarks.h"
+#include "simulation/settings.h"
+#include "simulation/world_pictures.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace antsim {
 
 inline constexpr int32_t kMapColumns = 51;
 inline constexpr int32_t kMapRows = 38;
@@ -47,12 +49,15 @@ public:
     /// The picture of the current state into Map->BackBuffer: the playfield, then every listed
     /// object. Reads the world, changes nothing in it.
     void Compose();
-    /// Copies the last composed picture to `target`.
-    void Present(TPresentTarget* target) { Map->Present(target); }
+    /// The picture Compose last made; it changes with the next Compose. Only for a created world.
+    const QImage& Picture() const { return Map->BackBuffer->Bitmap; }
 
     /// Applies `action` now, whatever its frame says. Returns whether the world took it: false
     /// for an entry whose text is refused (which changes nothing); true for every press.
     bool Apply(const TAction& action);
+    /// Whether Apply would take `action`: every press, and every entry whose text is not refused.
+    /// Changes nothing and draws no random number.
+    bool Takes(const TAction& action) const;
     /// Makes Ants exactly n long: removes the last ants, or spawns new ones at the end.
     void ResizePopulation(int32_t n);
     /// Enter in the count, craziness or speed field holding `text`. Text that does not convert,
@@ -61,6 +66,11 @@ public:
     bool EnterCount(std::string_view text);
     bool EnterCraziness(std::string_view text);
     bool EnterSpeed(std::string_view text);
+    /// The largest speed (in magnitude) the speed field takes: the longest step the playfield
+    /// holds (TMap::LongestStep), beyond which ants at the margin turn for ever; 0 before Create.
+    float MaxSpeed() const;
+    /// Whether the speed field takes `speed`: a valid speed (IsValidSpeed) within MaxSpeed.
+    bool SpeedFits(float speed) const;
     /// A mouse press at client point (x, y) with `tool` selected; nothing outside the playfield
     /// margins or for an unknown tool.
     void MouseDown(int tool, int32_t x, int32_t y);
@@ -115,3 +125,5 @@ private:
     void SwapState(TWorld& other);
     TObjectList scratch_; // reused by the tools' neighbourhood queries
 };
+
+} // namespace antsim

@@ -1,12 +1,14 @@
-#include "world_pictures.h"
+#include "simulation/world_pictures.h"
 
-#include "file_bytes.h"
-#include "mono_text.h"
-#include "picture_loader.h"
+#include "raster/file_bytes.h"
+#include "raster/mono_text.h"
+#include "raster/picture_loader.h"
 
 #include <QCryptographicHash>
 #include <algorithm>
 #include <filesystem>
+
+namespace antsim {
 
 namespace {
 
@@ -134,6 +136,15 @@ std::string DataFilePath(const std::string& dataDir, const std::string& name)
     return (std::filesystem::path(dataDir) / name).string();
 }
 
+std::vector<std::string> WorldPictureFiles(const std::string& dataDir)
+{
+    std::vector<std::string> files{DataFilePath(dataDir, kBackgroundFile), DataFilePath(dataDir, kShadowFile)};
+    std::string name = kFirstStoneFile;
+    for (int i = 0; i < kMaxStonePictures; ++i, ++name[kStoneDigitIndex])
+        files.push_back(DataFilePath(dataDir, name));
+    return files;
+}
+
 TStatus LoadWorldPictures(const std::string& dataDir, TWorldPicturesPtr& out)
 {
     TWorldPictures pictures;
@@ -175,3 +186,5 @@ TStatus WithBackground(const TWorldPictures& base, const QImage& background, con
     out = std::move(pictures);
     return TStatus::Ok();
 }
+
+} // namespace antsim

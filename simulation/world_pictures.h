@@ -4,13 +4,15 @@
 // size. Loaded and checked once, never changed afterwards, and shared by every world made from
 // them, so worlds on several threads read them without locks.
 
-#include "drawing.h"
-#include "status.h"
+#include "raster/drawing.h"
+#include "raster/status.h"
 
 #include <QImage>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace antsim {
 
 inline constexpr const char* kBackgroundFile = "nbackground.jpg";
 inline constexpr const char* kFirstStoneFile = "piedra01.bmp";
@@ -55,6 +57,10 @@ using TWorldPicturesPtr = std::shared_ptr<const TWorldPictures>;
 /// The data file `name` in `dataDir`; the bare name for "." or "".
 std::string DataFilePath(const std::string& dataDir, const std::string& name);
 
+/// The files in `dataDir` a start-up may read: the playfield, the dark picture and every stone
+/// picture name (piedra01.bmp … piedra09.bmp), whether there or not.
+std::vector<std::string> WorldPictureFiles(const std::string& dataDir);
+
 /// Everything a world starts from, out of `dataDir`: "piedra01.bmp" and 02 … 09 while each next
 /// one exists, with their masks for key colour 0; the dark picture; the playfield picture; then
 /// the spawn mask and the fingerprint. On failure `out` is untouched and the message names the
@@ -64,3 +70,5 @@ TStatus LoadWorldPictures(const std::string& dataDir, TWorldPicturesPtr& out);
 /// the dark picture, with its own spawn mask and fingerprint. On failure `out` is untouched.
 TStatus WithBackground(const TWorldPictures& base, const QImage& background, const std::string& name,
                       TWorldPicturesPtr& out);
+
+} // namespace antsim

@@ -1,9 +1,11 @@
-#include "test_support.h"
+#include "tests/test_support.h"
 
 #include <atomic>
 #include <fstream>
 #include <stdexcept>
 #include <unistd.h>
+
+namespace antsim {
 
 std::filesystem::path GeneratedDataDir() { return ANTSIM_DATA_DIR; }
 
@@ -35,3 +37,5 @@ void TTempDir::Write(const std::string& name, const std::string& bytes) const
         throw std::runtime_error("cannot write " + (path_ / name).string());
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+
+} // namespace antsim

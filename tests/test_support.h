@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+namespace antsim {
+
 /// The folder where the build puts the generated pictures.
 std::filesystem::path GeneratedDataDir();
 
@@ -24,3 +26,5 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+} // namespace antsim

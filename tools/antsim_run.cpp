@@ -2,15 +2,19 @@
 // runs a number of frames, applies scripted mouse presses and parameter entries between them and
 // writes the state it ends with, so that runs can be compared, tested and timed.
 
-#include "run_metrics.h"
-#include "run_options.h"
-#include "run_output.h"
-#include "series.h"
-#include "series_chart.h"
-#include "session.h"
-#include "session_start.h"
-#include "video_encoder.h"
-#include "world.h"
+#include "simulation/data_folder.h"
+#include "simulation/entry_text.h"
+#include "simulation/playback.h"
+#include "simulation/session.h"
+#include "simulation/session_start.h"
+#include "simulation/world.h"
+#include "simulation/world_pictures.h"
+#include "tools/run_metrics.h"
+#include "tools/run_options.h"
+#include "tools/run_output.h"
+#include "tools/video_encoder.h"
+#include "view/series.h"
+#include "view/series_chart.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -18,7 +22,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <unistd.h>
+
+using namespace antsim;
 
 namespace {
 
@@ -72,58 +79,344 @@ private:
 
 constexpr QSize kChartSize(960, 540);
 
-struct TOutputs {
-    TOutputFile Dump, Landmarks, SpawnMask, Frame, State, Result, Series, Chart;
+/// What reading the command line and the inputs gives: a world at the run's first frame, and all
+/// the run needs to go on from there.
+struct TRunPlan {
+    TRunOptions Options;
+    TWorld World;
+    std::string StartFile; // the saved state the run starts from; empty: the start-up
+    std::vector<TRunAction> Actions;
+    int64_t FirstFrame = 0;
+    int64_t LastFrame = 0;
+    double StartupSeconds = 0;
+    TClock::time_point RunBegin;
 };
 
-bool OpenOutputs(const TRunOptions& options, TOutputs& outputs, std::string& error)
-{
-    const std::pair<const std::string*, TOutputFile*> files[] = {
-        {&options.DumpFile, &outputs.Dump},
-        {&options.LandmarksFile, &outputs.Landmarks},
-        {&options.SpawnMaskFile, &outputs.SpawnMask},
-        {&options.FrameFile, &outputs.Frame},
-        {&options.SaveStateFile, &outputs.State},
-        {&options.ResultFile, &outputs.Result},
+/// What the run leaves for the outputs.
+struct TRunTrack {
+    TSimulationStats StatsBefore;
+    std::optional<TMetricsWatcher> Metrics;
+    std::vector<TSeriesSample> Samples;
+    TClock::duration FrameTime{};
+    double RunSeconds = 0;
+    bool Completed = false; // every frame ran: the outputs made at the end can be written
+};
 
-        {&options.SeriesFile, &outputs.Series},
-        {&options.ChartFile, &outputs.Chart}};
-    for (const auto& [path, file] : files)
-        if (!path->empty() && !file->Open(*path, error))
-            return false;
-    return true;
+int UsageError(const std::string& message)
+{
+    std::fprintf(stderr, "%s: %s\n\n%s", kProgram, message.c_str(), RunUsage().c_str());
+    return 2;
 }
 
-/// The folder for --frames, made when missing; on failure `error` says why.
-bool MakeFramesDir(const std::string& dir, std::string& error)
+// The session's standing actions up to the last frame, then the --at ones; at the same frame the
+// session's come first.
+std::vector<TRunAction> ScriptedActions(const TSession& session, const TRunOptions& options, int64_t lastFrame)
 {
-    std::error_code code;
-    std::filesystem::create_directories(dir, code);
-    if (!std::filesystem::is_directory(dir)) {
-        error = "cannot write pictures into '" + dir + "': " +
-                (code ? code.message() : std::string("it is not a folder"));
-        return false;
+    std::vector<TRunAction> actions;
+    const std::vector<TAction> recorded = session.Actions();
+    const std::vector<int64_t> lines = session.ActionLines();
+    for (size_t i = 0; i < recorded.size(); ++i)
+        if (recorded[i].Frame <= lastFrame)
+            actions.push_back({recorded[i], options.SessionFile + ":" + std::to_string(lines[i])});
+    actions.insert(actions.end(), options.Actions.begin(), options.Actions.end());
+    std::stable_sort(actions.begin(), actions.end(),
+                     [](const TRunAction& a, const TRunAction& b) { return a.Action.Frame < b.Action.Frame; });
+    return actions;
+}
+
+// Every output must be something that can be written, apart from every input and from the
+// others; checked before the run, so that nothing is lost to a mistake found at its end.
+int CheckOutputs(const TRunPlan& plan)
+{
+    const TRunOptions& options = plan.Options;
+    std::vector<std::pair<std::string, std::string>> inputs{{"option '--load-state'", options.LoadStateFile},
+                                                            {"option '--session'", options.SessionFile},
+                                                            {"the saved state the session starts from", plan.StartFile}};
+    for (const std::string& picture : WorldPictureFiles(options.DataDir))
+        inputs.emplace_back("a picture of '--data'", picture);
+    if (std::string error = CheckOutputsApart(options, inputs); !error.empty())
+        return UsageError(error);
+    std::string error;
+    for (const TRunOutput& output : kRunOutputs) {
+        const std::string& file = options.*(output.File);
+        if (!file.empty() && output.How != TOutputHow::Frames && !CheckOutputPath(file, error))
+            return Fail(1, error);
     }
-    return true;
+    if (!options.FramesDir.empty()) {
+        std::error_code code;
+        std::filesystem::create_directories(options.FramesDir, code);
+        if (!std::filesystem::is_directory(options.FramesDir))
+            return Fail(1, "cannot write pictures into '" + options.FramesDir + "': " +
+                               (code ? code.message() : std::string("it is not a folder")));
+    }
+    return 0;
 }
 
+// Reading the options and the inputs: the pictures, the start (the start-up, a saved state or a
+// session's start), the scripted actions; then the outputs are checked. Not 0: the exit code.
+int PlanRun(const std::vector<std::string>& args, TRunPlan& plan)
+{
+    const TRunParse parse = ParseRunArguments(args);
+    if (!parse.Options)
+        return UsageError(parse.Error);
+    TRunOptions& options = plan.Options;
+    options = *parse.Options; // a copy: without --ticks a session's end decides the number of frames
+    if (options.DataDir.empty()) // without --data: the working folder, or the installed pictures
+        options.DataDir = FindDataFolder(ProgramFolder());
+    const TClock::time_point startupBegin = TClock::now();
+    TWorldPicturesPtr pictures;
+    if (TStatus status = LoadWorldPictures(options.DataDir, pictures); !status)
+        return Fail(1, status.Message());
+    plan.RunBegin = TClock::now();
+    TWorld& world = plan.World;
+    world.Pictures = pictures;
+    TSession session;
+    plan.StartFile = options.LoadStateFile;
+    if (!options.SessionFile.empty()) {
+        // The whole file is read and checked, its start too, before anything runs.
+        if (TStatus status = ReadSession(options.SessionFile, session); !status)
+            return Fail(1, status.Message());
+        if (!session.CutShort.empty())
+            std::fprintf(stderr, "%s: '%s': %s\n", kProgram, options.SessionFile.c_str(), session.CutShort.c_str());
+        if (TStatus status = StartSession(session, world); !status)
+            return Fail(1, status.Message());
+        if (!options.TicksGiven)
+            options.Ticks = session.EndFrame(world.Frame) - world.Frame;
+        plan.StartFile = session.StartPath();
+    } else if (options.LoadStateFile.empty()) {
+        world.Create(pictures, options.Seed.value_or(0));
+    } else if (TStatus status = world.Load(options.LoadStateFile); !status) {
+        return Fail(1, status.Message());
+    }
+    if (!options.SessionFile.empty() || !options.LoadStateFile.empty())
+        if (std::string error = CheckActionFrames(options, world.Frame); !error.empty())
+            return UsageError(error);
+    plan.StartupSeconds = std::chrono::duration<double>(TClock::now() - startupBegin).count();
+    plan.FirstFrame = world.Frame;
+    plan.LastFrame = plan.FirstFrame + options.Ticks;
+    plan.Actions = ScriptedActions(session, options, plan.LastFrame);
+    return CheckOutputs(plan);
+}
+
+// The outputs written as the run goes: the session, the pictures of frames, the video.
+class TRunStreams {
+public:
+    int Open(const TRunPlan& plan)
+    {
+        const TRunOptions& options = plan.Options;
+        if (!options.RecordFile.empty()) {
+            TSession head;
+            head.Fingerprint = plan.World.Pictures->Fingerprint;
+            head.Seed = plan.World.StartSeed;
+            if (!plan.StartFile.empty())
+                head.Start = SessionRelativePath(plan.StartFile, options.RecordFile);
+            if (TStatus status = recorder_.Open(options.RecordFile, head); !status)
+                return Fail(1, status.Message());
+        }
+        if (!options.VideoFile.empty()) {
+            const std::string suffix = options.VideoFormat == TVideoFormat::Mp4 ? ".mp4" : ".gif";
+            std::string error;
+            if (!videoFile_.Create(options.VideoFile, suffix, error))
+                return Fail(1, error);
+            if (TStatus status = video_.Start(options.VideoFile, options.VideoFormat, plan.World.Width(),
+                                              plan.World.Height(), options.Fps, videoFile_.TemporaryPath());
+                !status)
+                return Fail(1, status.Message());
+        }
+        exporting_ = !options.FramesDir.empty() || !options.VideoFile.empty();
+        return 0;
+    }
+    bool Exporting() const { return exporting_; }
+    int64_t Pictures() const { return pictures_; }
+
+    int Applied(const TAction& action)
+    {
+        if (TStatus status = recorder_.Add(TSessionEvent::Applied(action)); !status)
+            return Fail(1, status.Message());
+        return 0;
+    }
+
+    int Picture(const TRunOptions& options, TWorld& world)
+    {
+        world.Compose();
+        const QImage& frame = world.Map->BackBuffer->Bitmap;
+        if (!options.FramesDir.empty()) {
+            const std::string path = FramePicturePath(options.FramesDir, world.Frame);
+            const std::string png = FramePng(frame);
+            std::string error = "cannot encode the frame as PNG for '" + path + "'";
+            if (png.empty() || !WriteFileWhole(path, png, error))
+                return Fail(1, error);
+        }
+        if (!options.VideoFile.empty())
+            if (TStatus status = video_.Add(frame); !status)
+                return Fail(1, status.Message());
+        ++pictures_;
+        return 0;
+    }
+
+    int Finish(const TRunOptions& options, int64_t endFrame)
+    {
+        int exitCode = 0;
+        if (TStatus status = recorder_.Finish(endFrame); !status)
+            exitCode = Fail(1, status.Message());
+        if (!options.VideoFile.empty()) {
+            std::string error;
+            if (TStatus status = video_.Finish(); !status)
+                exitCode = Fail(1, status.Message());
+            else if (!videoFile_.Commit(error))
+                exitCode = Fail(1, error);
+        }
+        return exitCode;
+    }
+
+private:
+    TSessionWriter recorder_;
+    TPendingFile videoFile_;
+    TVideoEncoder video_;
+    bool exporting_ = false;
+    int64_t pictures_ = 0;
+};
+
+// Warns of a speed entry that the speed field refused for being beyond the playfield's limit
+// (other refused texts, such as "abc", go by silently, as in the window).
+void WarnSpeedRefused(const TRunAction& action, const TWorld& world)
+{
+    const std::optional<float> speed = ParseSpeed(action.Action.Text);
+    if (action.Action.Kind == TAction::TKind::Speed && speed && !world.SpeedFits(*speed))
+        std::fprintf(stderr, "%s: %s: the speed field refuses it: at most %s in magnitude (the longest step the "
+                             "playfield holds); the speed stays %s\n",
+                     kProgram, action.Source.c_str(), FormatReal(world.MaxSpeed()).c_str(),
+                     FormatReal(world.Settings.Speed).c_str());
+}
+
+// Running: the frames from the first to the last, the actions due before each, the pictures and
+// the samples of the frames asked for.
+int RunFrames(TRunPlan& plan, TRunTrack& track)
+{
+    const TRunOptions& options = plan.Options;
+    TWorld& world = plan.World;
+    TRunStreams streams;
+    if (int code = streams.Open(plan); code != 0)
+        return code;
+    track.StatsBefore = world.Stats;
+    track.Metrics.emplace(world, options.Ticks);
+    TProgress progress(options.Ticks);
+    const bool sampling = !options.SeriesFile.empty() || !options.ChartFile.empty();
+    const int64_t sampleEvery = options.EveryGiven ? options.Every : kSeriesEvery;
+    // The actions come out of the playback in the order of plan.Actions, which is sorted alike:
+    // the next one handed over is the one whose source a warning names.
+    std::vector<TAction> actions;
+    for (const TRunAction& action : plan.Actions)
+        actions.push_back(action.Action);
+    TPlayback playback(std::move(actions));
+    size_t applied = 0;
+    int code = 0;
+    TClock::time_point stepBegin;
+    TPlayHooks hooks;
+    hooks.Applied = [&](const TAction& action, bool taken) {
+        if (!taken)
+            WarnSpeedRefused(plan.Actions[applied], world);
+        ++applied;
+        code = streams.Applied(action);
+        return code == 0 ? TStatus::Ok() : TStatus::Error("");
+    };
+    hooks.AtFrame = [&](const TWorld& at) {
+        if (streams.Exporting() && (at.Frame - plan.FirstFrame) % options.Every == 0)
+            if (code = streams.Picture(options, world); code != 0)
+                return TStatus::Error("");
+        if (sampling && (at.Frame - plan.FirstFrame) % sampleEvery == 0)
+            track.Samples.push_back(TakeSample(at));
+        stepBegin = TClock::now();
+        return TStatus::Ok();
+    };
+    hooks.Stepped = [&](const TWorld& at) {
+        track.FrameTime += TClock::now() - stepBegin;
+        track.Metrics->AfterFrame(at);
+        progress.Update(at.Frame - plan.FirstFrame, streams.Exporting() ? streams.Pictures() : -1);
+    };
+    const TStatus played = PlayTo(world, playback, plan.LastFrame, hooks);
+    progress.Finish();
+    if (!played)
+        return code;
+    track.RunSeconds = std::chrono::duration<double>(TClock::now() - plan.RunBegin).count();
+    track.Completed = true;
+    return streams.Finish(options, world.Frame);
+}
+
+// What a whole output holds, made from the run's end; empty with `error` set when it cannot be made.
+std::string OutputBytes(TRunOutputKind kind, TRunPlan& plan, const TRunTrack& track, std::string& error)
+{
+    TWorld& world = plan.World;
+    std::string png;
+    switch (kind) {
+    case TRunOutputKind::Ants: return AntsCsv(world);
+    case TRunOutputKind::Landmarks: return LandmarksCsv(world);
+    case TRunOutputKind::SpawnMask: return SpawnMaskPgm(*world.SpawnMask());
+    case TRunOutputKind::State: return world.SaveState();
+    case TRunOutputKind::Result: return ResultCsv(track.Metrics->Finish(world, track.RunSeconds));
+    case TRunOutputKind::Series: return SeriesCsv(track.Samples);
+    case TRunOutputKind::Chart:
+        png = FramePng(RenderSeriesChart(track.Samples, kChartSize));
+        error = "cannot encode the chart as PNG";
+        return png;
+    case TRunOutputKind::Frame:
+        world.Compose();
+        png = FramePng(world.Map->BackBuffer->Bitmap);
+        error = "cannot encode the frame as PNG";
+        return png;
+    case TRunOutputKind::Record:
+    case TRunOutputKind::Frames:
+    case TRunOutputKind::Video: break; // written as the run goes
+    }
+    return {};
+}
+
+// Writing the outputs made at the end, each whole or not at all; then the statistics line.
+int WriteOutputs(TRunPlan& plan, const TRunTrack& track)
+{
+    int exitCode = 0;
+    for (const TRunOutput& output : kRunOutputs) {
+        const std::string& file = plan.Options.*(output.File);
+        if (file.empty() || output.How != TOutputHow::Whole)
+            continue;
+        std::string error;
+        const std::string bytes = OutputBytes(output.Kind, plan, track, error);
+        if (bytes.empty() && !error.empty())
+            exitCode = Fail(1, error + " for '" + file + "'");
+        else if (!WriteFileWhole(file, bytes, error))
+            exitCode = Fail(1, error);
+    }
+    if (!plan.Options.Stats)
+        return exitCode;
+    const TWorld& world = plan.World;
+    const int64_t ticks = plan.Options.Ticks;
+    const double seconds = std::chrono::duration<double>(track.FrameTime).count();
+    const double msPerTick = ticks > 0 ? seconds * 1000 / double(ticks) : 0;
+    std::string line = "{\"ticks\":" + std::to_string(ticks) + ",\"frame\":" + std::to_string(world.Frame) +
+                       ",\"ants\":" + std::to_string(world.Ants.size()) + ",\"seconds\":" + FormatFixed(seconds, 6) +
+                       ",\"ms_per_tick\":" + FormatFixed(msPerTick, 4) +
+                       ",\"startup_seconds\":" + FormatFixed(plan.StartupSeconds, 6) +
+                       ",\"landmarks\":" + std::to_string(world.Landmarks().size()) +
+                       ",\"pickups\":" + std::to_string(world.Stats.FoodPickups - track.StatsBefore.FoodPickups) +
+                       ",\"deliveries\":" +
+                       std::to_string(world.Stats.FoodDeliveries - track.StatsBefore.FoodDeliveries) +
+                       ",\"random_seed\":" + std::to_string(world.Rng.Seed) + "}\n";
+    std::fputs(line.c_str(), stdout);
+    if (std::fflush(stdout) != 0)
+        exitCode = Fail(1, "cannot write the statistics to standard output");
+    return exitCode;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const TRunParse parse = ParseRunArguments(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parse.Options) {
-        std::fprintf(stderr, "%s: %s\n\n%s", kProgram, parse.Error.c_str(), RunUsage().c_str());
-        return 2;
-    }
-    // A copy: without --ticks a session's end decides the number of frames.
-    TRunOptions options = *parse.Options;
-    if (options.Help) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (std::find_if(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
+        args.end()) {
         std::fputs(RunUsage().c_str(), stdout);
         return 0;
     }
-
     // Pictures are read and written through Qt's image classes and the chart is drawn with
     // widgets, under an application object; no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -132,184 +425,16 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
+    // A run ended by a signal leaves every output as it was before, and no temporary file.
+    RemovePendingFilesOnTermination();
 
-    const TClock::time_point startupBegin = TClock::now();
-    TWorldPicturesPtr pictures;
-    if (TStatus status = LoadWorldPictures(options.DataDir, pictures); !status)
-        return Fail(1, status.Message());
-    const TClock::time_point runBegin = TClock::now();
-    TWorld world;
-    world.Pictures = pictures;
-    TSession session;
-    std::string startFile = options.LoadStateFile;
-    if (!options.SessionFile.empty()) {
-        // The whole file is read and checked, its start too, before anything runs.
-        if (TStatus status = ReadSession(options.SessionFile, session); !status)
-            return Fail(1, status.Message());
-        if (TStatus status = StartSession(session, world); !status)
-            return Fail(1, status.Message());
-        if (!options.TicksGiven)
-            options.Ticks = session.EndFrame(world.Frame) - world.Frame;
-        startFile = session.StartPath();
-    } else if (options.LoadStateFile.empty()) {
-        world.Create(pictures, options.Seed.value_or(0));
-    } else if (TStatus status = world.Load(options.LoadStateFile); !status) {
-        return Fail(1, status.Message());
-    }
-    if (!options.SessionFile.empty() || !options.LoadStateFile.empty())
-        if (std::string error = CheckActionFrames(options, world.Frame); !error.empty()) {
-            std::fprintf(stderr, "%s: %s\n\n%s", kProgram, error.c_str(), RunUsage().c_str());
-            return 2;
-        }
-    const double startupSeconds = std::chrono::duration<double>(TClock::now() - startupBegin).count();
-    const int64_t firstFrame = world.Frame;
-    const int64_t lastFrame = firstFrame + options.Ticks;
-
-    // The session's actions up to the last frame, then the --at ones; at the same frame the
-    // session's come first.
-    std::vector<TRunAction> actions;
-    {
-        const std::vector<TAction> recorded = session.Actions();
-        const std::vector<int64_t> lines = session.ActionLines();
-        for (size_t i = 0; i < recorded.size(); ++i)
-            if (recorded[i].Frame <= lastFrame)
-                actions.push_back({recorded[i], options.SessionFile + ":" + std::to_string(lines[i])});
-        actions.insert(actions.end(), options.Actions.begin(), options.Actions.end());
-        std::stable_sort(actions.begin(), actions.end(),
-                         [](const TRunAction& a, const TRunAction& b) { return a.Action.Frame < b.Action.Frame; });
-    }
-
-    TOutputs outputs;
-    std::string error;
-    if (!OpenOutputs(options, outputs, error))
-        return Fail(1, error);
-    if (!options.FramesDir.empty() && !MakeFramesDir(options.FramesDir, error))
-        return Fail(1, error);
-    if (!options.VideoFile.empty()) {
-        // Named up front, so that a video that cannot be written stops the run before it starts.
-        TOutputFile video;
-        if (!video.Open(options.VideoFile, error) || !video.WriteAndClose({}, error))
-            return Fail(1, error);
-    }
-    TSessionWriter recorder;
-    if (!options.RecordFile.empty()) {
-        TSession head;
-        head.Fingerprint = pictures->Fingerprint;
-        head.Seed = world.StartSeed;
-        if (!startFile.empty())
-            head.Start = SessionRelativePath(startFile, options.RecordFile);
-        if (TStatus status = recorder.Open(options.RecordFile, head); !status)
-            return Fail(1, status.Message());
-    }
-    TVideoEncoder video;
-    if (!options.VideoFile.empty())
-        if (TStatus status = video.Start(options.VideoFile, options.VideoFormat, world.Width(), world.Height(),
-                                         options.Fps);
-            !status)
-            return Fail(1, status.Message());
-    const bool exporting = !options.FramesDir.empty() || !options.VideoFile.empty();
-    int64_t pictureCount = 0;
-
-    const TSimulationStats statsBefore = world.Stats;
-    TMetricsWatcher metrics(world, options.Ticks);
-    TClock::duration frameTime{};
-    TProgress progress(options.Ticks);
-    const bool sampling = outputs.Series.IsOpen() || outputs.Chart.IsOpen();
-    const int64_t sampleEvery = options.EveryGiven ? options.Every : kSeriesEvery;
-    std::vector<TSeriesSample> samples;
-    auto next = actions.begin();
-    for (;;) {
-        for (; next != actions.end() && next->Action.Frame == world.Frame; ++next) {
-            world.Apply(next->Action);
-            if (TStatus status = recorder.Add(TSessionEvent::Applied(next->Action)); !status) {
-                progress.Finish();
-                return Fail(1, status.Message());
-            }
-        }
-        if (exporting && (world.Frame - firstFrame) % options.Every == 0) {
-            world.Compose();
-            const QImage& frame = world.Map->BackBuffer->Bitmap;
-            if (!options.FramesDir.empty()) {
-                const std::string path = FramePicturePath(options.FramesDir, world.Frame);
-                const std::string png = FramePng(frame);
-                TOutputFile file;
-                if (png.empty())
-                    error = "cannot encode the frame as PNG for '" + path + "'";
-                if (png.empty() || !file.Open(path, error) || !file.WriteAndClose(png, error)) {
-                    progress.Finish();
-                    return Fail(1, error);
-                }
-            }
-            if (!options.VideoFile.empty())
-                if (TStatus status = video.Add(frame); !status) {
-                    progress.Finish();
-                    return Fail(1, status.Message());
-                }
-            ++pictureCount;
-        }
-        if (sampling && (world.Frame - firstFrame) % sampleEvery == 0)
-            samples.push_back(TakeSample(world));
-        if (world.Frame == lastFrame)
-            break;
-        const TClock::time_point begin = TClock::now();
-        world.Step();
-        frameTime += TClock::now() - begin;
-        metrics.AfterFrame(world);
-        progress.Update(world.Frame - firstFrame, exporting ? pictureCount : -1);
-    }
-    progress.Finish();
-    const double runSeconds = std::chrono::duration<double>(TClock::now() - runBegin).count();
-
-    int exitCode = 0;
-    if (TStatus status = recorder.Finish(world.Frame); !status)
-        exitCode = Fail(1, status.Message());
-    if (!options.VideoFile.empty())
-        if (TStatus status = video.Finish(); !status)
-            exitCode = Fail(1, status.Message());
-    if (outputs.Dump.IsOpen() && !outputs.Dump.WriteAndClose(AntsCsv(world), error))
-        exitCode = Fail(1, error);
-    if (outputs.Landmarks.IsOpen() && !outputs.Landmarks.WriteAndClose(LandmarksCsv(world), error))
-        exitCode = Fail(1, error);
-    if (outputs.SpawnMask.IsOpen() && !outputs.SpawnMask.WriteAndClose(SpawnMaskPgm(*world.SpawnMask()), error))
-        exitCode = Fail(1, error);
-    if (outputs.Result.IsOpen() && !outputs.Result.WriteAndClose(ResultCsv(metrics.Finish(world, runSeconds)), error))
-        exitCode = Fail(1, error);
-    if (outputs.State.IsOpen() && !outputs.State.WriteAndClose(world.SaveState(), error))
-        exitCode = Fail(1, error);
-    if (outputs.Series.IsOpen() && !outputs.Series.WriteAndClose(SeriesCsv(samples), error))
-        exitCode = Fail(1, error);
-    if (outputs.Chart.IsOpen()) {
-        const std::string png = FramePng(RenderSeriesChart(samples, kChartSize));
-        if (png.empty())
-            exitCode = Fail(1, "cannot encode the chart as PNG for '" + options.ChartFile + "'");
-        else if (!outputs.Chart.WriteAndClose(png, error))
-            exitCode = Fail(1, error);
-    }
-    if (outputs.Frame.IsOpen()) {
-        world.Compose();
-        const std::string png = FramePng(world.Map->BackBuffer->Bitmap);
-        if (png.empty())
-            exitCode = Fail(1, "cannot encode the frame as PNG for '" + options.FrameFile + "'");
-        else if (!outputs.Frame.WriteAndClose(png, error))
-            exitCode = Fail(1, error);
-    }
-
-    if (options.Stats) {
-        const double seconds = std::chrono::duration<double>(frameTime).count();
-        const double msPerTick = options.Ticks > 0 ? seconds * 1000 / double(options.Ticks) : 0;
-        std::string line = "{\"ticks\":" + std::to_string(options.Ticks) +
-                           ",\"frame\":" + std::to_string(world.Frame) +
-                           ",\"ants\":" + std::to_string(world.Ants.size()) +
-                           ",\"seconds\":" + FormatFixed(seconds, 6) +
-                           ",\"ms_per_tick\":" + FormatFixed(msPerTick, 4) +
-                           ",\"startup_seconds\":" + FormatFixed(startupSeconds, 6) +
-                           ",\"landmarks\":" + std::to_string(world.Landmarks().size()) +
-                           ",\"pickups\":" + std::to_string(world.Stats.FoodPickups - statsBefore.FoodPickups) +
-                           ",\"deliveries\":" + std::to_string(world.Stats.FoodDeliveries - statsBefore.FoodDeliveries) +
-                           ",\"random_seed\":" + std::to_string(world.Rng.Seed) + "}\n";
-        std::fputs(line.c_str(), stdout);
-        if (std::fflush(stdout) != 0)
-            exitCode = Fail(1, "cannot write the statistics to standard output");
-    }
-    return exitCode;
+    TRunPlan plan;
+    if (int code = PlanRun(args, plan); code != 0)
+        return code;
+    TRunTrack track;
+    const int runCode = RunFrames(plan, track);
+    if (!track.Completed)
+        return runCode;
+    const int writeCode = WriteOutputs(plan, track);
+    return runCode != 0 ? runCode : writeCode;
 }

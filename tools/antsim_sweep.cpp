@@ -3,11 +3,15 @@
 // the runs spread over the cores, or over a cluster as a job list of antsim-run command lines.
 // One CSV row per run, and a chart of a metric against a swept setting.
 
-#include "run_output.h"
-#include "sweep_chart.h"
-#include "sweep_options.h"
-#include "sweep_run.h"
-#include "sweep_table.h"
+#include "simulation/entry_text.h"
+#include "simulation/world.h"
+#include "simulation/world_pictures.h"
+#include "simulation/data_folder.h"
+#include "tools/run_output.h"
+#include "tools/sweep_chart.h"
+#include "tools/sweep_options.h"
+#include "tools/sweep_run.h"
+#include "tools/sweep_table.h"
 
 #include <QApplication>
 #include <atomic>
@@ -19,6 +23,8 @@
 #include <filesystem>
 #include <thread>
 #include <unistd.h>
+
+using namespace antsim;
 
 namespace {
 
@@ -100,13 +106,12 @@ private:
     bool shown_ = false;
 };
 
-// The CSV and the chart of `table`.
+// The CSV and the chart of `table`, each written whole or not at all.
 int WriteResults(const TSweepOptions& options, const TSweepTable& table)
 {
     std::string error;
     int exitCode = 0;
-    TOutputFile out, chart;
-    if (!out.Open(options.OutFile, error) || !out.WriteAndClose(TableCsv(table), error))
+    if (!WriteFileWhole(options.OutFile, TableCsv(table), error))
         exitCode = Fail(1, error);
     if (!options.ChartFile.empty()) {
         std::vector<TChartLine> lines;
@@ -115,26 +120,10 @@ int WriteResults(const TSweepOptions& options, const TSweepTable& table)
         const std::string png = ChartPng(lines, table.Columns.front(), options.Metric);
         if (png.empty())
             exitCode = Fail(1, "cannot encode the chart as PNG for '" + options.ChartFile + "'");
-        else if (!chart.Open(options.ChartFile, error) || !chart.WriteAndClose(png, error))
+        else if (!WriteFileWhole(options.ChartFile, png, error))
             exitCode = Fail(1, error);
     }
     return exitCode;
-}
-
-// Whether `path` can be written, found out without emptying or leaving behind a file.
-bool CheckWritable(const std::string& path, std::string& error)
-{
-    std::error_code ignored;
-    const bool existed = std::filesystem::exists(path, ignored);
-    std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (!file) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    std::fclose(file);
-    if (!existed)
-        std::filesystem::remove(path, ignored);
-    return true;
 }
 
 // The absolute form of `path`, without a trailing separator.
@@ -144,6 +133,58 @@ std::string Absolute(const std::string& path)
     if (!absolute.has_filename() && absolute.has_relative_path())
         absolute = absolute.parent_path();
     return absolute.string();
+}
+
+/// The outputs, by option and file: each must be writable, apart from the others and from the
+/// inputs (option or description, and file). Empty when they are, else why not.
+std::string CheckOutputs(const std::vector<std::pair<std::string, std::string>>& outputs,
+                         const std::vector<std::pair<std::string, std::string>>& inputs)
+{
+    std::string error;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const auto& [what, file] = outputs[i];
+        if (file.empty())
+            continue;
+        for (const auto& [input, inputFile] : inputs)
+            if (SamePath(file, inputFile))
+                return what + " '" + file + "' names the same file as " + input + " ('" + inputFile +
+                       "'): an output never writes over an input";
+        for (size_t j = i + 1; j < outputs.size(); ++j)
+            if (!outputs[j].second.empty() && SamePath(file, outputs[j].second))
+                return what + " and " + outputs[j].first + " name the same file ('" + file + "', '" +
+                       outputs[j].second + "')";
+        if (!CheckOutputPath(file, error))
+            return error;
+    }
+    return {};
+}
+
+std::vector<std::pair<std::string, std::string>> PictureInputs(const std::string& dataDir)
+{
+    std::vector<std::pair<std::string, std::string>> inputs;
+    for (const std::string& picture : WorldPictureFiles(dataDir))
+        inputs.emplace_back("a picture of '--data'", picture);
+    return inputs;
+}
+
+// Everything a job line carries must stay on its line: a control character (a line feed above
+// all) would end the command there and start another. Empty when none does, else why.
+std::string CheckJobTexts(const TSweepOptions& options, const TJobSetup& setup, const std::string& jobFile)
+{
+    std::vector<std::pair<std::string, std::string>> texts{
+        {"'--emit-jobs " + options.EmitJobsFile + "'", jobFile},
+        {"'--runner'", setup.RunnerPath},
+        {"'--data " + options.DataDir + "'", setup.DataDir}};
+    for (const TRunAction& action : options.Actions)
+        texts.emplace_back("'" + action.Source + "'", FormatAction(action.Action));
+    for (const auto& [what, text] : texts)
+        if (const std::optional<size_t> at = ControlCharacterAt(text)) {
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%02x", unsigned(static_cast<unsigned char>(text[*at])));
+            return "bad argument " + EscapedForMessage(what) + ": it holds a control character (" + code +
+                   "), which a job line cannot carry";
+        }
+    return {};
 }
 
 int EmitJobs(const TSweepOptions& options, const char* argv0)
@@ -167,6 +208,9 @@ int EmitJobs(const TSweepOptions& options, const char* argv0)
         setup.RunnerPath = Absolute(options.RunnerPath);
     }
     setup.DataDir = Absolute(options.DataDir);
+    setup.ResultDir = folder.string();
+    if (std::string error = CheckJobTexts(options, setup, jobFile.string()); !error.empty())
+        return UsageError(error);
     if (::access(setup.RunnerPath.c_str(), X_OK) != 0)
         return UsageError("cannot find the runner '" + setup.RunnerPath + "' (give it with '--runner PATH')");
     if (!std::filesystem::is_directory(setup.DataDir))
@@ -174,27 +218,59 @@ int EmitJobs(const TSweepOptions& options, const char* argv0)
     setup.Ticks = options.Ticks;
     for (const TRunAction& action : options.Actions)
         setup.Actions.push_back(action.Action);
-    setup.ResultDir = folder.string();
+    const std::filesystem::path runList = folder / kRunListFile;
+    if (std::string error = CheckOutputs({{"option '--emit-jobs'", jobFile.string()},
+                                          {"the Slurm script beside it", slurmFile.string()},
+                                          {"the list of runs beside it", runList.string()}},
+                                         PictureInputs(setup.DataDir));
+        !error.empty())
+        return UsageError(error);
 
-    TOutputFile jobs, slurm, runList;
     std::string error;
-    for (const std::filesystem::path& file : {jobFile, slurmFile, folder / kRunListFile})
-        if (!CheckWritable(file.string(), error))
-            return UsageError(error);
-    if (!jobs.Open(jobFile.string(), error) || !slurm.Open(slurmFile.string(), error) ||
-        !runList.Open((folder / kRunListFile).string(), error))
-        return Fail(1, error);
     const size_t runs = options.Grid.RunCount();
-    if (!jobs.WriteAndClose(JobLines(options.Grid, setup), error) ||
-        !slurm.WriteAndClose(SlurmScript(jobFile.string(), runs, folder.string()), error) ||
-        !runList.WriteAndClose(RunListCsv(options.Grid), error))
+    if (!WriteFileWhole(jobFile.string(), JobLines(options.Grid, setup), error) ||
+        !WriteFileWhole(slurmFile.string(), SlurmScript(jobFile.string(), runs, folder.string()), error) ||
+        !WriteFileWhole(runList.string(), RunListCsv(options.Grid), error))
         return Fail(1, error);
-    std::fprintf(stderr, "%s: %zu runs in '%s'; run them with 'parallel < %s' or 'sbatch %s', then collect with "
+    // Paths in the hint are quoted as a shell needs them, to be pasted as they are.
+    const std::string jobs = ShellQuoted(jobFile.string());
+    std::fprintf(stderr, "%s: %zu runs in %s; run them with 'parallel < %s' or 'sbatch %s', then collect with "
                          "'%s --collect %s --out FILE.csv'\n",
-                 kProgram, runs, jobFile.c_str(), jobFile.c_str(), slurmFile.c_str(), kProgram, folder.c_str());
+                 kProgram, runs, jobs.c_str(), jobs.c_str(), ShellQuoted(slurmFile.string()).c_str(), kProgram,
+                 ShellQuoted(folder.string()).c_str());
     return 0;
 }
 
+// A swept speed must be one the speed field takes over these pictures: no step longer than the
+// playfield holds (TWorld::SpeedFits); otherwise every run would refuse it and go on at speed 1
+// under a row that names it. Empty when every speed fits, else why not.
+std::string CheckSpeeds(const TSweepGrid& grid, const TWorldPicturesPtr& pictures)
+{
+    TWorld probe;
+    probe.Create(pictures);
+    for (const TSweepParameter& parameter : grid.Parameters)
+        for (const std::string& value : parameter.Values)
+            if (const std::optional<float> speed = ParseSpeed(value);
+                parameter.Kind == TAction::TKind::Speed && speed && !probe.SpeedFits(*speed))
+                return "bad argument '--set speed=…': the speed field does not take '" + value + "': at most " +
+                       FormatReal(probe.MaxSpeed()) + " in magnitude (the longest step the playfield holds)";
+    return {};
+}
+
+// The inputs the outputs of a local sweep or a collection must keep apart from.
+std::vector<std::pair<std::string, std::string>> SweepInputs(const TSweepOptions& options)
+{
+    if (options.CollectDir.empty())
+        return PictureInputs(options.DataDir);
+    // What --collect reads: the list of runs and the result files it names (run-*.csv).
+    std::vector<std::pair<std::string, std::string>> inputs{
+        {"the list of runs of '--collect'", (std::filesystem::path(options.CollectDir) / kRunListFile).string()}};
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(options.CollectDir, failed))
+        if (const std::string name = entry.path().filename().string(); name.starts_with("run-") && name.ends_with(".csv"))
+            inputs.emplace_back("a result of '--collect'", entry.path().string());
+    return inputs;
+}
 
 } // namespace
 
@@ -203,7 +279,10 @@ int main(int argc, char** argv)
     const TSweepParse parse = ParseSweepArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!parse.Options)
         return UsageError(parse.Error);
-    const TSweepOptions& options = *parse.Options;
+    // A copy: without --data the pictures are looked for (the working folder, or the installed ones).
+    TSweepOptions options = *parse.Options;
+    if (options.DataDir.empty())
+        options.DataDir = FindDataFolder(ProgramFolder());
     if (options.Help) {
         std::fputs(SweepUsage().c_str(), stdout);
         return 0;
@@ -211,9 +290,11 @@ int main(int argc, char** argv)
     if (!options.EmitJobsFile.empty())
         return EmitJobs(options, argv[0]);
 
-    // Outputs that cannot be written are usage errors, found before any run starts.
-    std::string error;
-    if (!CheckWritable(options.OutFile, error) || (!options.ChartFile.empty() && !CheckWritable(options.ChartFile, error)))
+    // Outputs that cannot be written, or would write over an input, are usage errors, found
+    // before any run starts.
+    if (std::string error = CheckOutputs({{"option '--out'", options.OutFile}, {"option '--chart'", options.ChartFile}},
+                                         SweepInputs(options));
+        !error.empty())
         return UsageError(error);
 
     // The spawn text and the chart are drawn with fonts, which need an application but no screen.
@@ -234,6 +315,8 @@ int main(int argc, char** argv)
     TSweepSetup setup;
     if (TStatus status = LoadWorldPictures(options.DataDir, setup.Pictures); !status)
         return Fail(1, status.Message());
+    if (std::string error = CheckSpeeds(options.Grid, setup.Pictures); !error.empty())
+        return UsageError(error);
     setup.Ticks = options.Ticks;
     for (const TRunAction& action : options.Actions)
         setup.Actions.push_back(action.Action);

@@ -1,10 +1,14 @@
 // antsim_genpictures OUTDIR [--corpus DIR]
 // antsim_genpictures OUTDIR --largest
+// antsim_genpictures OUTDIR --icons
 //
 // Makes every picture the program reads: the playfield ground "nbackground.jpg", its dark twin
 // "nbackgroundDark.jpg" (the stones' shadows are cut from it), the stones "piedra01.bmp" to
 // "piedra05.bmp" and the window's "banner.bmp". With --corpus it also writes small JPEG and BMP
 // seeds of many kinds (DIR/jpeg, DIR/bmp) for the picture loader's fuzz targets.
+//
+// With --icons it writes instead the program's icons: the banner's ant on a dark round square, at
+// the sizes desktops ask for, as OUTDIR/hicolor/NxN/apps/antsim.png.
 //
 // With --largest it writes instead the costliest set of pictures the program accepts, to measure
 // the slowest start-up: both playfield pictures at the most dots allowed, as progressive JPEGs of
@@ -30,7 +34,9 @@
 
 #include <jpeglib.h>
 
-#include "picture_loader.h" // the limits the program puts on each picture
+#include "raster/picture_loader.h" // the limits the program puts on each picture
+
+using namespace antsim;
 
 namespace {
 
@@ -295,6 +301,32 @@ RgbPicture MakeStone(const StoneLook& look)
 // ---------------------------------------------------------------------------------------------
 // The banner: a green ant at the left end, a green tick at the right, on black.
 
+const QColor kAntGreen(52, 200, 84);
+
+// The banner's ant, in the square of kBannerHeight dots at the painter's origin.
+void DrawAnt(QPainter& painter)
+{
+    painter.setBrush(kAntGreen);
+    painter.setPen(QPen(kAntGreen, 1));
+    painter.drawEllipse(QRect(4, 15, 13, 11));  // abdomen
+    painter.drawEllipse(QRect(18, 17, 8, 7));   // thorax
+    painter.drawEllipse(QRect(27, 16, 8, 8));   // head
+    painter.setPen(QPen(kAntGreen, 2, Qt::SolidLine, Qt::RoundCap));
+    // Three legs on each side, from the thorax, bent at the knee.
+    const int legX[3] = {19, 22, 25}, kneeX[3] = {13, 21, 29}, footX[3] = {9, 19, 33};
+    for (int i = 0; i < 3; ++i) {
+        painter.drawLine(legX[i], 18, kneeX[i], 11);
+        painter.drawLine(kneeX[i], 11, footX[i], 6);
+        painter.drawLine(legX[i], 23, kneeX[i], 30);
+        painter.drawLine(kneeX[i], 30, footX[i], 35);
+    }
+    // Antennae.
+    painter.drawLine(33, 17, 37, 9);
+    painter.drawLine(37, 9, 41, 7);
+    painter.drawLine(33, 23, 37, 31);
+    painter.drawLine(37, 31, 41, 33);
+}
+
 RgbPicture MakeBanner()
 {
     QImage image(kBannerWidth, kBannerHeight, QImage::Format_RGB888);
@@ -302,28 +334,9 @@ RgbPicture MakeBanner()
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        const QColor green(52, 200, 84);
-        painter.setBrush(green);
-        painter.setPen(QPen(green, 1));
-        painter.drawEllipse(QRect(4, 15, 13, 11));  // abdomen
-        painter.drawEllipse(QRect(18, 17, 8, 7));   // thorax
-        painter.drawEllipse(QRect(27, 16, 8, 8));   // head
-        painter.setPen(QPen(green, 2, Qt::SolidLine, Qt::RoundCap));
-        // Three legs on each side, from the thorax, bent at the knee.
-        const int legX[3] = {19, 22, 25}, kneeX[3] = {13, 21, 29}, footX[3] = {9, 19, 33};
-        for (int i = 0; i < 3; ++i) {
-            painter.drawLine(legX[i], 18, kneeX[i], 11);
-            painter.drawLine(kneeX[i], 11, footX[i], 6);
-            painter.drawLine(legX[i], 23, kneeX[i], 30);
-            painter.drawLine(kneeX[i], 30, footX[i], 35);
-        }
-        // Antennae.
-        painter.drawLine(33, 17, 37, 9);
-        painter.drawLine(37, 9, 41, 7);
-        painter.drawLine(33, 23, 37, 31);
-        painter.drawLine(37, 31, 41, 33);
+        DrawAnt(painter);
         // The tick mark.
-        painter.setPen(QPen(green, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setPen(QPen(kAntGreen, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         painter.drawLine(178, 22, 183, 28);
         painter.drawLine(183, 28, 192, 14);
     }
@@ -331,6 +344,45 @@ RgbPicture MakeBanner()
     for (int y = 0; y < kBannerHeight; ++y)
         std::copy_n(image.constScanLine(y), kBannerWidth * 3, banner.At(0, y));
     return banner;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The program's icons: the banner's ant, smooth at every size, on a dark round square that shows on
+// light and dark panels alike.
+
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+constexpr double kIconCorner = 0.18; // of the side
+constexpr double kIconInset = 0.06;  // of the side, between the square and the ant's box
+const QRectF kAntBox(QPointF(3, 5), QPointF(42, 36)); // what DrawAnt covers, legs and all
+
+QImage MakeIcon(int side)
+{
+    QImage icon(side, side, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(24, 32, 24));
+    painter.drawRoundedRect(QRectF(0, 0, side, side), side * kIconCorner, side * kIconCorner);
+    // The ant's drawing spans kAntBox of its square: centred on the icon.
+    const double scale = side * (1 - 2 * kIconInset) / kBannerHeight;
+    painter.translate(side / 2.0, side / 2.0);
+    painter.scale(scale, scale);
+    painter.translate(-kAntBox.center());
+    DrawAnt(painter);
+    return icon;
+}
+
+bool WriteIcons(const std::filesystem::path& outDir)
+{
+    bool ok = true;
+    for (const int side : kIconSizes) {
+        const std::filesystem::path folder = outDir / "hicolor" / (std::to_string(side) + "x" + std::to_string(side)) / "apps";
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        ok &= !error && MakeIcon(side).save(QString::fromStdString((folder / "antsim.png").string()), "PNG");
+    }
+    return ok;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -505,15 +557,11 @@ RgbPicture Crop(const RgbPicture& source, int left, int top, int width, int heig
     return part;
 }
 
-bool WriteCorpus(const std::filesystem::path& dir, const RgbPicture& ground, const RgbPicture& stone)
+// JPEG seeds: baseline, odd sizes, progressive, arithmetic, restarts, full chroma, grey and CMYK.
+bool WriteJpegCorpus(const std::filesystem::path& dir, const RgbPicture& small, const RgbPicture& odd,
+                     const RgbPicture& stone)
 {
-    std::error_code error;
-    std::filesystem::create_directories(dir / "jpeg", error);
-    std::filesystem::create_directories(dir / "bmp", error);
-    const RgbPicture small = Crop(ground, 100, 100, 16, 16);
-    const RgbPicture odd = Crop(ground, 300, 200, 13, 7);
     bool ok = true;
-
     JpegSettings progressive, arithmetic, restarts, full;
     progressive.progressive = true;
     progressive.quality = 75;
@@ -535,7 +583,13 @@ bool WriteCorpus(const std::filesystem::path& dir, const RgbPicture& ground, con
     }
     ok &= WriteFile(dir / "jpeg" / "grey.jpg", EncodeJpeg(16, 16, grey, 1, JCS_GRAYSCALE, {}));
     ok &= WriteFile(dir / "jpeg" / "cmyk.jpg", EncodeJpeg(16, 16, cmyk, 4, JCS_CMYK, {}));
+    return ok;
+}
 
+// BMP seeds: 24-bit, top-down, the core header, bit fields, and indexed (plain, RLE, one bit).
+bool WriteBmpCorpus(const std::filesystem::path& dir, const RgbPicture& odd, const RgbPicture& stone)
+{
+    bool ok = true;
     ok &= WriteFile(dir / "bmp" / "rgb24.bmp", EncodeBmp24(odd));
     ok &= WriteFile(dir / "bmp" / "stone.bmp", EncodeBmp24(stone));
     BmpLayout topDown;
@@ -592,6 +646,17 @@ bool WriteCorpus(const std::filesystem::path& dir, const RgbPicture& ground, con
     const Bytes monoDots = {0xAA, 0x80, 0, 0, 0x55, 0x00, 0, 0, 0xFF, 0x80, 0, 0};
     ok &= WriteFile(dir / "bmp" / "mono.bmp", BmpFile(mono, monoDots));
     return ok;
+}
+
+bool WriteCorpus(const std::filesystem::path& dir, const RgbPicture& ground, const RgbPicture& stone)
+{
+    std::error_code error;
+    std::filesystem::create_directories(dir / "jpeg", error);
+    std::filesystem::create_directories(dir / "bmp", error);
+    const RgbPicture small = Crop(ground, 100, 100, 16, 16);
+    const RgbPicture odd = Crop(ground, 300, 200, 13, 7);
+    const bool jpeg = WriteJpegCorpus(dir, small, odd, stone);
+    return WriteBmpCorpus(dir, odd, stone) && jpeg;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -670,9 +735,11 @@ bool WriteLargest(const std::filesystem::path& outDir)
 int main(int argc, char** argv)
 {
     const bool largest = argc == 3 && std::string(argv[2]) == "--largest";
-    if (argc != 2 && !largest && !(argc == 4 && std::string(argv[2]) == "--corpus")) {
+    const bool icons = argc == 3 && std::string(argv[2]) == "--icons";
+    if (argc != 2 && !largest && !icons && !(argc == 4 && std::string(argv[2]) == "--corpus")) {
         std::cerr << "usage: antsim_genpictures OUTDIR [--corpus DIR]\n"
-                     "       antsim_genpictures OUTDIR --largest\n";
+                     "       antsim_genpictures OUTDIR --largest\n"
+                     "       antsim_genpictures OUTDIR --icons\n";
         return 2;
     }
     const std::filesystem::path outDir = argv[1];
@@ -686,6 +753,8 @@ int main(int argc, char** argv)
 
     if (largest)
         return WriteLargest(outDir) ? 0 : 1;
+    if (icons)
+        return WriteIcons(outDir) ? 0 : 1;
 
     const std::vector<Colour> ground = MakeGround();
     const RgbPicture bright = GroundPicture(ground, 1.0);

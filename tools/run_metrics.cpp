@@ -1,10 +1,15 @@
-#include "run_metrics.h"
+#include "tools/run_metrics.h"
 
-#include "census.h"
-#include "run_output.h"
-#include "world.h"
+#include "simulation/census.h"
+#include "simulation/integer_text.h"
+#include "simulation/world.h"
+#include "tools/run_output.h"
 
+#include <algorithm>
 #include <sstream>
+#include <string_view>
+
+namespace antsim {
 
 namespace {
 
@@ -54,11 +59,72 @@ TRunMetrics TMetricsWatcher::Finish(const TWorld& world, double wallSeconds) con
     return metrics;
 }
 
+namespace {
+
+// What a field of a result holds, for reading results back.
+enum class TFieldKind {
+    Seed,   // a whole number from 0 to 4294967295
+    Count,  // a whole number of 0 or more
+    Frame,  // empty, or a frame from 1 to kMaxFrame
+    Rate,   // empty, or a real of 0 or more, written with kRateDecimals decimals
+    Seconds // a real of 0 or more, written with kSecondsDecimals decimals
+};
+
+struct TMetricColumn {
+    const char* Name;
+    TFieldKind Kind;
+};
+
+// The result's columns in order, with what each holds; MetricFields writes them in this order.
+constexpr TMetricColumn kMetricColumns[] = {
+    {"seed", TFieldKind::Seed},          {"pickups", TFieldKind::Count},
+    {"deliveries", TFieldKind::Count},   {"first_delivery_frame", TFieldKind::Frame},
+    {"deliveries_per_1000_last_quarter", TFieldKind::Rate},
+    {"heaps_eaten", TFieldKind::Count},  {"stops", TFieldKind::Count},
+    {"news_passed", TFieldKind::Count},  {"carrying_at_end", TFieldKind::Count},
+    {"food_left_at_end", TFieldKind::Count}, {kTimingColumn, TFieldKind::Seconds}};
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Digits, a point and exactly `decimals` digits: how FormatFixed writes a real of 0 or more.
+bool IsFixed(std::string_view text, int decimals)
+{
+    const size_t point = text.find('.');
+    return point != std::string_view::npos && AllDigits(text.substr(0, point)) &&
+           text.size() - point - 1 == size_t(decimals) && AllDigits(text.substr(point + 1));
+}
+
+// Whether a run can have written `field` into a column of `kind`.
+bool FieldFits(TFieldKind kind, const std::string& field)
+{
+    switch (kind) {
+    case TFieldKind::Seed: return AllDigits(field) && ParseInteger<uint32_t>(field).has_value();
+    case TFieldKind::Count: return AllDigits(field) && ParseInteger<uint64_t>(field).has_value();
+    case TFieldKind::Frame: {
+        if (field.empty())
+            return true;
+        const std::optional<int64_t> frame = AllDigits(field) ? ParseInteger<int64_t>(field) : std::nullopt;
+        return frame && *frame >= 1 && *frame <= kMaxFrame;
+    }
+    case TFieldKind::Rate: return field.empty() || IsFixed(field, kRateDecimals);
+    case TFieldKind::Seconds: return IsFixed(field, kSecondsDecimals);
+    }
+    return false;
+}
+
+} // namespace
+
 const std::vector<std::string>& MetricColumns()
 {
-    static const std::vector<std::string> columns{
-        "seed", "pickups", "deliveries", "first_delivery_frame", "deliveries_per_1000_last_quarter",
-        "heaps_eaten", "stops", "news_passed", "carrying_at_end", "food_left_at_end", kTimingColumn};
+    static const std::vector<std::string> columns = [] {
+        std::vector<std::string> names;
+        for (const TMetricColumn& column : kMetricColumns)
+            names.emplace_back(column.Name);
+        return names;
+    }();
     return columns;
 }
 
@@ -100,5 +166,15 @@ std::optional<std::vector<std::string>> ParseResultCsv(const std::string& text, 
                 std::to_string(fields.size());
         return std::nullopt;
     }
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (!FieldFits(kMetricColumns[i].Kind, fields[i])) {
+            std::string shown;
+            for (const char c : fields[i].substr(0, 40))
+                shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+            error = "its " + std::string(kMetricColumns[i].Name) + " '" + shown + "' is not a value a run writes";
+            return std::nullopt;
+        }
     return fields;
 }
+
+} // namespace antsim

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace antsim {
+
 class TWorld;
 
 /// The measurements of one run; the counters count from the run's first frame.
@@ -64,3 +66,5 @@ std::vector<std::string> MetricFields(const TRunMetrics& metrics);
 std::string ResultCsv(const TRunMetrics& metrics);
 /// The fields of a result file; nothing when it is not one, and `error` says why.
 std::optional<std::vector<std::string>> ParseResultCsv(const std::string& text, std::string& error);
+
+} // namespace antsim

@@ -1,7 +1,8 @@
-#include "run_options.h"
+#include "tools/run_options.h"
 
-#include "entry_text.h"
-#include "integer_text.h"
+#include "simulation/entry_text.h"
+#include "simulation/integer_text.h"
+#include "tools/run_output.h"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+
+namespace antsim {
 
 namespace {
 
@@ -33,24 +36,98 @@ std::string Quoted(std::string_view text)
     return quoted;
 }
 
-// Whether two output names lead to one file: the same existing file (through a link, say), or the
-// same name in the same folder however the folder is spelt ("x", "./x", "sub/../x").
-bool SameOutputFile(const std::string& a, const std::string& b)
+const TRunOutput* OutputOption(std::string_view name)
 {
-    namespace fs = std::filesystem;
-    const fs::path first(a), second(b);
-    std::error_code error;
-    if (fs::equivalent(first, second, error))
-        return true;
-    if (first.filename() != second.filename())
+    for (const TRunOutput& output : kRunOutputs)
+        if (output.Option == name)
+            return &output;
+    return nullptr;
+}
+
+// A name --frames writes into its folder: frame-, at least six digits, .png.
+bool IsFramePictureName(const std::string& name)
+{
+    constexpr std::string_view kPrefix = "frame-", kSuffix = ".png";
+    if (name.size() < kPrefix.size() + 6 + kSuffix.size() || !name.starts_with(kPrefix) || !name.ends_with(kSuffix))
         return false;
-    const auto folder = [](const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); };
-    if (fs::equivalent(folder(first), folder(second), error))
-        return true;
-    // A folder that is not there yet: compare the spelling, made absolute and tidied.
-    const fs::path absoluteFirst = fs::absolute(first, error).lexically_normal();
-    const fs::path absoluteSecond = fs::absolute(second, error).lexically_normal();
-    return !error && absoluteFirst == absoluteSecond;
+    const std::string_view digits(name.data() + kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+namespace {
+
+// Takes the value of option `name` (a known one) into `options`; empty on success, else why not.
+std::string TakeOption(const std::string& name, const std::string& value, TRunOptions& options)
+{
+    const std::string bad = "bad argument " + Quoted(name + " " + value) + ": ";
+    if (name == "--data") {
+        if (value.empty())
+            return "option '--data' needs a folder";
+        options.DataDir = value;
+    } else if (name == "--ticks") {
+        const std::optional<int64_t> ticks = ParseInteger<int64_t>(value);
+        if (!ticks || *ticks < 0 || *ticks > kMaxFrame)
+            return bad + "expected a whole number from 0 to " + std::to_string(kMaxFrame) +
+                   " (the last frame a run may reach)";
+        options.Ticks = *ticks;
+        options.TicksGiven = true;
+    } else if (name == "--every") {
+        const std::optional<int64_t> every = ParseInteger<int64_t>(value);
+        if (!every || *every < 1)
+            return bad + "expected a whole number of 1 or more";
+        options.Every = *every;
+        options.EveryGiven = true;
+    } else if (name == "--fps") {
+        const std::optional<int> fps = ParseInteger<int>(value);
+        if (!fps || *fps < 1 || *fps > kMaxVideoFps)
+            return bad + "expected a whole number from 1 to " + std::to_string(kMaxVideoFps);
+        options.Fps = *fps;
+    } else if (name == "--seed") {
+        options.Seed = ParseSeed(value);
+        if (!options.Seed)
+            return bad + "expected a whole number from 0 to 4294967295";
+    } else if (name == "--at") {
+        TResult<TAction> action = ParseAction(value);
+        if (!action)
+            return bad + action.Message();
+        options.Actions.push_back({std::move(*action), "--at " + value});
+    } else {
+        if (value.empty())
+            return "option " + Quoted(name) + " needs a " + (name == "--frames" ? "folder" : "file name");
+        const TRunOutput* output = OutputOption(name);
+        (output ? options.*(output->File) : name == "--session" ? options.SessionFile : options.LoadStateFile) = value;
+    }
+    return {};
+}
+
+// What the options given (`seen`) must or must not go with; empty when they fit together.
+std::string CheckTogether(TRunOptions& options, const std::vector<std::string>& seen)
+{
+    const auto given = [&](std::string_view name) { return std::find(seen.begin(), seen.end(), name) != seen.end(); };
+    if (given("--session") && given("--load-state"))
+        return "options '--session' and '--load-state' cannot be combined: a session names its own start";
+    if (options.Seed && (given("--load-state") || given("--session")))
+        return "option '--seed' cannot go with '--load-state' or '--session': they name their own start";
+    if (given("--every") && !given("--frames") && !given("--video") && !given("--series") && !given("--chart"))
+        return "option '--every' needs '--frames', '--video', '--series' or '--chart'";
+    if (given("--fps") && !given("--video"))
+        return "option '--fps' needs '--video'";
+    if (given("--video")) {
+        options.VideoFormat = VideoFormatOf(options.VideoFile);
+        if (options.VideoFormat == TVideoFormat::None)
+            return "bad argument " + Quoted("--video " + options.VideoFile) + ": the file name must end in .mp4 or .gif";
+    }
+    if (std::string error = CheckOutputsApart(options, {{"option '--load-state'", options.LoadStateFile},
+                                                        {"option '--session'", options.SessionFile}});
+        !error.empty())
+        return error;
+    // Without a saved state or a session the run starts at frame 0 and its frames are known now;
+    // otherwise they are checked once the start is read (CheckActionFrames).
+    if (options.LoadStateFile.empty() && options.SessionFile.empty())
+        return CheckActionFrames(options, 0);
+    return {};
 }
 
 } // namespace
@@ -70,6 +147,9 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
         result.Options = std::move(options);
         return result;
     }
+    // The options with a value besides the outputs.
+    static constexpr std::array<std::string_view, 8> kValued{
+        "--data", "--ticks", "--seed", "--at", "--load-state", "--session", "--every", "--fps"};
     std::vector<std::string> seen;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -83,16 +163,9 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        static constexpr std::array<std::string_view, 19> kValued{
-            "--data",       "--ticks",      "--seed",       "--at",      "--dump",   "--landmarks",
-            "--spawn-mask", "--frame",      "--load-state", "--save-state", "--session", "--record",
-            "--frames",     "--every",      "--video",      "--fps",     "--result",  "--series",
-            "--chart"};
-        if (std::find(kValued.begin(), kValued.end(), name) == kValued.end()) {
-            if (arg.rfind("-", 0) == 0 && arg.size() > 1)
-                return fail("unknown option " + Quoted(arg));
-            return fail("unexpected argument " + Quoted(arg));
-        }
+        if (!OutputOption(name) && std::find(kValued.begin(), kValued.end(), name) == kValued.end())
+            return fail((arg.rfind("-", 0) == 0 && arg.size() > 1 ? "unknown option " : "unexpected argument ") +
+                        Quoted(arg));
         if (!value) {
             if (i + 1 >= args.size())
                 return fail("option " + Quoted(name) + " needs a value");
@@ -103,99 +176,11 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
                 return fail("option " + Quoted(name) + " given more than once");
             seen.push_back(name);
         }
-
-        if (name == "--data") {
-            if (value->empty())
-                return fail("option '--data' needs a folder");
-            options.DataDir = *value;
-        } else if (name == "--ticks") {
-            const std::optional<int64_t> ticks = ParseInteger<int64_t>(*value);
-            if (!ticks || *ticks < 0)
-                return fail("bad argument " + Quoted("--ticks " + *value) +
-                            ": expected a whole number of 0 or more");
-            options.Ticks = *ticks;
-            options.TicksGiven = true;
-        } else if (name == "--every") {
-            const std::optional<int64_t> every = ParseInteger<int64_t>(*value);
-            if (!every || *every < 1)
-                return fail("bad argument " + Quoted("--every " + *value) + ": expected a whole number of 1 or more");
-            options.Every = *every;
-            options.EveryGiven = true;
-        } else if (name == "--fps") {
-            const std::optional<int> fps = ParseInteger<int>(*value);
-            if (!fps || *fps < 1 || *fps > kMaxVideoFps)
-                return fail("bad argument " + Quoted("--fps " + *value) + ": expected a whole number from 1 to " +
-                            std::to_string(kMaxVideoFps));
-            options.Fps = *fps;
-        } else if (name == "--seed") {
-            options.Seed = ParseSeed(*value);
-            if (!options.Seed)
-                return fail("bad argument " + Quoted("--seed " + *value) +
-                            ": expected a whole number from 0 to 4294967295");
-        } else if (name == "--at") {
-            std::string why;
-            std::optional<TAction> action = ParseAction(*value, why);
-            if (!action)
-                return fail("bad argument " + Quoted("--at " + *value) + ": " + why);
-            options.Actions.push_back({std::move(*action), "--at " + *value});
-        } else {
-            if (value->empty())
-                return fail("option " + Quoted(name) + " needs a file name");
-            std::string& file = name == "--dump"         ? options.DumpFile
-                                : name == "--landmarks"  ? options.LandmarksFile
-                                : name == "--spawn-mask" ? options.SpawnMaskFile
-                                : name == "--load-state" ? options.LoadStateFile
-                                : name == "--save-state" ? options.SaveStateFile
-                                : name == "--session"    ? options.SessionFile
-                                : name == "--record"     ? options.RecordFile
-                                : name == "--frames"     ? options.FramesDir
-                                : name == "--video"      ? options.VideoFile
-                                : name == "--result"     ? options.ResultFile
-                                : name == "--series"     ? options.SeriesFile
-                                : name == "--chart"      ? options.ChartFile
-                                                         : options.FrameFile;
-            file = *value;
-        }
-    }
-    // Two outputs into one file would leave only the last one written, and not whole.
-    const std::array<std::pair<std::string_view, const std::string*>, 10> outputs{{
-        {"--dump", &options.DumpFile},
-        {"--landmarks", &options.LandmarksFile},
-        {"--spawn-mask", &options.SpawnMaskFile},
-        {"--frame", &options.FrameFile},
-        {"--save-state", &options.SaveStateFile},
-        {"--record", &options.RecordFile},
-        {"--video", &options.VideoFile},
-        {"--result", &options.ResultFile},
-        {"--series", &options.SeriesFile},
-        {"--chart", &options.ChartFile}}};
-    for (size_t i = 0; i < outputs.size(); ++i)
-        for (size_t j = i + 1; j < outputs.size(); ++j)
-            if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
-                SameOutputFile(*outputs[i].second, *outputs[j].second))
-                return fail("options " + Quoted(outputs[i].first) + " and " + Quoted(outputs[j].first) +
-                            " name the same file (" + Quoted(*outputs[i].second) + ", " +
-                            Quoted(*outputs[j].second) + ")");
-    const auto given = [&](std::string_view name) { return std::find(seen.begin(), seen.end(), name) != seen.end(); };
-    if (given("--session") && given("--load-state"))
-        return fail("options '--session' and '--load-state' cannot be combined: a session names its own start");
-    if (options.Seed && (given("--load-state") || given("--session")))
-        return fail("option '--seed' cannot go with '--load-state' or '--session': they name their own start");
-    if (given("--every") && !given("--frames") && !given("--video") && !given("--series") && !given("--chart"))
-        return fail("option '--every' needs '--frames', '--video', '--series' or '--chart'");
-    if (given("--fps") && !given("--video"))
-        return fail("option '--fps' needs '--video'");
-    if (given("--video")) {
-        options.VideoFormat = VideoFormatOf(options.VideoFile);
-        if (options.VideoFormat == TVideoFormat::None)
-            return fail("bad argument " + Quoted("--video " + options.VideoFile) +
-                        ": the file name must end in .mp4 or .gif");
-    }
-    // Without a saved state or a session the run starts at frame 0 and its frames are known now;
-    // otherwise they are checked once the start is read (CheckActionFrames).
-    if (options.LoadStateFile.empty() && options.SessionFile.empty())
-        if (std::string error = CheckActionFrames(options, 0); !error.empty())
+        if (std::string error = TakeOption(name, *value, options); !error.empty())
             return fail(error);
+    }
+    if (std::string error = CheckTogether(options, seen); !error.empty())
+        return fail(error);
     // Several actions before the same frame keep their command-line order.
     std::stable_sort(options.Actions.begin(), options.Actions.end(),
                      [](const TRunAction& a, const TRunAction& b) { return a.Action.Frame < b.Action.Frame; });
@@ -205,7 +190,12 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
 
 std::string CheckActionFrames(const TRunOptions& options, int64_t firstFrame)
 {
+    // Both lie within 0 … kMaxFrame (the readers see to that), so the sum cannot overflow.
     const int64_t lastFrame = firstFrame + options.Ticks;
+    if (lastFrame > kMaxFrame)
+        return "bad argument " + Quoted("--ticks " + std::to_string(options.Ticks)) + ": from frame " +
+               std::to_string(firstFrame) + " the run would go past the last frame a run may reach (" +
+               std::to_string(kMaxFrame) + ")";
     for (const TRunAction& action : options.Actions) {
         const int64_t frame = action.Action.Frame;
         if (frame < firstFrame)
@@ -222,12 +212,44 @@ std::string CheckActionFrames(const TRunOptions& options, int64_t firstFrame)
     return {};
 }
 
+std::string CheckOutputsApart(const TRunOptions& options,
+                              const std::vector<std::pair<std::string, std::string>>& inputs)
+{
+    namespace fs = std::filesystem;
+    for (size_t i = 0; i < std::size(kRunOutputs); ++i) {
+        const TRunOutput& output = kRunOutputs[i];
+        const std::string& file = options.*(output.File);
+        if (file.empty())
+            continue;
+        const std::string what = "option " + Quoted(output.Option);
+        for (const auto& [input, inputFile] : inputs)
+            if (!inputFile.empty() && SamePath(file, inputFile))
+                return what + " names the same file as " + input + " (" + Quoted(file) + ", " + Quoted(inputFile) +
+                       "): an output never writes over an input";
+        // Two outputs into one file would leave only the last one written.
+        for (size_t j = i + 1; j < std::size(kRunOutputs); ++j) {
+            const std::string& other = options.*(kRunOutputs[j].File);
+            if (!other.empty() && SamePath(file, other))
+                return "options " + Quoted(output.Option) + " and " + Quoted(kRunOutputs[j].Option) +
+                       " name the same file (" + Quoted(file) + ", " + Quoted(other) + ")";
+        }
+        const fs::path path(file);
+        if (output.How == TOutputHow::Whole && !options.FramesDir.empty() &&
+            SamePath(path.has_parent_path() ? path.parent_path().string() : ".", options.FramesDir) &&
+            IsFramePictureName(path.filename().string()))
+            return what + " " + Quoted(file) + " names a picture of the '--frames' folder " +
+                   Quoted(options.FramesDir);
+    }
+    return {};
+}
+
 std::string RunUsage()
 {
     return R"(Usage: antsim-run [OPTION]...
 Runs the ant simulation without a window, exactly as the window runs it, and writes what it ends with.
 
-  --data DIR          folder with the pictures (default: the current folder)
+  --data DIR          folder with the pictures (default: the current folder, or the installed
+                      pictures, PREFIX/share/antsim, when it has none)
   --ticks N           number of frames to run (default: 1000, or to the end of the session)
   --seed N            start the random source from N, 0 to 4294967295 (default: 0, the window's
                       start-up)
@@ -285,3 +307,5 @@ saved state cannot be read or a file cannot be written, 2 for bad arguments (two
 file among them).
 )";
 }
+
+} // namespace antsim

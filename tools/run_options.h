@@ -1,12 +1,16 @@
 #pragma once
 // The command line of antsim-run: what to run, what to do between frames and what to write.
 
-#include "action.h"
+#include "simulation/action.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+namespace antsim {
 
 /// One scripted input, applied between frames the way the window applies a mouse press or an
 /// Enter in a parameter field, with the argument it came from for messages.
@@ -19,7 +23,8 @@ struct TRunAction {
 enum class TVideoFormat { None, Mp4, Gif };
 
 struct TRunOptions {
-    std::string DataDir = ".";
+    /// Empty: the working folder, or the installed pictures when it has none (FindDataFolder).
+    std::string DataDir;
     int64_t Ticks = 1000;
     /// Whether --ticks was given; without it a session runs to its end.
     bool TicksGiven = false;
@@ -51,6 +56,41 @@ struct TRunOptions {
     bool Help = false;
 };
 
+/// What an output of the runner holds.
+enum class TRunOutputKind { Ants, Landmarks, SpawnMask, Frame, State, Result, Series, Chart, Record, Frames, Video };
+
+/// How the runner writes an output.
+enum class TOutputHow {
+    Whole,  // made once the run is over, written under a temporary name and renamed into place
+    Stream, // written line by line as the run goes (a session), so that a killed run leaves it
+    Frames, // a folder of pictures, each written whole as its frame comes
+    Video,  // written by ffmpeg under a temporary name, renamed into place once it is complete
+};
+
+/// One output of the runner: its option, where TRunOptions keeps its file, what it holds, how it
+/// is written.
+struct TRunOutput {
+    std::string_view Option;
+    std::string TRunOptions::*File;
+    TRunOutputKind Kind;
+    TOutputHow How;
+};
+
+/// Every output of the runner, in the order the whole ones are written at the end.
+inline constexpr TRunOutput kRunOutputs[] = {
+    {"--dump", &TRunOptions::DumpFile, TRunOutputKind::Ants, TOutputHow::Whole},
+    {"--landmarks", &TRunOptions::LandmarksFile, TRunOutputKind::Landmarks, TOutputHow::Whole},
+    {"--spawn-mask", &TRunOptions::SpawnMaskFile, TRunOutputKind::SpawnMask, TOutputHow::Whole},
+    {"--frame", &TRunOptions::FrameFile, TRunOutputKind::Frame, TOutputHow::Whole},
+    {"--save-state", &TRunOptions::SaveStateFile, TRunOutputKind::State, TOutputHow::Whole},
+    {"--record", &TRunOptions::RecordFile, TRunOutputKind::Record, TOutputHow::Stream},
+    {"--video", &TRunOptions::VideoFile, TRunOutputKind::Video, TOutputHow::Video},
+    {"--result", &TRunOptions::ResultFile, TRunOutputKind::Result, TOutputHow::Whole},
+    {"--series", &TRunOptions::SeriesFile, TRunOutputKind::Series, TOutputHow::Whole},
+    {"--chart", &TRunOptions::ChartFile, TRunOutputKind::Chart, TOutputHow::Whole},
+    {"--frames", &TRunOptions::FramesDir, TRunOutputKind::Frames, TOutputHow::Frames},
+};
+
 inline constexpr int kMaxVideoFps = 1000;
 /// Frames between two samples of --series and --chart when --every is not given.
 inline constexpr int64_t kSeriesEvery = 100;
@@ -64,9 +104,15 @@ struct TRunParse {
 /// Reads the arguments after the program name. "--name value" and "--name=value" both work.
 TRunParse ParseRunArguments(const std::vector<std::string>& args);
 
-/// Empty when every --at action's frame lies in firstFrame … firstFrame + Ticks, else a message
-/// naming the first one that does not.
+/// Empty when the run's frames, firstFrame … firstFrame + Ticks, stay within kMaxFrame and every
+/// --at action's frame lies among them, else a message naming what does not.
 std::string CheckActionFrames(const TRunOptions& options, int64_t firstFrame);
+/// Empty when no output names an input (`inputs`: each an option or a description, and its
+/// file), another output, or a picture of the frames folder; else a message naming both.
+std::string CheckOutputsApart(const TRunOptions& options,
+                              const std::vector<std::pair<std::string, std::string>>& inputs);
 
 /// The usage text, ending in a newline.
 std::string RunUsage();
+
+} // namespace antsim

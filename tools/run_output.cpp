@@ -1,17 +1,22 @@
-#include "run_output.h"
+#include "tools/run_output.h"
 
-#include "world.h"
-#include "landmarks.h"
+#include "simulation/landmarks.h"
+#include "simulation/world.h"
 
 #include <QBuffer>
 #include <QtGlobal>
 #include <QImage>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace antsim {
 
 namespace {
 
@@ -32,35 +37,164 @@ void AppendReal(std::string& out, double value) { out += FormatReal(value); }
 
 } // namespace
 
-TOutputFile::~TOutputFile()
+bool CheckOutputPath(const std::string& path, std::string& error)
 {
-    if (file_)
-        std::fclose(file_);
-}
-
-bool TOutputFile::Open(const std::string& path, std::string& error)
-{
-    path_ = path;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_)
+    namespace fs = std::filesystem;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            error = "cannot write '" + path + "': it is a folder";
+            return false;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            error = "cannot write '" + path + "': it is not a plain file (a named pipe or a device, say)";
+            return false;
+        }
+    } else if (errno != ENOENT) {
         error = SystemError("write", path);
-    return file_ != nullptr;
+        return false;
+    }
+    const fs::path file(path);
+    const std::string folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        error = SystemError("write", path);
+        return false;
+    }
+    return true;
 }
 
-bool TOutputFile::WriteAndClose(std::string_view bytes, std::string& error)
+bool SamePath(const std::string& a, const std::string& b)
 {
-    // Nothing to write may come without a buffer at all, which fwrite must not be given.
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
-    if (!ok)
-        error = SystemError("write", path_);
-    errno = 0;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (ok && !closed) {
-        error = SystemError("finish writing", path_);
-        ok = false;
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    if (fs::equivalent(a, b, failed))
+        return true;
+    const fs::path first = fs::weakly_canonical(fs::absolute(a, failed), failed);
+    if (failed)
+        return false;
+    const fs::path second = fs::weakly_canonical(fs::absolute(b, failed), failed);
+    return !failed && first == second;
+}
+
+namespace {
+
+// The temporary files being written, for a termination signal to remove: fixed slots, each a
+// name and whether it is in use, so that the handler needs no allocation and no lock.
+constexpr int kPendingSlots = 16;
+constexpr size_t kPendingNameBytes = 4096;
+char g_pendingNames[kPendingSlots][kPendingNameBytes];
+volatile std::sig_atomic_t g_pendingUsed[kPendingSlots];
+
+int TakePendingSlot(const std::string& name)
+{
+    if (name.size() >= kPendingNameBytes)
+        return -1;
+    for (int slot = 0; slot < kPendingSlots; ++slot)
+        if (!g_pendingUsed[slot]) {
+            std::memcpy(g_pendingNames[slot], name.c_str(), name.size() + 1);
+            g_pendingUsed[slot] = 1;
+            return slot;
+        }
+    return -1;
+}
+
+void FreePendingSlot(int slot)
+{
+    if (slot >= 0)
+        g_pendingUsed[slot] = 0;
+}
+
+extern "C" void RemovePendingAndEnd(int signal)
+{
+    for (int slot = 0; slot < kPendingSlots; ++slot)
+        if (g_pendingUsed[slot])
+            ::unlink(g_pendingNames[slot]);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+} // namespace
+
+void RemovePendingFilesOnTermination()
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(signal, RemovePendingAndEnd);
+}
+
+TPendingFile::~TPendingFile()
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+    FreePendingSlot(slot_);
+}
+
+bool TPendingFile::Create(const std::string& target, const std::string& suffix, std::string& error)
+{
+    if (!CheckOutputPath(target, error))
+        return false;
+    namespace fs = std::filesystem;
+    const fs::path file(target);
+    // A hidden name beside the target: the same file system, so the rename replaces it at once.
+    std::string pattern = (file.parent_path() / ("." + file.filename().string() + ".part-XXXXXX")).string() + suffix;
+    const int descriptor = ::mkstemps(pattern.data(), int(suffix.size()));
+    if (descriptor < 0) {
+        error = SystemError("write", target);
+        return false;
     }
-    return ok;
+    // mkstemp makes the file for its owner alone; an output gets the usual rights.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(descriptor, 0666 & ~mask);
+    target_ = target;
+    temporary_ = pattern;
+    slot_ = TakePendingSlot(temporary_);
+    descriptor_ = descriptor;
+    return true;
+}
+
+bool TPendingFile::Write(std::string_view bytes, std::string& error)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = SystemError("write", target_);
+            return false;
+        }
+        done += size_t(n);
+    }
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    if (::close(descriptor) != 0) {
+        error = SystemError("finish writing", target_);
+        return false;
+    }
+    return true;
+}
+
+bool TPendingFile::Commit(std::string& error)
+{
+    // Checked again: the name may have become something else meanwhile.
+    if (!CheckOutputPath(target_, error))
+        return false;
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        error = SystemError("write", target_);
+        return false;
+    }
+    temporary_.clear();
+    FreePendingSlot(slot_);
+    slot_ = -1;
+    return true;
+}
+
+bool WriteFileWhole(const std::string& path, std::string_view bytes, std::string& error)
+{
+    TPendingFile file;
+    return file.Create(path, "", error) && file.Write(bytes, error) && file.Commit(error);
 }
 
 std::string FormatReal(double value)
@@ -206,3 +340,5 @@ void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
 } // namespace
 
 void QuietRuntimeFolderNotice() { g_qtHandler = qInstallMessageHandler(FilterQtMessages); }
+
+} // namespace antsim

@@ -9,28 +9,52 @@
 #include <string_view>
 
 class QImage;
+
+namespace antsim {
 class TWorld;
 class TDrawing;
 
-/// An output file, opened (and emptied) up front so that a name that cannot be written is
-/// reported before the run, not after it.
-class TOutputFile {
-public:
-    TOutputFile() = default;
-    ~TOutputFile();
-    TOutputFile(const TOutputFile&) = delete;
-    TOutputFile& operator=(const TOutputFile&) = delete;
+/// Whether `path` may be written as an output: nothing there yet, or a plain file, in a folder
+/// that is there and can be written. Anything else (a named pipe or a device, whose writer would
+/// wait for a reader; a folder) is refused without opening it. On refusal `error` says why.
+bool CheckOutputPath(const std::string& path, std::string& error);
+/// Whether two names lead to one file: the same canonical path (the folders resolved, the last
+/// part as written when it is not there yet), or the same existing file (a hard link, say).
+bool SamePath(const std::string& a, const std::string& b);
 
-    /// Opens `path` for writing; on failure `error` says which file and why.
-    bool Open(const std::string& path, std::string& error);
-    bool IsOpen() const { return file_ != nullptr; }
-    /// Writes `bytes` and closes the file; on failure `error` says which file and why.
-    bool WriteAndClose(std::string_view bytes, std::string& error);
+/// A file being written under a temporary name in its target's folder, put in place whole by
+/// Commit (a rename, which replaces the target at once). Until then, and when given up, the
+/// target keeps what it had; an uncommitted file is removed.
+class TPendingFile {
+public:
+    TPendingFile() = default;
+    ~TPendingFile();
+    TPendingFile(const TPendingFile&) = delete;
+    TPendingFile& operator=(const TPendingFile&) = delete;
+
+    /// Makes the temporary file for `target`, its name ending in `suffix` (for programs that go
+    /// by the ending); refuses what CheckOutputPath refuses. On failure `error` says why.
+    bool Create(const std::string& target, const std::string& suffix, std::string& error);
+    /// The temporary file's name, for a program that writes it.
+    const std::string& TemporaryPath() const { return temporary_; }
+    /// Writes `bytes` into the temporary file and closes it.
+    bool Write(std::string_view bytes, std::string& error);
+    /// Renames the temporary file over the target.
+    bool Commit(std::string& error);
 
 private:
-    std::string path_;
-    std::FILE* file_ = nullptr;
+    std::string target_;
+    std::string temporary_;
+    int descriptor_ = -1;
+    int slot_ = -1; // where RemovePendingFilesOnTermination finds it; −1: nowhere
 };
+
+/// From now on SIGTERM, SIGINT and SIGHUP remove the temporary files of the TPendingFile objects
+/// still open (in one thread's use), then end the program as the signal would have.
+void RemovePendingFilesOnTermination();
+
+/// Writes `bytes` into `path` whole or not at all (TPendingFile); `error` says why not.
+bool WriteFileWhole(const std::string& path, std::string_view bytes, std::string& error);
 
 /// The fields of one CSV line joined with commas (fields hold no commas or quotes here).
 std::string JoinFields(const std::vector<std::string>& fields);
@@ -57,3 +81,5 @@ std::string FramePng(const QImage& frame);
 /// Where --frames puts the picture of world frame `frame`: DIR/frame-000000.png, with at least six
 /// digits so that the names sort by frame.
 std::string FramePicturePath(const std::string& dir, int64_t frame);
+
+} // namespace antsim

@@ -1,6 +1,6 @@
-#include "sweep_chart.h"
+#include "tools/sweep_chart.h"
 
-#include "entry_text.h"
+#include "simulation/entry_text.h"
 
 #include <QAreaSeries>
 #include <QBuffer>
@@ -17,6 +17,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+
+namespace antsim {
 
 namespace {
 
@@ -95,7 +97,7 @@ TStatus ChartLines(const TSweepTable& table, const std::string& metric, std::vec
         for (const auto& [x, values] : byLabel[label]) {
             if (values.Values.empty())
                 continue;
-            TChartPoint point;
+            TSweepChartPoint point;
             point.X = x;
             point.Runs = values.Values.size();
             point.Min = *std::min_element(values.Values.begin(), values.Values.end());
@@ -136,7 +138,7 @@ std::string ChartPng(const std::vector<TChartLine>& lines, const std::string& xN
         // The band's edges are never added to the chart, which would own them: it holds them.
         auto* low = new QLineSeries(chart);
         auto* high = new QLineSeries(chart);
-        for (const TChartPoint& point : line.Points) {
+        for (const TSweepChartPoint& point : line.Points) {
             mean->append(point.X, point.Mean);
             low->append(point.X, point.Min);
             high->append(point.X, point.Max);
@@ -191,3 +193,5 @@ std::string ChartPng(const std::vector<TChartLine>& lines, const std::string& xN
         return {};
     return std::string(bytes.constData(), size_t(bytes.size()));
 }
+
+} // namespace antsim

@@ -3,14 +3,16 @@
 // with the band from their minimum to their maximum, a line for each combination of the other
 // swept settings' values. Drawn with Qt Charts into a picture, without a screen.
 
-#include "status.h"
-#include "sweep_table.h"
+#include "raster/status.h"
+#include "tools/sweep_table.h"
 
 #include <string>
 #include <vector>
 
+namespace antsim {
+
 /// The metric at one value of the swept setting, over the runs (the seeds) that have it.
-struct TChartPoint {
+struct TSweepChartPoint {
     double X = 0;
     double Mean = 0;
     double Min = 0;
@@ -22,7 +24,7 @@ struct TChartPoint {
 /// its points by increasing X.
 struct TChartLine {
     std::string Label;
-    std::vector<TChartPoint> Points;
+    std::vector<TSweepChartPoint> Points;
 };
 
 /// The lines of `metric` over `table`, in the order their label first appears. Rows whose metric
@@ -33,3 +35,5 @@ TStatus ChartLines(const TSweepTable& table, const std::string& metric, std::vec
 /// The chart of `lines` as PNG bytes, the X axis named `xName`, the Y axis `metric`; empty if the
 /// picture cannot be encoded. Needs a QApplication.
 std::string ChartPng(const std::vector<TChartLine>& lines, const std::string& xName, const std::string& metric);
+
+} // namespace antsim

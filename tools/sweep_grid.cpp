@@ -1,9 +1,11 @@
-#include "sweep_grid.h"
+#include "tools/sweep_grid.h"
 
-#include "entry_text.h"
+#include "simulation/entry_text.h"
 
 #include <algorithm>
 #include <array>
+
+namespace antsim {
 
 namespace {
 
@@ -28,15 +30,17 @@ std::vector<std::string_view> SplitCommas(std::string_view text)
     }
 }
 
-bool FieldTakes(TAction::TKind kind, std::string_view value)
+// The value the field makes of `text`, as a real (every ant count is exact in a double);
+// nothing when the field does not take it.
+std::optional<double> FieldValue(TAction::TKind kind, std::string_view text)
 {
     switch (kind) {
-    case TAction::TKind::Count: return ParseAntCount(value).has_value();
-    case TAction::TKind::Craziness: return ParseCraziness(value).has_value();
-    case TAction::TKind::Speed: return ParseSpeed(value).has_value();
+    case TAction::TKind::Count: return ParseAntCount(text);
+    case TAction::TKind::Craziness: return ParseCraziness(text);
+    case TAction::TKind::Speed: return ParseSpeed(text);
     case TAction::TKind::Press: break;
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace
@@ -126,17 +130,25 @@ std::optional<TSweepParameter> ParseSweepParameter(std::string_view text, std::s
     TSweepParameter parameter;
     parameter.Name = name;
     parameter.Kind = setting->Kind;
+    // One value however it is spelt ("5", "05", "+5", "۵"), so that no two grid points are one.
+    std::vector<double> values;
     for (const std::string_view value : SplitCommas(text.substr(eq + 1))) {
-        if (!FieldTakes(parameter.Kind, value)) {
+        const std::optional<double> number = FieldValue(parameter.Kind, value);
+        if (!number) {
             error = value.empty() ? "an empty value in the list of " + Quoted(name)
                                   : "the " + std::string(name) + " field does not take " + Quoted(value);
             return std::nullopt;
         }
-        if (std::find(parameter.Values.begin(), parameter.Values.end(), value) != parameter.Values.end()) {
-            error = "the value " + Quoted(value) + " is listed twice for " + Quoted(name);
+        if (const auto same = std::find(values.begin(), values.end(), *number); same != values.end()) {
+            const std::string& first = parameter.Values[size_t(same - values.begin())];
+            error = "the value " + Quoted(value) + " is listed twice for " + Quoted(name) +
+                    (first == value ? std::string() : " (as " + Quoted(first) + " too)");
             return std::nullopt;
         }
+        values.push_back(*number);
         parameter.Values.emplace_back(value);
     }
     return parameter;
 }
+
+} // namespace antsim

@@ -3,7 +3,7 @@
 // combination of one value per setting and one seed is one run, started up alike and set through
 // the parameter fields before its first frame.
 
-#include "action.h"
+#include "simulation/action.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace antsim {
 
 /// More runs than this in one grid are refused as a mistake.
 inline constexpr size_t kMaxSweepRuns = 1000000;
@@ -44,6 +46,9 @@ struct TSweepGrid {
 /// "N", "A-B" (A ≤ B) or several of them comma-separated ("0-4,10"), each seed once. Nothing on
 /// failure, and `error` says why.
 std::optional<std::vector<uint32_t>> ParseSeedList(std::string_view text, std::string& error);
-/// "NAME=V1,V2,...": NAME count, craziness or speed, each value one its field takes, none twice.
+/// "NAME=V1,V2,...": NAME count, craziness or speed, each value one its field takes, no value twice
+/// however it is spelt ("5" and "05").
 /// Nothing on failure, and `error` says why.
 std::optional<TSweepParameter> ParseSweepParameter(std::string_view text, std::string& error);
+
+} // namespace antsim

@@ -1,12 +1,14 @@
-#include "sweep_options.h"
+#include "tools/sweep_options.h"
 
-#include "integer_text.h"
-#include "run_metrics.h"
+#include "simulation/integer_text.h"
+#include "tools/run_metrics.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <string_view>
+
+namespace antsim {
 
 namespace {
 
@@ -82,10 +84,9 @@ TSweepParse ParseSweepArguments(const std::vector<std::string>& args)
                     return fail(bad + "the parameter " + Quoted(other.Name) + " is already swept");
             options.Grid.Parameters.push_back(std::move(*parameter));
         } else if (name == "--at") {
-            std::string why;
-            std::optional<TAction> action = ParseAction(*value, why);
+            TResult<TAction> action = ParseAction(*value);
             if (!action)
-                return fail(bad + why);
+                return fail(bad + action.Message());
             options.Actions.push_back({std::move(*action), "--at " + *value});
         } else if (name == "--jobs") {
             const std::optional<unsigned> jobs = ParseInteger<unsigned>(*value);
@@ -168,7 +169,8 @@ Runs the ant simulation without a window over a grid of settings and seeds, each
 alike, set through the parameter fields before its first frame and given the same scripted actions,
 and writes one CSV row per run. Rows are the same whatever the number of jobs (the wall time aside).
 
-  --data DIR          folder with the pictures (default: the current folder)
+  --data DIR          folder with the pictures (default: the current folder, or the installed
+                      pictures, PREFIX/share/antsim, when it has none)
   --ticks N           frames per run (default: 1000)
   --seeds LIST        the seeds: N, A-B, or several comma-separated, e.g. 0-9 or 0-4,10 (default: 0)
   --set NAME=V1,...   sweep a setting over the values: NAME is count, craziness or speed; each
@@ -202,3 +204,5 @@ after the runs, 2 for bad arguments (an output that cannot be written among them
 stopped by Ctrl+C.
 )";
 }
+
+} // namespace antsim

@@ -1,15 +1,18 @@
 #pragma once
 // The command line of antsim-sweep: the grid, the run every grid point shares, and what to write.
 
-#include "run_options.h"
-#include "sweep_grid.h"
+#include "tools/run_options.h"
+#include "tools/sweep_grid.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
+namespace antsim {
+
 struct TSweepOptions {
-    std::string DataDir = ".";
+    /// Empty: the working folder, or the installed pictures when it has none (FindDataFolder).
+    std::string DataDir;
     int64_t Ticks = 1000;
     TSweepGrid Grid;
     /// The scripted actions every run applies after its entries, by frame, then in command-line
@@ -40,3 +43,5 @@ TSweepParse ParseSweepArguments(const std::vector<std::string>& args);
 
 /// The usage text, ending in a newline.
 std::string SweepUsage();
+
+} // namespace antsim

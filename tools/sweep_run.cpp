@@ -1,12 +1,15 @@
-#include "sweep_run.h"
+#include "tools/sweep_run.h"
 
-#include "world.h"
+#include "simulation/playback.h"
+#include "simulation/world.h"
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+namespace antsim {
 
 namespace {
 
@@ -16,29 +19,33 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 
 } // namespace
 
+std::optional<TRunMetrics> PlaySweepRun(const TSweepSetup& setup, const TSweepGrid& grid, const TSweepRun& run,
+                                        TWorld& world, const std::atomic<bool>& stop,
+                                        std::atomic<int64_t>& framesDone)
+{
+    const TClock::time_point begin = TClock::now();
+    world.Create(setup.Pictures, run.Seed);
+    // The run's own entries first, then the script; at one frame they keep this order.
+    std::vector<TAction> actions = grid.EntryActions(run);
+    actions.insert(actions.end(), setup.Actions.begin(), setup.Actions.end());
+    TPlayback playback(std::move(actions));
+    TMetricsWatcher metrics(world, setup.Ticks);
+    TPlayHooks hooks;
+    hooks.Stop = [&stop] { return stop.load(std::memory_order_relaxed); };
+    hooks.Stepped = [&](const TWorld& stepped) {
+        metrics.AfterFrame(stepped);
+        framesDone.fetch_add(1, std::memory_order_relaxed);
+    };
+    if (!PlayTo(world, playback, world.Frame + setup.Ticks, hooks))
+        return std::nullopt;
+    return metrics.Finish(world, std::chrono::duration<double>(TClock::now() - begin).count());
+}
+
 std::optional<TRunMetrics> RunSweepRun(const TSweepSetup& setup, const TSweepGrid& grid, const TSweepRun& run,
                                        const std::atomic<bool>& stop, std::atomic<int64_t>& framesDone)
 {
-    const TClock::time_point begin = TClock::now();
     TWorld world;
-    world.Create(setup.Pictures, run.Seed);
-    for (const TAction& entry : grid.EntryActions(run))
-        world.Apply(entry);
-    TMetricsWatcher metrics(world, setup.Ticks);
-    const int64_t lastFrame = world.Frame + setup.Ticks;
-    auto next = setup.Actions.begin();
-    for (;;) {
-        for (; next != setup.Actions.end() && next->Frame == world.Frame; ++next)
-            world.Apply(*next);
-        if (world.Frame == lastFrame)
-            break;
-        if (stop.load(std::memory_order_relaxed))
-            return std::nullopt;
-        world.Step();
-        metrics.AfterFrame(world);
-        framesDone.fetch_add(1, std::memory_order_relaxed);
-    }
-    return metrics.Finish(world, std::chrono::duration<double>(TClock::now() - begin).count());
+    return PlaySweepRun(setup, grid, run, world, stop, framesDone);
 }
 
 std::vector<std::optional<TRunMetrics>> RunSweep(const TSweepSetup& setup, const TSweepGrid& grid, unsigned jobs,
@@ -101,3 +108,5 @@ std::vector<std::optional<TRunMetrics>> RunSweep(const TSweepSetup& setup, const
     report();
     return results;
 }
+
+} // namespace antsim

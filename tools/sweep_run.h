@@ -4,14 +4,18 @@
 // Runs spread over worker threads; results land by run index, so the order in which runs finish
 // never shows.
 
-#include "run_metrics.h"
-#include "sweep_grid.h"
-#include "world_pictures.h"
+#include "simulation/world_pictures.h"
+#include "tools/run_metrics.h"
+#include "tools/sweep_grid.h"
 
 #include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
+
+namespace antsim {
+
+class TWorld;
 
 /// What every run of a sweep shares.
 struct TSweepSetup {
@@ -29,8 +33,12 @@ struct TSweepProgress {
     int64_t Frames = 0;
 };
 
-/// One run of `grid`. `framesDone` goes up by one per frame. Nothing when `stop` was set before
-/// the run was over.
+/// One run of `grid` in `world`, which is created for it and left where the run ends.
+/// `framesDone` goes up by one per frame. Nothing when `stop` was set before the run was over.
+std::optional<TRunMetrics> PlaySweepRun(const TSweepSetup& setup, const TSweepGrid& grid, const TSweepRun& run,
+                                        TWorld& world, const std::atomic<bool>& stop,
+                                        std::atomic<int64_t>& framesDone);
+/// The same in a world of its own.
 std::optional<TRunMetrics> RunSweepRun(const TSweepSetup& setup, const TSweepGrid& grid, const TSweepRun& run,
                                        const std::atomic<bool>& stop, std::atomic<int64_t>& framesDone);
 
@@ -41,3 +49,5 @@ std::optional<TRunMetrics> RunSweepRun(const TSweepSetup& setup, const TSweepGri
 std::vector<std::optional<TRunMetrics>> RunSweep(const TSweepSetup& setup, const TSweepGrid& grid, unsigned jobs,
                                                  const std::atomic<bool>& stop,
                                                  const std::function<void(const TSweepProgress&)>& progress);
+
+} // namespace antsim

@@ -1,11 +1,14 @@
-#include "sweep_table.h"
+#include "tools/sweep_table.h"
 
-#include "file_bytes.h"
-#include "run_output.h"
+#include "raster/file_bytes.h"
+#include "tools/run_output.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
+
+namespace antsim {
 
 namespace {
 
@@ -90,6 +93,29 @@ std::string ShellQuoted(const std::string& text)
             quoted += c;
     }
     return quoted + "'";
+}
+
+std::optional<size_t> ControlCharacterAt(std::string_view text)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+        if (const auto c = static_cast<unsigned char>(text[i]); c < 0x20 || c == 0x7F)
+            return i;
+    return std::nullopt;
+}
+
+std::string EscapedForMessage(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (const auto byte = static_cast<unsigned char>(c); byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", unsigned(byte));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 std::string ResultFileName(size_t index, size_t runs)
@@ -197,3 +223,5 @@ TStatus CollectResults(const std::string& dir, TSweepTable& table)
     table = std::move(collected);
     return TStatus::Ok();
 }
+
+} // namespace antsim

@@ -3,13 +3,16 @@
 // form, and the way to get it from runs done elsewhere: a job list of antsim-run command lines,
 // the list of runs beside it, and the collection of the result files the job lines write.
 
-#include "run_metrics.h"
-#include "status.h"
-#include "sweep_grid.h"
+#include "raster/status.h"
+#include "tools/run_metrics.h"
+#include "tools/sweep_grid.h"
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace antsim {
 
 /// The list of runs --emit-jobs writes beside the job list and --collect reads.
 inline constexpr const char* kRunListFile = "sweep-runs.csv";
@@ -51,7 +54,15 @@ std::string RunListCsv(const TSweepGrid& grid);
 std::string SlurmScript(const std::string& jobFile, size_t runs, const std::string& logDir);
 /// `text` quoted for a POSIX shell where it needs it.
 std::string ShellQuoted(const std::string& text);
+/// Where the first control character (below 0x20, or 0x7F) of `text` is; none when it has none.
+/// A job line cannot carry one: a line feed, quoted or not, ends the line for the tools that read
+/// job lists line by line.
+std::optional<size_t> ControlCharacterAt(std::string_view text);
+/// `text` for a message: its control characters as \xNN.
+std::string EscapedForMessage(std::string_view text);
 
 /// The table from the run list and the result files in `dir`. Fails, naming the file, when the
 /// run list is missing or malformed, or any result is missing, incomplete or of another seed.
 TStatus CollectResults(const std::string& dir, TSweepTable& table);
+
+} // namespace antsim

@@ -1,8 +1,10 @@
-#include "video_encoder.h"
+#include "tools/video_encoder.h"
 
 #include <QImage>
 #include <QStandardPaths>
 #include <QStringList>
+
+namespace antsim {
 
 namespace {
 
@@ -20,7 +22,8 @@ TVideoEncoder::~TVideoEncoder()
     }
 }
 
-TStatus TVideoEncoder::Start(const std::string& path, TVideoFormat format, int32_t width, int32_t height, int fps)
+TStatus TVideoEncoder::Start(const std::string& path, TVideoFormat format, int32_t width, int32_t height, int fps,
+                             const std::string& writeTo)
 {
     path_ = path;
     width_ = width;
@@ -44,7 +47,7 @@ TStatus TVideoEncoder::Start(const std::string& path, TVideoFormat format, int32
         // others, so memory stays the same however long the video.
         args << "-filter_complex" << "split[a][b];[a]palettegen=stats_mode=single[p];[b][p]paletteuse=new=1";
     // "file:" keeps a name that looks like an option or a protocol a file name.
-    args << "-y" << QString::fromStdString("file:" + path);
+    args << "-y" << QString::fromStdString("file:" + (writeTo.empty() ? path : writeTo));
 
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::SeparateChannels);
@@ -103,3 +106,5 @@ TStatus TVideoEncoder::Failed(const std::string& what)
     }
     return TStatus::Error(message);
 }
+
+} // namespace antsim

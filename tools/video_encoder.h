@@ -2,8 +2,8 @@
 // A video made of composed frames: the frames are handed to the ffmpeg program through a pipe,
 // one after another, as raw pictures; ffmpeg encodes them as MP4 (H.264) or as an animated GIF.
 
-#include "run_options.h"
-#include "status.h"
+#include "raster/status.h"
+#include "tools/run_options.h"
 
 #include <QProcess>
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <string>
 
 class QImage;
+
+namespace antsim {
 
 class TVideoEncoder {
 public:
@@ -24,8 +26,10 @@ public:
     TVideoEncoder& operator=(const TVideoEncoder&) = delete;
 
     /// Starts ffmpeg writing `path` in `format`, for frames of width × height at `fps` frames a
-    /// second. Fails, naming what is missing, when ffmpeg is not installed or does not start.
-    TStatus Start(const std::string& path, TVideoFormat format, int32_t width, int32_t height, int fps);
+    /// second; into the file `writeTo` instead when given (messages still name `path`). Fails,
+    /// naming what is missing, when ffmpeg is not installed or does not start.
+    TStatus Start(const std::string& path, TVideoFormat format, int32_t width, int32_t height, int fps,
+                  const std::string& writeTo = {});
     /// Hands one frame (32 bits a dot, the top byte ignored, of the size given to Start) to ffmpeg.
     TStatus Add(const QImage& frame);
     /// Ends the input, waits for ffmpeg to write the file and says whether it did.
@@ -41,3 +45,5 @@ private:
     int32_t height_ = 0;
     int64_t framesAdded_ = 0;
 };
+
+} // namespace antsim

@@ -1,19 +1,24 @@
-#include "ant_inspector.h"
+#include "view/ant_inspector.h"
 
-#include "world.h"
+#include "simulation/world.h"
 
+#include <QEvent>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QVBoxLayout>
+
+namespace antsim {
 
 namespace {
 
 constexpr int kPositionDecimals = 1;
 constexpr QChar kLeftToRightMark(0x200E);
+constexpr QChar kMinusSign(0x2212);
 enum TRow { kRowId, kRowState, kRowGoal, kRowSteps, kRowBestHeard, kRowRest, kRowLoad, kRowPosition, kRowLastMet,
             kRowMemory };
 
-QString Counter(int32_t value) { return value >= kNever ? QString::fromUtf8(kNeverText) : QString::number(value); }
+QString Counter(int32_t value) { return value >= kNever ? ViewText(kNeverText) : QString::number(value); }
 
 QString Point(const TVector3& p)
 {
@@ -53,7 +58,7 @@ TAntFacts AntFacts(const THormiguita& ant)
     facts[kRowRest] = QString::number(ant.RestTicks);
     facts[kRowLoad] = QString::number(ant.LoadTicks);
     facts[kRowPosition] = Point(ant.Position);
-    facts[kRowLastMet] = ant.LastMet == kNoAnt ? QString::fromUtf8(kNobodyText) : QString::number(ant.LastMet);
+    facts[kRowLastMet] = ant.LastMet == kNoAnt ? ViewText(kNobodyText) : QString::number(ant.LastMet);
     QStringList places;
     for (const TVector3& place : RememberedPositions(ant))
         places << Point(place);
@@ -85,9 +90,20 @@ TAntInspector::TAntInspector(QWidget* parent) : QGroupBox(QString::fromUtf8(kIns
     ShowNotice(kInspectorNoAnt);
 }
 
+void TAntInspector::changeEvent(QEvent* event)
+{
+    QGroupBox::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    setLayoutDirection(QGuiApplication::layoutDirection());
+    if (noticeSource_ && !notice_->text().isEmpty())
+        notice_->setText(ViewText(noticeSource_));
+}
+
 void TAntInspector::ShowNotice(const char* text)
 {
-    notice_->setText(QString::fromUtf8(text));
+    noticeSource_ = text;
+    notice_->setText(ViewText(text));
     notice_->show();
     for (QLabel* value : values_)
         value->clear();
@@ -109,6 +125,9 @@ void TAntInspector::ShowAnt(const TWorld& world, TAntId id)
         // "1-"); a Persian word still reads right to left.
         QString text = facts[row];
         text.replace(QLatin1Char('\n'), QStringLiteral("\n") + kLeftToRightMark).prepend(kLeftToRightMark);
+        // A hyphen before a lone digit still lands after it in a label of this right-to-left
+        // box, mark or no mark ("1-"); the minus sign proper stays before it.
+        text.replace(QLatin1Char('-'), kMinusSign);
         if (values_[row]->text() != text) // a label lays itself out again on every change
             values_[row]->setText(text);
     }
@@ -118,7 +137,9 @@ QString TAntInspector::Value(int row) const
 {
     if (row < 0 || row >= kInspectorRowCount)
         return {};
-    return values_[size_t(row)]->text().remove(kLeftToRightMark);
+    return values_[size_t(row)]->text().remove(kLeftToRightMark).replace(kMinusSign, QLatin1Char('-'));
 }
 
 QString TAntInspector::Notice() const { return notice_->text(); }
+
+} // namespace antsim

@@ -3,8 +3,8 @@
 // where it is, whom it met last and the places it remembers. It reads the ant after a frame and
 // changes nothing.
 
-#include "hormiguita.h"
-#include "view_texts.h"
+#include "simulation/hormiguita.h"
+#include "view/view_texts.h"
 
 #include <QGroupBox>
 #include <QString>
@@ -12,6 +12,8 @@
 #include <vector>
 
 class QLabel;
+
+namespace antsim {
 class TWorld;
 
 /// The ant of `world` with `id`; null when there is none (kNoAnt, or it has left the world).
@@ -41,10 +43,17 @@ public:
     /// The line above the rows: the hint, "gone", or empty while an ant is shown.
     QString Notice() const;
 
+protected:
+    /// A change of language: the line above the rows again, and the reading direction.
+    void changeEvent(QEvent* event) override;
+
 private:
     void ShowNotice(const char* text);
 
     QLabel* notice_ = nullptr;
+    const char* noticeSource_ = nullptr; // what the notice says, untranslated
     std::array<QLabel*, kInspectorRowCount> values_{};
     TAntId antId_ = kNoAnt;
 };
+
+} // namespace antsim

@@ -1,8 +1,10 @@
-#include "mark_history.h"
+#include "view/mark_history.h"
 
-#include "world.h"
+#include "simulation/world.h"
 
 #include <algorithm>
+
+namespace antsim {
 
 void TMarkHistory::Update(const TWorld& world)
 {
@@ -20,3 +22,5 @@ void TMarkHistory::Update(const TWorld& world)
         if (!std::binary_search(sorted_.begin(), sorted_.end(), id))
             marked_.push_back(id);
 }
+
+} // namespace antsim

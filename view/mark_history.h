@@ -3,9 +3,11 @@
 // (which only knows whether each ant is marked), so that "the last ant marked" can be found again
 // after presses, loads and count changes.
 
-#include "hormiguita.h"
+#include "simulation/hormiguita.h"
 
 #include <vector>
+
+namespace antsim {
 
 class TWorld;
 
@@ -26,3 +28,5 @@ private:
     std::vector<TAntId> now_;
     std::vector<TAntId> sorted_;
 };
+
+} // namespace antsim

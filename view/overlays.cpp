@@ -1,12 +1,14 @@
-#include "overlays.h"
+#include "view/overlays.h"
 
-#include "ant_inspector.h"
-#include "world.h"
+#include "simulation/world.h"
+#include "view/ant_inspector.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+namespace antsim {
 
 namespace {
 
@@ -281,3 +283,5 @@ void PaintInspection(QImage& out, const TWorld& world, const THormiguita& ant)
         painter.drawEllipse(QPointF(met->Position.X, met->Position.Y), kMetRingRadius, kMetRingRadius);
     }
 }
+
+} // namespace antsim

@@ -5,12 +5,14 @@
 // world after each frame and draw into a copy of the frame: the world and its back buffer are
 // never touched.
 
-#include "hormiguita.h"
+#include "simulation/hormiguita.h"
 
 #include <QImage>
 #include <array>
 #include <cstdint>
 #include <vector>
+
+namespace antsim {
 
 class TWorld;
 
@@ -90,3 +92,5 @@ private:
 /// The path `ant` remembers drawn over `out`: a mark at each remembered place, joined oldest to
 /// newest and on to the ant, and a ring round the ant it met last (when it is still there).
 void PaintInspection(QImage& out, const TWorld& world, const THormiguita& ant);
+
+} // namespace antsim

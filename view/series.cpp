@@ -1,9 +1,11 @@
-#include "series.h"
+#include "view/series.h"
 
-#include "world.h"
+#include "simulation/world.h"
 
 #include <array>
 #include <charconv>
+
+namespace antsim {
 
 namespace {
 
@@ -88,3 +90,5 @@ std::vector<TChartPoint> ChartPoints(const std::vector<TSeriesSample>& samples)
     }
     return points;
 }
+
+} // namespace antsim

@@ -2,12 +2,14 @@
 // Time series of a running world: its counters and census taken every so many frames, as rows of
 // a CSV file and as the points the chart plots. Taking a sample only reads the world.
 
-#include "census.h"
-#include "settings.h"
+#include "simulation/census.h"
+#include "simulation/settings.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace antsim {
 
 /// The counters and the census of a world at one frame.
 struct TSeriesSample {
@@ -47,3 +49,5 @@ std::vector<TChartPoint> ChartPoints(const std::vector<TSeriesSample>& samples);
 /// True when `next` cannot continue a series that ended with `last`: its frame is not later, or
 /// a counter went down.
 bool BreaksSeries(const TSeriesSample& last, const TSeriesSample& next);
+
+} // namespace antsim

@@ -1,13 +1,16 @@
-#include "series_chart.h"
+#include "view/series_chart.h"
 
-#include "view_texts.h"
+#include "view/view_texts.h"
 
 #include <QChart>
+#include <QEvent>
 #include <QLegend>
 #include <QLineSeries>
 #include <QPainter>
 #include <QValueAxis>
 #include <algorithm>
+
+namespace antsim {
 
 namespace {
 
@@ -20,7 +23,7 @@ const QColor kCarryingColor(0x33, 0xA0, 0x2C);
 QLineSeries* MakeLine(QChart* chart, const char* name, const QColor& color)
 {
     auto* line = new QLineSeries(chart);
-    line->setName(QString::fromUtf8(name));
+    line->setName(ViewText(name));
     QPen pen(color);
     pen.setWidth(kLineWidth);
     line->setPen(pen);
@@ -32,7 +35,7 @@ QLineSeries* MakeLine(QChart* chart, const char* name, const QColor& color)
 QValueAxis* MakeAxis(QChart* chart, const char* title, Qt::Alignment side, const QColor& color = Qt::black)
 {
     auto* axis = new QValueAxis(chart);
-    axis->setTitleText(QString::fromUtf8(title));
+    axis->setTitleText(ViewText(title));
     axis->setTitleBrush(color);
     axis->setLabelsColor(color);
     axis->setLinePenColor(color);
@@ -59,7 +62,7 @@ TSeriesChart::TSeriesChart(QWidget* parent) : QChartView(parent)
     setRenderHint(QPainter::Antialiasing);
     auto* chart = new QChart();
     chart->setLayoutDirection(Qt::RightToLeft);
-    chart->setTitle(QString::fromUtf8(kChartTitle));
+    chart->setTitle(ViewText(kChartTitle));
     QFont titleFont = chart->titleFont();
     titleFont.setPointSize(kTitlePointSize);
     titleFont.setBold(true);
@@ -86,6 +89,29 @@ TSeriesChart::TSeriesChart(QWidget* parent) : QChartView(parent)
     QChart* own = this->chart();
     setChart(chart);
     delete own;
+}
+
+void TSeriesChart::changeEvent(QEvent* event)
+{
+    QChartView::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        ShowTexts();
+    } else if (event->type() == QEvent::LayoutDirectionChange) {
+        chart()->setLayoutDirection(layoutDirection());
+        chart()->legend()->setLayoutDirection(layoutDirection());
+    }
+}
+
+void TSeriesChart::ShowTexts()
+{
+    chart()->setTitle(ViewText(kChartTitle));
+    deliveries_->setName(ViewText(kChartDeliveriesName));
+    news_->setName(ViewText(kChartNewsName));
+    carrying_->setName(ViewText(kChartCarryingName));
+    frames_->setTitleText(ViewText(kChartFramesAxis));
+    deliveriesAxis_->setTitleText(ViewText(kChartDeliveriesAxis));
+    carryingAxis_->setTitleText(ViewText(kChartCarryingAxis));
+    newsAxis_->setTitleText(ViewText(kChartNewsAxis));
 }
 
 void TSeriesChart::SetSamples(std::vector<TSeriesSample> samples)
@@ -145,7 +171,8 @@ void TSeriesChart::Rebuild()
     carrying_->replace(carrying);
     const double first = samples_.empty() ? 0 : double(samples_.front().Frame);
     const double last = samples_.empty() ? 0 : double(samples_.back().Frame);
-    frames_->setRange(first, std::max(last, first + 1));
+    // At least one span wide: a single sample still gets an axis of distinct round numbers.
+    frames_->setRange(first, std::max(last, first + double(kChartRateSpan)));
     FitFromZero(deliveriesAxis_, deliveriesMax);
     FitFromZero(newsAxis_, newsMax);
     FitFromZero(carryingAxis_, carryingMax);
@@ -164,3 +191,5 @@ QImage RenderSeriesChart(const std::vector<TSeriesSample>& samples, QSize size)
     chart.render(&painter);
     return picture;
 }
+
+} // namespace antsim

@@ -4,7 +4,7 @@
 // with an axis of its own in its colour. The window shows it live
 // and the headless runner draws it into a picture; both build it here, so they look alike.
 
-#include "series.h"
+#include "view/series.h"
 
 #include <QChartView>
 #include <QImage>
@@ -13,6 +13,8 @@
 
 class QLineSeries;
 class QValueAxis;
+
+namespace antsim {
 
 class TSeriesChart : public QChartView {
 public:
@@ -35,10 +37,18 @@ public:
     QLineSeries* Deliveries() const { return deliveries_; }
     QLineSeries* News() const { return news_; }
     QLineSeries* Carrying() const { return carrying_; }
+    /// Room for the titles of all three value axes beside each other, and a readable plot.
+    QSize sizeHint() const override { return {460, 340}; }
+
+protected:
+    /// A change of language: the titles and names again; a change of the reading direction: the
+    /// chart and its legend follow.
+    void changeEvent(QEvent* event) override;
 
 private:
     void Thin();
     void Rebuild();
+    void ShowTexts();
 
     std::vector<TSeriesSample> samples_;
     QLineSeries* deliveries_ = nullptr;
@@ -53,3 +63,5 @@ private:
 /// The chart of `samples` drawn offscreen into a picture of `size` dots, as the window shows it.
 /// Needs a QApplication (any platform, offscreen included).
 QImage RenderSeriesChart(const std::vector<TSeriesSample>& samples, QSize size);
+
+} // namespace antsim

@@ -1,43 +1,49 @@
-#include "view_texts.h"
+#include "view/view_texts.h"
 
-#include "hormiguita.h"
+#include "simulation/hormiguita.h"
 
-const char* const kChartTitle = "جریان غذا و خبر میان مورچه‌ها"; // the flow of food and news among the ants
-const char* const kChartFramesAxis = "فریم"; // frame
-const char* const kChartDeliveriesAxis = "بار در هر 100 فریم"; // loads (brought home) per 100 frames
-const char* const kChartCarryingAxis = "مورچهٔ حامل غذا"; // ants carrying food
-const char* const kChartNewsAxis = "خبر در هر 100 فریم"; // news per 100 frames
+#include <QCoreApplication>
+
+namespace antsim {
+
+QString ViewText(const char* source) { return QCoreApplication::translate("antsim", source); }
+
+const char* const kChartTitle = QT_TRANSLATE_NOOP("antsim", "جریان غذا و خبر میان مورچه‌ها"); // the flow of food and news among the ants
+const char* const kChartFramesAxis = QT_TRANSLATE_NOOP("antsim", "فریم"); // frame
+const char* const kChartDeliveriesAxis = QT_TRANSLATE_NOOP("antsim", "بار در هر 100 فریم"); // loads (brought home) per 100 frames
+const char* const kChartCarryingAxis = QT_TRANSLATE_NOOP("antsim", "مورچهٔ حامل غذا"); // ants carrying food
+const char* const kChartNewsAxis = QT_TRANSLATE_NOOP("antsim", "خبر در هر 100 فریم"); // news per 100 frames
 // The lines' names are short; their axes say what they count.
-const char* const kChartDeliveriesName = "غذای رسیده به لانه"; // food brought home
-const char* const kChartNewsName = "خبر رسیده"; // news passed
-const char* const kChartCarryingName = "حامل غذا"; // carrying food
+const char* const kChartDeliveriesName = QT_TRANSLATE_NOOP("antsim", "غذای رسیده به لانه"); // food brought home
+const char* const kChartNewsName = QT_TRANSLATE_NOOP("antsim", "خبر رسیده"); // news passed
+const char* const kChartCarryingName = QT_TRANSLATE_NOOP("antsim", "حامل غذا"); // carrying food
 
-const char* const kInspectorTitle = "مورچهٔ ردگیری‌شده"; // the tracked ant
-const char* const kInspectorNoAnt = "با ابزار ردگیری روی یک مورچه کلیک کنید"; // click an ant with the tracking tool
-const char* const kInspectorGone = "این مورچه دیگر نیست"; // this ant is no more
+const char* const kInspectorTitle = QT_TRANSLATE_NOOP("antsim", "مورچهٔ ردگیری‌شده"); // the tracked ant
+const char* const kInspectorNoAnt = QT_TRANSLATE_NOOP("antsim", "با ابزار ردگیری روی یک مورچه کلیک کنید"); // click an ant with the tracking tool
+const char* const kInspectorGone = QT_TRANSLATE_NOOP("antsim", "این مورچه دیگر نیست"); // this ant is no more
 
 const char* const kInspectorCaptions[kInspectorRowCount] = {
-    "شماره", // number (id)
-    "حالت", // state
-    "هدف", // goal
-    "گام‌ها از آخرین هدف", // steps since the last goal
-    "بهترین خبر شنیده", // best news heard
-    "استراحت", // rest ticks
-    "بارگیری", // load ticks
-    "مکان", // position
-    "آخرین دیدار", // last met
-    "جاهای به یاد مانده", // remembered places
+    QT_TRANSLATE_NOOP("antsim", "شماره"), // number (id)
+    QT_TRANSLATE_NOOP("antsim", "حالت"), // state
+    QT_TRANSLATE_NOOP("antsim", "هدف"), // goal
+    QT_TRANSLATE_NOOP("antsim", "گام‌ها از آخرین هدف"), // steps since the last goal
+    QT_TRANSLATE_NOOP("antsim", "بهترین خبر شنیده"), // best news heard
+    QT_TRANSLATE_NOOP("antsim", "استراحت"), // rest ticks
+    QT_TRANSLATE_NOOP("antsim", "بارگیری"), // load ticks
+    QT_TRANSLATE_NOOP("antsim", "مکان"), // position
+    QT_TRANSLATE_NOOP("antsim", "آخرین دیدار"), // last met
+    QT_TRANSLATE_NOOP("antsim", "جاهای به یاد مانده"), // remembered places
 };
 
-const char* const kNeverText = "هرگز"; // never
-const char* const kNobodyText = "هیچ‌کس"; // nobody
+const char* const kNeverText = QT_TRANSLATE_NOOP("antsim", "هرگز"); // never
+const char* const kNobodyText = QT_TRANSLATE_NOOP("antsim", "هیچ‌کس"); // nobody
 
 QString AntStateText(int32_t state)
 {
     switch (state) {
-    case kWalking: return QString::fromUtf8("در راه"); // on the way
-    case kResting: return QString::fromUtf8("در استراحت"); // resting
-    case kLoading: return QString::fromUtf8("در حال برداشتن غذا"); // taking food
+    case kWalking: return ViewText(QT_TRANSLATE_NOOP("antsim", "در راه")); // on the way
+    case kResting: return ViewText(QT_TRANSLATE_NOOP("antsim", "در استراحت")); // resting
+    case kLoading: return ViewText(QT_TRANSLATE_NOOP("antsim", "در حال برداشتن غذا")); // taking food
     default: return QString::number(state);
     }
 }
@@ -45,8 +51,10 @@ QString AntStateText(int32_t state)
 QString AntGoalText(int32_t goal)
 {
     switch (goal) {
-    case kGoalFood: return QString::fromUtf8("به سوی غذا"); // towards food
-    case kGoalNest: return QString::fromUtf8("به سوی لانه"); // towards the nest
+    case kGoalFood: return ViewText(QT_TRANSLATE_NOOP("antsim", "به سوی غذا")); // towards food
+    case kGoalNest: return ViewText(QT_TRANSLATE_NOOP("antsim", "به سوی لانه")); // towards the nest
     default: return QString::number(goal);
     }
 }
+
+} // namespace antsim

@@ -1,9 +1,16 @@
 #pragma once
 // The fixed texts of the chart and the ant inspector, in Persian, as UTF-8. They live beside the
-// chart rather than with the window's texts because the headless runner draws the chart too.
+// chart rather than with the window's texts because the headless runner draws the chart too. Each
+// is marked for Qt Linguist in the window's context ("antsim"): the window shows them in its
+// language; the runner, which loads no translation, in Persian.
 
 #include <QString>
 #include <cstdint>
+
+namespace antsim {
+
+/// `source` (one of the texts below) in the language in force; itself without a translation.
+QString ViewText(const char* source);
 
 extern const char* const kChartTitle;
 extern const char* const kChartFramesAxis;
@@ -30,3 +37,5 @@ QString AntGoalText(int32_t goal);
 extern const char* const kNeverText;
 /// "nobody", for an ant that has met no one.
 extern const char* const kNobodyText;
+
+} // namespace antsim

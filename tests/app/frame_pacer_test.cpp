@@ -1,9 +1,11 @@
 // The frame pacer, on made-up times: a paced run steps exactly its rate over any stretch, never
 // sprints after a stall, and "as fast as possible" shows at most 60 pictures a second.
 
-#include "frame_pacer.h"
+#include "app/frame_pacer.h"
 
 #include <gtest/gtest.h>
+
+using namespace antsim;
 
 namespace {
 

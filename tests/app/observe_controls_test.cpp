@@ -3,9 +3,11 @@
 // while the chart is hidden and cut back by a move back in time, and overlays over the frame
 // shown only while turned on.
 
-#include "main_window_frame.h"
+#include "app/main_window.h"
+#include "app/playfield_view.h"
+#include "app/radio_group.h"
 
-#include "test_support.h"
+#include "tests/test_support.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -15,6 +17,8 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 #include <memory>
+
+using namespace antsim;
 
 namespace {
 
@@ -29,21 +33,25 @@ protected:
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
         form = window->Form;
-        form->SetPaused(true);
-        form->ResetRun();
+        form->Run.SetPaused(true);
+        form->Run.Reset();
         observe = form->Observe;
     }
 
     void RunFrames(int count)
     {
         for (int i = 0; i < count; ++i)
-            form->StepForwardOnce();
+            form->Run.StepForwardOnce();
     }
 
     void Press(int tool, QPoint at)
     {
         form->RadioGroup1->SetItemIndex(tool);
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, form->mapTo(window.get(), at));
+        // At the world point, whatever room the docks leave the playfield.
+        const QWidget* view = form->Playfield->viewport();
+        const QPointF middle = form->Playfield->ViewPoint(at);
+        const QPoint shown = view->mapTo(window.get(), QPoint(int(middle.x()), int(middle.y())));
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, shown);
     }
 
     void PressTrack(const THormiguita& ant) { Press(kToolTrack, QPoint(int(ant.Position.X), int(ant.Position.Y))); }
@@ -53,7 +61,7 @@ protected:
     {
         form->repaint();
         const QImage shown = form->grab(QRect(0, 0, 800, 600)).toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage& frame = form->world.Map->BackBuffer->Bitmap;
+        const QImage& frame = form->Run.World().Map->BackBuffer->Bitmap;
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < 800; ++x)
                 if ((shown.pixel(x, y) & 0xFFFFFFu) != (frame.pixel(x, y) & 0xFFFFFFu))
@@ -70,19 +78,21 @@ TEST_F(ObserveControlsTest, DocksHiddenAtFirstAndTheChartKeyShowsAndHidesIt)
 {
     EXPECT_FALSE(window->ChartDock->isVisible());
     EXPECT_FALSE(window->InspectorDock->isVisible());
-    EXPECT_EQ(window->ObserveBar->actions().size(), 4);
+    EXPECT_EQ(window->ObserveBar->actions().size(), 6) << "the four toggles, then the zoom";
     EXPECT_EQ(form->size(), QSize(1056, 600)) << "the form as designed, fitted to the playfield";
 
     QTest::keyClick(form, Qt::Key_C);
     EXPECT_TRUE(window->ChartDock->isVisible());
     EXPECT_EQ(window->ChartDock->widget(), observe->Chart);
-    EXPECT_EQ(form->size(), QSize(1056, 600)) << "the dock sits below the form";
-    // Both docks open still leave the window on a 1280 x 1024 screen, with room for a title bar.
+    EXPECT_EQ(window->dockWidgetArea(window->ChartDock), Qt::LeftDockWidgetArea) << "beside the form";
+    // Both docks open: the window can still be made small enough for a 1366 x 768 screen with a
+    // panel of 40 dots and a title bar.
     window->InspectorDock->show();
     QApplication::processEvents();
-    EXPECT_LE(window->sizeHint().width(), 1280);
-    EXPECT_LE(window->sizeHint().height(), 1024 - 40) << "inspector " << window->InspectorDock->sizeHint().height()
-                                                      << ", chart " << window->ChartDock->sizeHint().height();
+    EXPECT_LE(window->minimumSizeHint().width(), 1366);
+    EXPECT_LE(window->minimumSizeHint().height(), 768 - 40 - 30)
+        << "inspector " << window->InspectorDock->minimumSizeHint().height() << ", chart "
+        << window->ChartDock->minimumSizeHint().height();
     window->InspectorDock->hide();
     QTest::keyClick(form, Qt::Key_C);
     EXPECT_FALSE(window->ChartDock->isVisible());
@@ -96,7 +106,7 @@ TEST_F(ObserveControlsTest, DocksHiddenAtFirstAndTheChartKeyShowsAndHidesIt)
 
 TEST_F(ObserveControlsTest, TheTrackToolOpensTheInspectorOnTheLastAntMarked)
 {
-    const THormiguita& first = *form->world.Ants[0];
+    const THormiguita& first = *form->Run.World().Ants[0];
     PressTrack(first);
     ASSERT_TRUE(first.Tracked) << "nothing is nearer than the ant on the point";
     EXPECT_TRUE(window->InspectorDock->isVisible());
@@ -104,10 +114,10 @@ TEST_F(ObserveControlsTest, TheTrackToolOpensTheInspectorOnTheLastAntMarked)
     EXPECT_EQ(observe->Inspector->Value(0), QString::number(first.Id));
 
     // Another ant far from the first, then that one unmarked again.
-    const auto far = std::find_if(form->world.Ants.begin(), form->world.Ants.end(), [&](const auto& ant) {
+    const auto far = std::find_if(form->Run.World().Ants.begin(), form->Run.World().Ants.end(), [&](const auto& ant) {
         return std::abs(ant->Position.X - first.Position.X) > 60;
     });
-    ASSERT_NE(far, form->world.Ants.end());
+    ASSERT_NE(far, form->Run.World().Ants.end());
     const THormiguita& second = **far;
     PressTrack(second);
     ASSERT_TRUE(second.Tracked);
@@ -132,10 +142,10 @@ TEST_F(ObserveControlsTest, SamplesKeptWhileHiddenShowAndAMoveBackCutsThem)
     RunFrames(50);
     EXPECT_EQ(observe->Chart->Carrying()->count(), 3) << "live once shown";
 
-    form->GoToFrame(150);
+    form->Run.GoTo(150);
     EXPECT_EQ(observe->Samples.size(), 2u) << "frames 0 and 100 remain";
     EXPECT_EQ(observe->Chart->Samples().size(), 2u);
-    form->ResetRun();
+    form->Run.Reset();
     EXPECT_EQ(observe->Samples.size(), 1u);
 }
 
@@ -150,11 +160,11 @@ TEST_F(ObserveControlsTest, OverlaysShowOverTheFrameOnlyWhileOn)
     for (QAction* toggle : {observe->ActivityAction, observe->TrafficAction, observe->NewsAction}) {
         toggle->trigger();
         RunFrames(2); // traffic and news gather from the frames after they are turned on
-        const std::string before = form->world.SaveState();
+        const std::string before = form->Run.World().SaveState();
         EXPECT_FALSE(ShownIsTheFrame()) << toggle->text().toStdString();
         toggle->trigger();
         EXPECT_TRUE(ShownIsTheFrame()) << toggle->text().toStdString();
-        EXPECT_TRUE(form->world.SaveState() == before) << "toggling draws, it never steps or changes the world";
+        EXPECT_TRUE(form->Run.World().SaveState() == before) << "toggling draws, it never steps or changes the world";
     }
 }
 

@@ -4,11 +4,16 @@
 // The binary restarts itself under `xvfb-run` when that is installed; without it (or without
 // xauth, xdotool or ImageMagick's `import`) every test is skipped.
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include "x11_close.h"
+#include <QLibraryInfo>
+#include <QPushButton>
+#include <QTranslator>
+#include "tests/e2e/x11_close.h"
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -25,6 +30,8 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+using namespace antsim;
 
 namespace {
 
@@ -127,10 +134,12 @@ Geometry WindowGeometry(const std::string& wid)
 }
 
 // The program, started in a working directory with `args`; killed if a test ends before it exits.
+// Its settings live beside its log (in "config"), never in the user's folder.
 class Program {
 public:
     Program(const fs::path& workDir, const fs::path& log, std::vector<std::string> args = {})
     {
+        const std::string settings = (log.parent_path() / "config").string();
         std::vector<char*> argv{const_cast<char*>(ANTSIM_PATH)};
         for (std::string& arg : args)
             argv.push_back(arg.data());
@@ -145,6 +154,7 @@ public:
                 ::dup2(::fileno(out), 2);
             }
             ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+            ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
             ::execv(ANTSIM_PATH, argv.data());
             ::_exit(127);
         }
@@ -271,6 +281,32 @@ int FormTop(const QImage& window, const QImage& picture)
             best = top;
         }
     }
+    return best;
+}
+
+// The pan of a playfield shown at `scale` with its view's top-left corner at (0, top) of `shot`:
+// the one within `range` (left, top, right, bottom) under which the shot best matches `picture`
+// scaled up by whole blocks. Dots much darker or brighter than the picture (ants, landmarks) are
+// passed over.
+QPoint FindPan(const QImage& shot, int top, const QImage& picture, int scale, const QRect& range)
+{
+    QPoint best;
+    long bestScore = std::numeric_limits<long>::max();
+    for (int py = range.top(); py <= range.bottom(); ++py)
+        for (int px = range.left(); px <= range.right(); ++px) {
+            long score = 0;
+            for (int vy = 8; vy < 560 && score < bestScore; vy += 23)
+                for (int vx = 8; vx < 760; vx += 29) {
+                    const int wx = (vx + px) / scale, wy = (vy + py) / scale;
+                    if (wx >= picture.width() || wy >= picture.height())
+                        continue;
+                    score += std::min(40, std::abs(Luma(shot.pixel(vx, top + vy)) - Luma(picture.pixel(wx, wy))));
+                }
+            if (score < bestScore) {
+                bestScore = score;
+                best = {px, py};
+            }
+        }
     return best;
 }
 
@@ -595,6 +631,157 @@ TEST_F(WindowE2ETest, TerminationSignalClosesTheWindowAndItsSessionReplays)
     EXPECT_EQ(DotsDiffering(closing.convertToFormat(QImage::Format_RGB32), replay.Frame), 0);
 }
 
+// A display of its own, of another size, for as long as it lives: the commands run meanwhile,
+// and the programs started, use it.
+class OtherDisplay {
+public:
+    explicit OtherDisplay(const std::string& size)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const std::string screen = size + "x24";
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                     "-ac", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        // The display's number and a line feed, once the server is up; the pipe stays open as
+        // long as the server runs, so that nothing it writes there fails.
+        readEnd_ = fds[0];
+        std::string number;
+        for (char c = 0; ::read(readEnd_, &c, 1) == 1 && c != '\n';)
+            number += c;
+        if (number.empty())
+            return;
+        const char* old = std::getenv("DISPLAY");
+        oldDisplay_ = old ? old : "";
+        ::setenv("DISPLAY", (":" + number).c_str(), 1);
+        up_ = true;
+    }
+    ~OtherDisplay()
+    {
+        if (up_)
+            ::setenv("DISPLAY", oldDisplay_.c_str(), 1);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (readEnd_ >= 0)
+            ::close(readEnd_);
+    }
+    bool Up() const { return up_; }
+
+private:
+    pid_t pid_ = -1;
+    int readEnd_ = -1;
+    bool up_ = false;
+    std::string oldDisplay_;
+};
+
+struct ScreenCase {
+    const char* size;
+    int width, height;
+    const char* scale; // QT_SCALE_FACTOR; empty for none
+};
+
+class WindowOnScreenTest : public ::testing::TestWithParam<ScreenCase> {};
+
+// On a laptop's 1366 x 768 screen less a desktop panel of 40 dots, and on a 1920 x 1080 screen at
+// 150 % scaling, the window with both docks open lies wholly on the screen, status bar included.
+TEST_P(WindowOnScreenTest, TheWholeWindowWithBothDocksOpenIsOnTheScreen)
+{
+    if (!std::getenv(kUnderXvfb) || !OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import"))
+        GTEST_SKIP() << "Xvfb, xdotool and ImageMagick's import are needed";
+    const ScreenCase& screen = GetParam();
+    OtherDisplay display(screen.size);
+    ASSERT_TRUE(display.Up()) << "Xvfb did not start";
+    Scratch scratch;
+    if (*screen.scale)
+        ::setenv("QT_SCALE_FACTOR", screen.scale, 1);
+    Program program(ANTSIM_BIN_DIR, scratch.path() / "antsim.log");
+    ::unsetenv("QT_SCALE_FACTOR");
+    const std::string wid = FindWindow(kMainWindowName);
+    ASSERT_FALSE(wid.empty()) << "the main window did not appear\n" << ReadFile(scratch.path() / "antsim.log");
+    std::this_thread::sleep_for(1500ms); // the ants spread from the start-up text
+    XDo("windowfocus --sync " + wid);
+    XDo("key c"); // the chart
+    XDo("key 6"); // the tracking tool, which opens the inspector on the ant it marks
+    const Geometry before = WindowGeometry(wid);
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        // Somewhere on the playfield, between the docks and the side panel, until an ant is near.
+        XDo("mousemove --window " + wid + " --sync " + std::to_string(before.width / 2 + attempt * 7) + " " +
+            std::to_string(before.height / 2 + attempt * 5) + " click 1");
+        std::this_thread::sleep_for(400ms);
+    }
+    std::this_thread::sleep_for(800ms);
+    const Geometry window = WindowGeometry(wid);
+    Screenshot(scratch.path() / "screen.png", window).save(QString::fromStdString(
+        (fs::temp_directory_path() / ("antsim-e2e-screen-" + std::string(screen.size) + ".png")).string()));
+    EXPECT_GE(window.x, 0);
+    EXPECT_GE(window.y, 0);
+    EXPECT_LE(window.x + window.width, screen.width) << "the right edge";
+    EXPECT_LE(window.y + window.height, screen.height) << "the bottom edge, with the status bar";
+    EXPECT_GT(window.width, before.width - 1) << "the docks took room from the playfield or widened the window";
+    ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
+    EXPECT_TRUE(program.WaitExit(20s).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowOnScreenTest,
+                         ::testing::Values(ScreenCase{"1366x728", 1366, 728, ""},
+                                           ScreenCase{"1920x1080", 1920, 1080, "1.5"}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& row) {
+                             return std::string(row.param.scale[0] ? "Scaled" : "Panel") + std::to_string(row.param.width);
+                         });
+
+// At 4x zoom, panned with the middle button, a press puts the heap at the world point under the
+// cursor: the session records it there and the runner's replay finds it there.
+TEST_F(WindowE2ETest, AHeapPlacedAtFourTimesZoomWithAPanLandsAtTheWorldPointClicked)
+{
+    Scratch scratch;
+    const fs::path session = scratch.path() / "zoomed.antsession";
+    const QImage picture =
+        QImage(QString::fromStdString((BinDir() / "nbackground.jpg").string())).convertToFormat(QImage::Format_RGB32);
+    Program program(BinDir(), scratch.path() / "antsim.log", {"--record", session.string()});
+    const std::string wid = FindWindow(kMainWindowName);
+    ASSERT_FALSE(wid.empty()) << "the main window did not appear\n" << ReadFile(scratch.path() / "antsim.log");
+    std::this_thread::sleep_for(500ms);
+    const int top = FormTop(Screenshot(scratch.path() / "window.png", WindowGeometry(wid)), picture);
+    Click(wid, ToolItemX(), top + ToolItemY(1)); // food
+    XDo("windowfocus --sync " + wid);
+    XDo("key space");
+    for (int i = 0; i < 6; ++i)
+        XDo("key ctrl+equal"); // about the view's centre (400, 300): 4x, the centre staying put
+    // The middle button drags the view 100 dots left and 80 up: the pan grows by as much.
+    XDo("mousemove --window " + wid + " --sync 500 " + std::to_string(top + 400) + " mousedown 2");
+    XDo("mousemove --window " + wid + " --sync 400 " + std::to_string(top + 320) + " mouseup 2");
+    std::this_thread::sleep_for(200ms);
+    Click(wid, 202, top + 154);
+    std::this_thread::sleep_for(300ms);
+    const QImage zoomed = Screenshot(scratch.path() / "zoomed.png", WindowGeometry(wid));
+    zoomed.save(QString::fromStdString((fs::temp_directory_path() / "antsim-e2e-zoom4.png").string()));
+    ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
+    const std::optional<int> status = program.WaitExit(20s);
+    ASSERT_TRUE(status.has_value());
+    ASSERT_EQ(*status, 0) << ReadFile(scratch.path() / "antsim.log");
+
+    // Where the view was panned to, read off the screen: the 4x blocks of the playfield picture
+    // that match the shot best. The world dot under the click follows from it alone.
+    const QPoint pan = FindPan(zoomed, top, picture, 4, QRect(QPoint(1150, 850), QPoint(1350, 1050)));
+    const QPoint clicked((202 + pan.x()) / 4, (154 + pan.y()) / 4);
+    const RunnerReplay replay = ReplayHeadless(session, scratch.path());
+    ASSERT_EQ(replay.Status, 0) << replay.Output;
+    ASSERT_EQ(replay.Landmarks.size(), 1u) << ReadFile(session);
+    EXPECT_EQ(replay.Landmarks[0], "food," + std::to_string(clicked.x()) + "," + std::to_string(clicked.y()))
+        << "the view was panned to " << pan.x() << "," << pan.y();
+    // And the heap is drawn under the cursor: white dots of it around the point clicked.
+    EXPECT_GE(CountAround(zoomed, 202, top + 154, 6, [](QRgb c, int, int) { return Luma(c) > 200; }), 20);
+}
+
 TEST_F(WindowE2ETest, MissingDarkPictureIsReportedBeforeAnyWindowAndEndsTheProgram)
 {
     Scratch scratch;
@@ -617,6 +804,177 @@ TEST_F(WindowE2ETest, MissingDarkPictureIsReportedBeforeAnyWindowAndEndsTheProgr
     EXPECT_NE(ReadFile(scratch.path() / "antsim.log").find("nbackgroundDark.jpg"), std::string::npos);
 }
 
+// --- Dialogs in Persian, settings kept ---------------------------------------------------------
+
+// A button's text as Qt draws it on this display, as a shape: the dots that are the text's core
+// (dark) and the dots between and around its strokes (light), within the text's box.
+struct TextShape {
+    std::vector<QPoint> Ink, Paper;
+};
+
+TextShape DrawButtonText(const QString& text, Qt::LayoutDirection direction)
+{
+    QPushButton button(text);
+    button.setLayoutDirection(direction);
+    button.resize(button.sizeHint());
+    const QImage drawn = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    button.setText(QString());
+    const QImage bare = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QRect box;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (ChannelDistance(drawn.pixel(x, y), bare.pixel(x, y)) > 60)
+                box |= QRect(x, y, 1, 1);
+    TextShape shape;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const int luma = Luma(drawn.pixel(x, y));
+            if (luma < 80)
+                shape.Ink.emplace_back(x - box.left(), y - box.top());
+            else if (luma > 200)
+                shape.Paper.emplace_back(x - box.left(), y - box.top());
+        }
+    return shape;
+}
+
+// How well the text of `shape` is drawn at its best place in `shot`: the share of its ink that is
+// dark there and the share of its paper that is light, the lower of the two. Text is drawn with
+// soft edges that fall a little differently at each place, so a shown text comes close to 1, not
+// to 1 exactly (0.91 and 0.997 for the two Persian buttons, when this was written); another word,
+// or none, stays far below (0.6 and 0.7 for "Save" and "Cancel" in the same dialog).
+double BestMatch(const QImage& shot, const TextShape& shape)
+{
+    if (shape.Ink.size() < 10 || shape.Paper.size() < 10)
+        return 0;
+    int width = 0, height = 0;
+    for (const std::vector<QPoint>* dots : {&shape.Ink, &shape.Paper})
+        for (const QPoint& dot : *dots) {
+            width = std::max(width, dot.x() + 1);
+            height = std::max(height, dot.y() + 1);
+        }
+    double best = 0;
+    for (int y = 0; y + height <= shot.height(); ++y)
+        for (int x = 0; x + width <= shot.width(); ++x) {
+            const auto luma = [&](const QPoint& dot) { return Luma(shot.pixel(x + dot.x(), y + dot.y())); };
+            const auto ink = std::count_if(shape.Ink.begin(), shape.Ink.end(), [&](const QPoint& d) { return luma(d) < 140; });
+            const auto paper =
+                std::count_if(shape.Paper.begin(), shape.Paper.end(), [&](const QPoint& d) { return luma(d) > 150; });
+            best = std::max(best, std::min(double(ink) / double(shape.Ink.size()),
+                                           double(paper) / double(shape.Paper.size())));
+        }
+    return best;
+}
+
+constexpr double kShown = 0.85;
+
+// The texts of a file save dialog's two buttons, as Qt words them with `translation` in force.
+QStringList SaveDialogButtons(QTranslator* translation)
+{
+    if (translation)
+        QCoreApplication::installTranslator(translation);
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QStringList texts;
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        for (QAbstractButton* button : buttons->buttons())
+            texts << button->text();
+    if (translation)
+        QCoreApplication::removeTranslator(translation);
+    return texts;
+}
+
+bool HasPersian(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Arabic; });
+}
+
+// Ctrl+S opens Qt's save dialog in Persian, right to left, in the folder the program started in,
+// with a name made of the seed and the frame; Enter saves the state under that name.
+TEST_F(WindowE2ETest, SaveDialogIsPersianAndSavesUnderTheSuggestedName)
+{
+    QTranslator persian;
+    if (!persian.load(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_fa.qm")))
+        GTEST_SKIP() << "Qt's Persian texts (qt6-translations-l10n) are not installed";
+    const QStringList persianButtons = SaveDialogButtons(&persian);
+    const QStringList englishButtons = SaveDialogButtons(nullptr);
+    ASSERT_EQ(persianButtons.size(), 2);
+    for (const QString& text : persianButtons)
+        ASSERT_TRUE(HasPersian(text)) << text.toStdString();
+
+    // Started in an empty folder: the pictures are the program's own, and the dialog opens here.
+    Scratch scratch;
+    const fs::path work = scratch.path() / "work";
+    fs::create_directories(work);
+    Program program(work, scratch.path() / "antsim.log");
+    const std::string wid = FindWindow(kMainWindowName);
+    ASSERT_FALSE(wid.empty()) << "the main window did not appear\n" << ReadFile(scratch.path() / "antsim.log");
+    XDo("windowfocus --sync " + wid);
+    XDo("key space");
+    XDo("key ctrl+s");
+    const std::string dialog = FindWindow("^ذخیره وضعیت شبیه‌سازی$");
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+S opened no save dialog";
+    std::this_thread::sleep_for(500ms);
+    const QImage shot = Screenshot(scratch.path() / "dialog.png", WindowGeometry(dialog));
+    ASSERT_FALSE(shot.isNull());
+    for (const QString& text : persianButtons)
+        EXPECT_GT(BestMatch(shot, DrawButtonText(text, Qt::RightToLeft)), kShown) << "no " << text.toStdString() << " button";
+    for (const QString& text : englishButtons)
+        EXPECT_LT(BestMatch(shot, DrawButtonText(text, Qt::LeftToRight)), kShown) << "an English " << text.toStdString();
+
+    XDo("windowfocus --sync " + dialog);
+    XDo("key Return");
+    fs::path saved;
+    for (int wait = 0; wait < 100 && saved.empty(); ++wait) {
+        for (const auto& entry : fs::directory_iterator(work))
+            if (entry.path().filename().string().rfind("antsim-seed0-frame", 0) == 0 &&
+                entry.path().extension() == ".antstate")
+                saved = entry.path();
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(saved.empty()) << "nothing saved in the folder the program started in";
+    EXPECT_EQ(saved.filename().string().size(), std::string("antsim-seed0-frame000000.antstate").size())
+        << saved.filename();
+    EXPECT_EQ(ReadFile(saved).substr(0, 8), "ANTSTATE");
+
+    ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
+    const std::optional<int> status = program.WaitExit(20s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0) << ReadFile(scratch.path() / "antsim.log");
+}
+
+// Where the window was and which docks were open come back at the next start.
+TEST_F(WindowE2ETest, PlaceAndDocksComeBackAtTheNextStart)
+{
+    Scratch scratch;
+    Geometry before;
+    {
+        Program program(BinDir(), scratch.path() / "antsim.log");
+        const std::string wid = FindWindow(kMainWindowName);
+        ASSERT_FALSE(wid.empty()) << ReadFile(scratch.path() / "antsim.log");
+        XDo("windowmove --sync " + wid + " 100 30");
+        const Geometry opened = WindowGeometry(wid);
+        XDo("windowfocus --sync " + wid);
+        XDo("key c"); // the chart's dock, which takes room (the window grows where the screen has it)
+        std::this_thread::sleep_for(700ms);
+        before = WindowGeometry(wid);
+        EXPECT_TRUE(before.width != opened.width || before.height != opened.height) << "the chart's dock did not open";
+        ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
+        ASSERT_EQ(program.WaitExit(20s), std::optional<int>(0)) << ReadFile(scratch.path() / "antsim.log");
+    }
+    Program program(BinDir(), scratch.path() / "antsim.log");
+    const std::string wid = FindWindow(kMainWindowName);
+    ASSERT_FALSE(wid.empty()) << ReadFile(scratch.path() / "antsim.log");
+    std::this_thread::sleep_for(700ms);
+    const Geometry after = WindowGeometry(wid);
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    EXPECT_EQ(after.width, before.width) << "the chart's dock is open again";
+    EXPECT_EQ(after.height, before.height);
+    ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
+    EXPECT_EQ(program.WaitExit(20s), std::optional<int>(0));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -636,6 +994,10 @@ int main(int argc, char** argv)
         return 1;
     }
     ::testing::InitGoogleTest(&argc, argv);
-    QCoreApplication app(argc, argv); // for the JPEG and PNG readers
+    // For the JPEG and PNG readers, and for drawing the texts looked for in screenshots with the
+    // display's own fonts; with no display every test is skipped, and nothing is drawn.
+    if (!std::getenv(kUnderXvfb))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

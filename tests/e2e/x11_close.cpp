@@ -1,7 +1,9 @@
-#include "x11_close.h"
+#include "tests/e2e/x11_close.h"
 
 // Kept apart from the tests: Xlib's macros (TStatus, None, Bool) clash with other headers.
 #include <X11/Xlib.h>
+
+namespace antsim {
 
 bool RequestWindowClose(unsigned long wid)
 {
@@ -20,3 +22,5 @@ bool RequestWindowClose(unsigned long wid)
     XCloseDisplay(display);
     return sent;
 }
+
+} // namespace antsim

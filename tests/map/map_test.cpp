@@ -1,9 +1,11 @@
-#include "map.h"
+#include "map/map.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 #include <array>
 #include <limits>
+
+using namespace antsim;
 
 namespace {
 

@@ -2,8 +2,8 @@
 // thresholds: there the filters must say they cannot tell (so the fallback runs), and wherever
 // they decide, they must agree with the extended result.
 
-#include "exact_filters.h"
-#include "random.h"
+#include "math/exact_filters.h"
+#include "math/random.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,6 +11,8 @@
 #include <limits>
 #include <random>
 #include <vector>
+
+using namespace antsim;
 
 namespace {
 

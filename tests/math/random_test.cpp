@@ -1,6 +1,8 @@
-#include "random.h"
+#include "math/random.h"
 
 #include <gtest/gtest.h>
+
+using namespace antsim;
 
 TEST(Random, FollowsTheLinearCongruenceFromSeedZero)
 {

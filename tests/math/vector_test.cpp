@@ -1,4 +1,4 @@
-#include "vector.h"
+#include "math/vector.h"
 
 #include <cmath>
 #include <cstring>
@@ -6,6 +6,8 @@
 #include <iterator>
 #include <random>
 #include <vector>
+
+using namespace antsim;
 
 namespace {
 

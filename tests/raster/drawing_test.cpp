@@ -1,6 +1,8 @@
-#include "drawing.h"
+#include "raster/drawing.h"
 
 #include <gtest/gtest.h>
+
+using namespace antsim;
 
 namespace {
 

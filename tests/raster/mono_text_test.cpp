@@ -1,12 +1,14 @@
 // One-bit text through FreeType: its cell, where its dots land, clipping, and two fonts at once.
-#include "mono_text.h"
+#include "raster/mono_text.h"
 
-#include "test_support.h"
+#include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
+
+using namespace antsim;
 
 namespace {
 

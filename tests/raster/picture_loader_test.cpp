@@ -1,9 +1,9 @@
 // The picture loader: the generated pictures load as the program needs them (RGB32, top bytes 0,
 // stones on exact black), other kinds of JPEG load with their colours, and every kind of bad file
 // is refused with a message naming the file and the reason, leaving the output alone.
-#include "picture_loader.h"
+#include "raster/picture_loader.h"
 
-#include "test_support.h"
+#include "tests/test_support.h"
 
 #include <QImageWriter>
 #include <gtest/gtest.h>
@@ -17,6 +17,8 @@
 #include <string>
 
 #include <sys/stat.h> // mkfifo
+
+using namespace antsim;
 
 namespace {
 

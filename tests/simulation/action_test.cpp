@@ -1,6 +1,8 @@
-#include "action.h"
+#include "simulation/action.h"
 
 #include <gtest/gtest.h>
+
+using namespace antsim;
 
 TEST(Action, TextFormRoundTrips)
 {
@@ -8,18 +10,16 @@ TEST(Action, TextFormRoundTrips)
                            "7:remove:60,60",  "150:track:400,300", "300:count:2600", "1:craziness:",
                            "2:speed:۱٫۵",      "4:count:a:b"};
     for (const char* text : texts) {
-        std::string error;
-        const std::optional<TAction> action = ParseAction(text, error);
-        ASSERT_TRUE(action) << text << ": " << error;
+        const TResult<TAction> action = ParseAction(text);
+        ASSERT_TRUE(action) << text << ": " << action.Message();
         EXPECT_EQ(FormatAction(*action), text);
     }
-    std::string error;
-    const TAction press = *ParseAction("+8:track:400,300", error);
+    const TAction press = *ParseAction("+8:track:400,300");
     EXPECT_EQ(press.Frame, 8);
     EXPECT_EQ(press.Kind, TAction::TKind::Press);
     EXPECT_EQ(press.Tool, kToolTrack);
     EXPECT_EQ(FormatAction(press), "8:track:400,300");
-    EXPECT_EQ(ParseAction("5:count: 7 ", error)->Text, " 7 ") << "entry text is kept as typed";
+    EXPECT_EQ(ParseAction("5:count: 7 ")->Text, " 7 ") << "entry text is kept as typed";
 }
 
 TEST(Action, BadTextSaysWhy)
@@ -31,8 +31,8 @@ TEST(Action, BadTextSaysWhy)
         {"5:food:1", "X,Y"},       {"5:food:1,y", "X,Y"},       {"5:food:1,99999999999", "X,Y"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(ParseAction(c.text, error)) << c.text;
-        EXPECT_NE(error.find(c.words), std::string::npos) << c.text << ": " << error;
+        const TResult<TAction> action = ParseAction(c.text);
+        EXPECT_FALSE(action) << c.text;
+        EXPECT_NE(action.Message().find(c.words), std::string::npos) << c.text << ": " << action.Message();
     }
 }

@@ -1,8 +1,10 @@
 // The census: what the ants are doing and how much food the heaps still hold, counted from the
 // state alone. A run's census against the runner's dumps is checked in the runner's tests.
 
-#include "census.h"
-#include "world_fixture.h"
+#include "simulation/census.h"
+#include "tests/simulation/world_fixture.h"
+
+using namespace antsim;
 
 namespace {
 

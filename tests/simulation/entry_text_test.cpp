@@ -1,8 +1,10 @@
-#include "entry_text.h"
+#include "simulation/entry_text.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
+
+using namespace antsim;
 
 namespace {
 

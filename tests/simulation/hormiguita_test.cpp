@@ -1,6 +1,8 @@
-#include "world_fixture.h"
+#include "tests/simulation/world_fixture.h"
 
 #include <cmath>
+
+using namespace antsim;
 
 namespace {
 

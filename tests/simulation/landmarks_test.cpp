@@ -1,5 +1,7 @@
-#include "test_support.h"
-#include "world_fixture.h"
+#include "tests/simulation/world_fixture.h"
+#include "tests/test_support.h"
+
+using namespace antsim;
 
 namespace {
 

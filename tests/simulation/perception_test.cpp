@@ -1,7 +1,9 @@
-#include "world_fixture.h"
+#include "tests/simulation/world_fixture.h"
 
 #include <array>
 #include <random>
+
+using namespace antsim;
 
 namespace {
 

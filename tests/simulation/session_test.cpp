@@ -3,19 +3,24 @@
 // with its line and reason, a recording survives being cut short, and a session starts its world
 // where it was recorded or not at all.
 
-#include "session.h"
-#include "session_recorder.h"
-#include "session_start.h"
-#include "snapshot.h"
-#include "test_support.h"
-#include "timeline.h"
-#include "world.h"
-#include "world_checks.h"
+#include "simulation/session.h"
+#include "simulation/session_recorder.h"
+#include "simulation/session_start.h"
+#include "simulation/snapshot.h"
+#include "simulation/timeline.h"
+#include "simulation/world.h"
+#include "tests/simulation/world_checks.h"
+#include "tests/test_support.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+using namespace antsim;
 
 namespace {
 
@@ -23,10 +28,9 @@ constexpr const char* kHeader = "antsim-session 1\n";
 
 TAction Parsed(const std::string& text)
 {
-    std::string error;
-    const std::optional<TAction> action = ParseAction(text, error);
-    EXPECT_TRUE(action) << text << ": " << error;
-    return action.value_or(TAction{});
+    const TResult<TAction> action = ParseAction(text);
+    EXPECT_TRUE(action) << text << ": " << action.Message();
+    return action ? *action : TAction{};
 }
 
 TSession Read(const std::string& text)
@@ -206,6 +210,15 @@ TEST(SessionTest, BadFilesAreRefusedWithTheLineAndTheReason)
         {std::string(kHeader) + "0:count:a\\b\n", 2, "backslash"},
         {std::string(kHeader) + "0:count:\\x4\n", 2, "backslash"},
         {std::string(kHeader) + "start a\\q\n", 2, "backslash"},
+        // Frames past the last one a run may reach, which would overflow or run for ever.
+        {std::string(kHeader) + "1000000000001:food:1,1\n", 2, "past the last frame a run may reach (1000000000000)"},
+        {std::string(kHeader) + "end 9223372036854775807\n", 2, "end frame '9223372036854775807' is not a whole number from 0 to 1000000000000"},
+        {std::string(kHeader) + "9223372036854775807:cut\n", 2, "frame '9223372036854775807'"},
+        // Line ends of CR alone; control characters are never echoed as they are.
+        {"antsim-session 1\rseed 3\r0:food:1,1\r", 1, "carriage return (CR) that does not end the line"},
+        {std::string(kHeader) + "seed 3\n4:cut\rx\n", 3, "carriage return"},
+        {std::string(kHeader) + "\x1b[2J 5\n", 2, "unknown key '\\x1b[2J'"},
+        {"antsim-session 1", 0, "its first line has no line feed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text.substr(0, 80));
@@ -219,8 +232,26 @@ TEST(SessionTest, BadFilesAreRefusedWithTheLineAndTheReason)
             EXPECT_NE(message.find(": line " + std::to_string(c.Line) + ": "), std::string::npos) << message;
         }
         EXPECT_NE(message.find(c.Words), std::string::npos) << message;
+        EXPECT_TRUE(std::none_of(message.begin(), message.end(), [](char ch) { return ch >= 0 && ch < 0x20; }))
+            << "no control character reaches the terminal: " << message;
         EXPECT_EQ(session.Seed, 77u) << "nothing of a refused file is taken";
     }
+}
+
+// A recording cut short by a full disk ends in a line without its line feed, which may say
+// something else than was meant (2730:count:1272 cut to 273:count:127): it is left out, and the
+// session says so. Everything before it stands.
+TEST(SessionTest, ALastLineWithoutItsLineFeedIsLeftOutAndSaidSo)
+{
+    for (const std::string& cut : {std::string("273:count:127"), std::string("273:count:127\r"), std::string("e")}) {
+        SCOPED_TRACE(cut);
+        const TSession session = Read(std::string(kHeader) + "10:food:1,1\n" + cut);
+        EXPECT_EQ(Formatted(session.Actions()), (std::vector<std::string>{"10:food:1,1"}));
+        EXPECT_EQ(session.EndFrame(), 10);
+        EXPECT_NE(session.CutShort.find("line 3 has no line feed"), std::string::npos) << session.CutShort;
+        EXPECT_NE(session.CutShort.find("left out"), std::string::npos) << session.CutShort;
+    }
+    EXPECT_EQ(Read(std::string(kHeader) + "10:food:1,1\n").CutShort, "");
 }
 
 TEST(SessionTest, ReadingAFileRefusesWhatIsNotOne)
@@ -237,9 +268,11 @@ TEST(SessionTest, ReadingAFileRefusesWhatIsNotOne)
         std::string Name;
         std::string Words;
     };
+    // A file the system makes as it is read claims to be empty; what it holds is read all the same.
     const Case cases[] = {{"missing.antsession", "file not found"},
                           {"huge.antsession", "too large"},
-                          {"", "folder"}};
+                          {"", "folder"},
+                          {"/proc/self/status", "first line must be 'antsim-session 1'"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const std::string path = (dir.path() / c.Name).string();
@@ -509,6 +542,47 @@ TEST_F(SessionRecorderTest, RecordedFileHoldsEveryEventAsItHappens)
     ASSERT_TRUE(recorder.RecordTo(path).IsOk());
     ASSERT_TRUE(recorder.Begin(world).IsOk());
     EXPECT_EQ(ReadWhole(path).find("0:food"), std::string::npos) << ReadWhole(path);
+}
+
+// A write that fails (a file size limit stands in for a full disk) cuts the line it was writing
+// and stops the recording; the failure is reported again at the end, so that a broken recording
+// never passes for a whole one, and the cut line is left out when the file is read.
+TEST(SessionRecorderFailureTest, AFailedWriteIsReportedAgainAtTheEnd)
+{
+    TTempDir dir;
+    TWorld world;
+    world.Create(GeneratedPictures());
+    TSessionRecorder recorder;
+    ASSERT_TRUE(recorder.Begin(world).IsOk());
+    const std::string path = (dir.path() / "rec.antsession").string();
+    ASSERT_TRUE(recorder.RecordTo(path).IsOk());
+    const auto record = [&](const std::string& text) {
+        return recorder.Observe({TTimelineEvent::TKind::Record, 0, Parsed(text)});
+    };
+    ASSERT_TRUE(record("10:food:300,300").IsOk());
+
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = before;
+    full.rlim_cur = rlim_t(std::filesystem::file_size(path) + 9); // "2730:coun" fits
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    const TStatus failed = record("2730:count:1272");
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousSignal);
+    EXPECT_FALSE(failed.IsOk());
+    EXPECT_TRUE(record("2800:count:5").IsOk()) << "once stopped, recording goes on in memory only";
+
+    const TStatus end = recorder.Finish(2900);
+    ASSERT_FALSE(end.IsOk()) << "the broken recording is reported again at its end";
+    EXPECT_NE(end.Message().find(path), std::string::npos) << end.Message();
+    EXPECT_NE(end.Message().find("incomplete"), std::string::npos) << end.Message();
+    EXPECT_NE(end.Message().find(failed.Message()), std::string::npos) << end.Message();
+
+    TSession session;
+    ASSERT_TRUE(ReadSession(path, session).IsOk());
+    EXPECT_EQ(Formatted(session.Actions()), (std::vector<std::string>{"10:food:300,300"}));
+    EXPECT_NE(session.CutShort.find("'2730:coun'"), std::string::npos) << session.CutShort;
 }
 
 } // namespace

@@ -2,15 +2,20 @@
 // stepping never depends on composing, worlds on two threads do not disturb each other, and a bad
 // snapshot is refused with a reason and leaves the world that tried to load it untouched.
 
-#include "snapshot.h"
-#include "test_support.h"
-#include "world.h"
-#include "world_checks.h"
+#include "simulation/snapshot.h"
+#include "simulation/world.h"
+#include "tests/simulation/world_checks.h"
+#include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
 #include <fstream>
 #include <thread>
+
+using namespace antsim;
 
 namespace {
 
@@ -27,8 +32,7 @@ std::vector<TAction> Script()
 {
     std::vector<TAction> actions;
     for (const char* text : kScript) {
-        std::string error;
-        actions.push_back(*ParseAction(text, error));
+        actions.push_back(*ParseAction(text));
     }
     return actions;
 }
@@ -192,7 +196,8 @@ TEST_F(SnapshotTest, BadSnapshotsAreRefusedAndChangeNothing)
 
     // Field offsets in the body (see snapshot.h).
     constexpr size_t kStatsBytes = 5 * 8;
-    constexpr size_t kAntCountAt = 8 + 4 + 4 + 8 + 7 * 4 + kStatsBytes + 4 * 4;
+    constexpr size_t kSettingsAt = 8 + 4 + 4 + 8;
+    constexpr size_t kAntCountAt = kSettingsAt + 7 * 4 + kStatsBytes + 4 * 4;
     constexpr size_t kFirstAnt = kAntCountAt + 4;
     constexpr size_t kMemorySizeAt = kFirstAnt + 8 + 24 + 12 + 16 + 12 + 2 + 4;
     const auto patched = [&](size_t at, auto value) {
@@ -223,15 +228,38 @@ TEST_F(SnapshotTest, BadSnapshotsAreRefusedAndChangeNothing)
         {patched(kMemorySizeAt, int32_t(-5)), "memory", "negative memory size"},
         {patched(kMemorySizeAt, int32_t(1 << 30)), "memory", "huge memory size"},
         {patched(8 + 4 + 4 + 8 + 7 * 4 + kStatsBytes, int32_t(-800)), "playfield", "negative width"},
-        {patched(0, int64_t(-1)), "negative", "negative frame"},
+        {patched(0, int64_t(-1)), "its frame out of range (-1; 0 … 1000000000000)", "negative frame"},
         {patched(8 + 4 + 4 + 8 + 3 * 4, 0.0f), "settings", "speed 0"},
         {patched(kFirstAnt + 8, std::numeric_limits<float>::quiet_NaN()), "not a number", "NaN position"},
-        {patched(kFirstAnt + 8, 10.0f), "cell", "an ant moved out of its cell"},
+        {patched(kFirstAnt + 8, 700.0f), "cell", "an ant moved out of its cell"},
         {patched(kFirstAnt + 8 + 8, 1.0f), "plane", "an ant above the playfield"},
         {patched(kFirstAnt + 8 + 12 + 8, 0.5f), "plane", "a heading out of the playfield"},
         {patched(kMemorySizeAt + 8 + 8, -2.0f), "plane", "a remembered position below the playfield"},
         {patched(nestAt + 8, 3.0f), "plane", "a nest above the playfield"},
         {SealSnapshot(fingerprint, body.substr(0, body.size() - 3)), "end", "short body"},
+        // Values no run can make, each of which made a later frame overflow or crawl.
+        {patched(0, INT64_MAX - 10), "its frame out of range (9223372036854775797;", "a frame near the end of int64"},
+        {patched(kSettingsAt + 3 * 4, 1e30f), "its speed (1.00000002e+30) is beyond what the playfield holds",
+         "a speed no step fits"},
+        {patched(kSettingsAt + 4, -1.0f), "sight or touch range is negative", "a negative sight range"},
+        {patched(kSettingsAt + 4 * 4, INT32_MIN), "its meeting rest out of range (-2147483648; 0 … 209)",
+         "a meeting rest of INT32_MIN"},
+        {patched(kFirstAnt + 36, INT32_MIN), "ant 1's rest ticks out of range (-2147483648; -1 … 209)",
+         "rest ticks of INT32_MIN"},
+        {patched(kFirstAnt + 40, INT32_MIN), "ant 1's load ticks out of range (-2147483648; 0 … 69)",
+         "load ticks of INT32_MIN"},
+        {patched(kFirstAnt + 40, 70), "load ticks out of range (70;", "load ticks one past the longest load"},
+        {patched(kFirstAnt + 8, 5.0f), "ant 1 is off the playfield (at 5,", "an ant in the margin"},
+        {patched(kFirstAnt + 8 + 12, 1e30f), "ant 1 has a heading of length 1.00000002e+30", "a huge heading"},
+        {patched(kFirstAnt + 8 + 12, std::array<float, 2>{0, 0}), "heading of length 0", "a heading of length 0"},
+        {patched(kFirstAnt + 8 + 12, std::array<float, 2>{1.01f, 0}), "heading of length 1.00999999",
+         "a heading a hundredth too long at frame 60"},
+        {patched(kFirstAnt + 44, uint64_t(1) << 60), "ant 1 names an ant it met by an id", "a partner never made"},
+        {patched(kMemorySizeAt + 8, 1e30f), "ant 1 remembers a position outside the playfield",
+         "a remembered position far away"},
+        {patched(nestAt + 12, 2147483520.0f), "a landmark's radius (2.14748352e+09)", "a huge nest"},
+        {patched(nestAt + 12, -2147483520.0f), "a landmark's radius (-2.14748352e+09)", "a nest of negative size"},
+        {patched(nestAt, 5.0f), "a landmark is off the playfield", "a nest in the margin"},
     };
     for (const Case& c : cases)
         expectRefused(c.bytes, c.words, c.what);
@@ -257,4 +285,30 @@ TEST_F(SnapshotTest, BadSnapshotsAreRefusedAndChangeNothing)
         EXPECT_NE(status.Message().find(f.words), std::string::npos) << status.Message();
     }
     EXPECT_TRUE(world.SaveState() == before);
+}
+
+// Headings stray from unit length as the program steps them (scaled by the speed and back, they
+// grow a little every frame until something turns them anew): a state of a long run at such a
+// speed is taken, as are the extreme settings a user can enter.
+TEST_F(SnapshotTest, StatesOfLongRunsAndExtremeSettingsAreTaken)
+{
+    struct Case { const char* speed; const char* craziness; int frames; };
+    for (const Case c : {Case{"7", "0.2", 40000}, Case{"275", "0.2", 2000}, Case{"-275", "1e30", 2000}}) {
+        SCOPED_TRACE(c.speed);
+        TWorld world;
+        world.Create(GeneratedPictures());
+        world.ResizePopulation(50);
+        ASSERT_TRUE(world.EnterSpeed(c.speed));
+        ASSERT_TRUE(world.EnterCraziness(c.craziness));
+        double stray = 0;
+        for (int frame = 0; frame < c.frames; ++frame)
+            world.Step();
+        for (const auto& ant : world.Ants)
+            stray = std::max(stray, std::fabs(double(VecLength(ant->Direction)) - 1));
+        RecordProperty(std::string("heading_stray_at_speed_") + c.speed, std::to_string(stray));
+        TWorld restored;
+        restored.Pictures = GeneratedPictures();
+        const TStatus status = restored.LoadState(world.SaveState(), "long");
+        EXPECT_TRUE(status.IsOk()) << status.Message();
+    }
 }

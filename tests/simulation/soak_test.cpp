@@ -4,14 +4,16 @@
 // (and, in the sanitizer build, with no report). ANTSIM_SOAK_FRAMES sets its length; the default
 // keeps the suite quick.
 
-#include "world.h"
-#include "world_checks.h"
-#include "landmarks.h"
-#include "test_support.h"
+#include "simulation/landmarks.h"
+#include "simulation/world.h"
+#include "tests/simulation/world_checks.h"
+#include "tests/test_support.h"
 
 #include <cstdlib>
 #include <random>
 #include <string>
+
+using namespace antsim;
 
 namespace {
 

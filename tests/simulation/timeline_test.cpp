@@ -2,15 +2,17 @@
 // straight run has there, to the bit, whatever snapshots were kept or thinned out on the way; the
 // observer hears every record, cut and reset; the snapshots keep to their budget.
 
-#include "timeline.h"
+#include "simulation/timeline.h"
 
-#include "world.h"
-#include "world_checks.h"
+#include "simulation/world.h"
+#include "tests/simulation/world_checks.h"
 
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
+
+using namespace antsim;
 
 namespace {
 
@@ -27,8 +29,7 @@ std::vector<TAction> Script()
 {
     std::vector<TAction> actions;
     for (const char* text : kScript) {
-        std::string error;
-        actions.push_back(*ParseAction(text, error));
+        actions.push_back(*ParseAction(text));
     }
     return actions;
 }
@@ -159,8 +160,7 @@ TEST_F(TimelineTest, ActionBehindTheEndCutsTheLaterFramesAndTheRunGoesOnFromTher
     RunScript(kEnd);
     timeline->GoTo(130);
     events.clear();
-    std::string error;
-    const TAction nest = *ParseAction("0:nest:200,200", error);
+    const TAction nest = *ParseAction("0:nest:200,200");
     EXPECT_TRUE(timeline->Record(nest));
 
     ASSERT_EQ(events.size(), 2u);
@@ -191,14 +191,35 @@ TEST_F(TimelineTest, RefusedEntryIsRecordedAndChangesNothing)
     Start();
     timeline->StepForward();
     const std::string before = world.SaveState();
-    std::string error;
-    EXPECT_FALSE(timeline->Record(*ParseAction("0:speed:0", error)));
-    EXPECT_FALSE(timeline->Record(*ParseAction("0:count:-3", error)));
+    EXPECT_FALSE(timeline->Record(*ParseAction("0:speed:0")));
+    EXPECT_FALSE(timeline->Record(*ParseAction("0:count:-3")));
     EXPECT_TRUE(world.SaveState() == before);
     ASSERT_EQ(timeline->Actions().size(), 2u);
     EXPECT_EQ(FormatAction(timeline->Actions()[0]), "1:speed:0");
-    EXPECT_TRUE(timeline->Record(*ParseAction("0:speed:2", error)));
+    EXPECT_TRUE(timeline->Record(*ParseAction("0:speed:2")));
     EXPECT_EQ(world.Settings.Speed, 2.0f);
+}
+
+// Behind the end of the run a refused entry changes nothing and so cuts nothing: it is not
+// recorded, and every later frame stays. Whatever the world refuses, the timeline knows up front.
+TEST_F(TimelineTest, RefusedEntryBehindTheEndCutsNothing)
+{
+    Start();
+    RunScript(40);
+    const std::vector<TAction> actions = timeline->Actions();
+    timeline->GoTo(20);
+    for (const char* refused : {"0:count:abc", "0:craziness:x", "0:speed:0", "0:speed:1e30", "0:count:-3"}) {
+        SCOPED_TRACE(refused);
+        const TAction entry = *ParseAction(refused);
+        EXPECT_FALSE(world.Takes(entry));
+        EXPECT_FALSE(timeline->Record(entry));
+        EXPECT_EQ(timeline->LastFrame(), 40);
+    }
+    EXPECT_EQ(timeline->Actions(), actions);
+    timeline->GoTo(40);
+    ExpectAt(40);
+    EXPECT_TRUE(world.Takes(*ParseAction("0:speed:2")));
+    EXPECT_TRUE(world.Takes(*ParseAction("0:stone:1,1"))) << "every press is taken";
 }
 
 // A reset is a fresh start-up, and the frames after it are those of a fresh run.

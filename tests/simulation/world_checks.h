@@ -2,12 +2,14 @@
 // Helpers shared by the world's tests: the generated pictures, a frame as the window runs it, and
 // checks of the map's invariants over a running world.
 
-#include "landmarks.h"
-#include "test_support.h"
-#include "world.h"
+#include "simulation/landmarks.h"
+#include "simulation/world.h"
+#include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
+
+namespace antsim {
 
 /// The generated pictures, loaded once.
 inline const TWorldPicturesPtr& GeneratedPictures()
@@ -101,3 +103,5 @@ inline void ExpectFrameAsComposedAnew(TWorld& world)
             ASSERT_EQ(frame.GetColor(x, y), fresh.GetColor(x, y)) << "at " << x << "," << y;
     }
 }
+
+} // namespace antsim

@@ -3,16 +3,18 @@
 // picture, no stone pictures, default settings and the random source at its start; no ants
 // until a test adds them.
 
-#include "hormiguita.h"
-#include "landmarks.h"
-#include "map.h"
-#include "world.h"
+#include "map/map.h"
+#include "simulation/hormiguita.h"
+#include "simulation/landmarks.h"
+#include "simulation/world.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 #include <memory>
 #include <type_traits>
 #include <vector>
+
+namespace antsim {
 
 class WorldTest : public ::testing::Test {
 protected:
@@ -83,3 +85,5 @@ private:
         return *world.Map;
     }
 };
+
+} // namespace antsim

@@ -1,6 +1,6 @@
-#include "test_support.h"
-#include "world.h"
-#include "world_pictures.h"
+#include "simulation/world.h"
+#include "simulation/world_pictures.h"
+#include "tests/test_support.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h> // mkfifo
+
+using namespace antsim;
 
 namespace {
 

@@ -1,9 +1,11 @@
-#include "world.h"
-#include "world_checks.h"
-#include "landmarks.h"
-#include "test_support.h"
+#include "simulation/landmarks.h"
+#include "simulation/world.h"
+#include "tests/simulation/world_checks.h"
+#include "tests/test_support.h"
 
 #include <gtest/gtest.h>
+
+using namespace antsim;
 
 namespace {
 
@@ -179,6 +181,9 @@ TEST_F(WorldTest, EntriesApplyOrRefuseWithoutDrawing)
         {"count", "100001", false}, {"count", " 1990 ", true}, {"count", "۱۹۸۰", true},
         {"craziness", "0.4", true}, {"craziness", "nan", false}, {"craziness", "1e40", false},
         {"speed", "0", false},     {"speed", "inf", false},  {"speed", "2", true},
+        // No step longer than the playfield holds (half its inner height here: 275 dots).
+        {"speed", "1e30", false},  {"speed", "275.01", false}, {"speed", "-276", false},
+        {"speed", "-275", true},   {"speed", "275", true},
         {"speed", "۱٫۵", true},
     };
     for (const Case& c : cases) {

@@ -1,12 +1,12 @@
 // antsim-run, run as a separate program the way scripts use it: its outputs, its scripted actions,
-// its errors, and a long scripted scenario pinned by a hash of where it ends.
+// its errors.
 
-#include "world.h"
-#include "random.h"
-#include "run_output.h"
-#include "settings.h"
-#include "timeline.h"
-#include "test_support.h"
+#include "math/random.h"
+#include "simulation/settings.h"
+#include "simulation/timeline.h"
+#include "simulation/world.h"
+#include "tests/test_support.h"
+#include "tools/run_output.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -29,11 +29,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <pty.h>
 #include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace antsim;
 
 extern char** environ;
 
@@ -471,6 +475,18 @@ TEST(RunSessionErrorsTest, ABadSessionStopsTheRunBeforeItStartsNamingFileAndLine
     EXPECT_NE(late.Err.find("the session's end"), std::string::npos) << late.Err;
 }
 
+// A recording cut short (a full disk) ends in a line without its line feed, which may say
+// something else than was meant: the runner leaves it out and says so, and runs the rest.
+TEST_F(RunTest, ASessionsLastLineCutShortIsLeftOutAndSaidSo)
+{
+    TTempDir dir;
+    dir.Write("cut.antsession", "antsim-session 1\n0:count:1500\nend 30\n27:count:12");
+    const Outcome run = RunAndRead(-1, {}, {"--session", PathIn(dir, "cut.antsession")});
+    EXPECT_EQ(run.Ants.size(), 1500u);
+    EXPECT_NE(run.Run.Err.find("line 4 has no line feed"), std::string::npos) << run.Run.Err;
+    EXPECT_NE(run.Run.Err.find("'27:count:12'"), std::string::npos) << run.Run.Err;
+}
+
 // --- Pictures and videos of the frames ----------------------------------------------------------
 
 // Every K-th frame, named by the world's frame, each the picture --frame gives at that frame; and
@@ -652,6 +668,7 @@ TEST_F(RunTest, RefusedEntriesChangeNothingAndAcceptedOnesDo)
     const Case cases[] = {
         {"count:abc", false},      {"count:-1", false},     {"count:", false},
         {"speed:0", false},        {"speed:abc", false},    {"speed:1e39", false},
+        {"speed:1e30", false},     {"speed:-275.5", false}, {"speed:275", true}, // no step past the playfield
         {"craziness:abc", false},  {"craziness:", false},   {"craziness:0.2", false},
         {"speed:2", true},         {"craziness:0.5", true}, {"count:1999", true},
     };
@@ -879,6 +896,10 @@ TEST(RunErrorsTest, BadArgumentsExitWith2NamingTheArgument)
         {{"--series", "s.csv", "--every", "0"}, "--every 0"},
         {{"--chart", "c.png", "--every=x"}, "--every x"},
         {{"--series"}, "--series"},
+        // Frames past the last one a run may reach: refused, never overflowing.
+        {{"--ticks", "1000000000001"}, "--ticks 1000000000001"},
+        {{"--ticks", "9223372036854775807"}, "from 0 to 1000000000000"},
+        {{"--at", "9223372036854775807:count:5"}, "past the last frame a run may reach (1000000000000)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Args.join(' ').toStdString());
@@ -928,6 +949,120 @@ TEST(RunErrorsTest, TwoOutputsNamingOneFileExitWith2)
     const RunResult run = RunTool({"--data", DataDir(), "--ticks", "0", "--dump", at("x.csv"), "--frame",
                                    at("sub/x.csv")});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
+}
+
+// An output that names an input (however spelt), a picture the start-up reads, or a picture of
+// the frames folder is a bad command line: nothing runs, and the input stays as it was.
+TEST(RunErrorsTest, OutputsNeverWriteOverInputs)
+{
+    TTempDir dir;
+    for (const char* picture : {"nbackground.jpg", "nbackgroundDark.jpg", "piedra01.bmp", "piedra02.bmp"})
+        dir.CopyGenerated(picture);
+    const QString data = QString::fromStdString(dir.path().string());
+    ASSERT_EQ(RunTool({"--data", data, "--ticks", "5", "--save-state", PathIn(dir, "s.antstate"), "--record",
+                       PathIn(dir, "s.antsession")})
+                  .ExitCode,
+              0);
+    dir.Write("from-state.antsession", "antsim-session 1\nstart s.antstate\nend 8\n");
+    std::filesystem::create_directory(dir.path() / "frames");
+    const struct {
+        QStringList Args;
+        std::string Words;
+    } cases[] = {
+        {{"--session", PathIn(dir, "s.antsession"), "--record", PathIn(dir, "./s.antsession")},
+         "option '--record' names the same file as option '--session'"},
+        {{"--session", PathIn(dir, "s.antsession"), "--dump", PathIn(dir, "frames/../s.antsession")},
+         "option '--dump' names the same file as option '--session'"},
+        {{"--load-state", PathIn(dir, "s.antstate"), "--save-state", PathIn(dir, "s.antstate")},
+         "option '--save-state' names the same file as option '--load-state'"},
+        {{"--session", PathIn(dir, "from-state.antsession"), "--save-state", PathIn(dir, "s.antstate")},
+         "names the same file as the saved state the session starts from"},
+        {{"--dump", PathIn(dir, "nbackground.jpg")}, "names the same file as a picture of '--data'"},
+        {{"--chart", PathIn(dir, "piedra02.bmp")}, "names the same file as a picture of '--data'"},
+        {{"--frames", PathIn(dir, "frames"), "--dump", PathIn(dir, "frames/frame-000000.png")},
+         "names a picture of the '--frames' folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        std::map<std::string, std::string> before;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.is_regular_file())
+                before[entry.path().string()] = ReadFile(entry.path());
+        const RunResult run = RunTool(QStringList{"--data", data, "--ticks", "3"} + c.Args);
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_NE(run.Err.find(c.Words), std::string::npos) << run.Err;
+        for (const auto& [path, bytes] : before)
+            EXPECT_TRUE(ReadFile(path) == bytes) << path << " changed";
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "frames"));
+    }
+}
+
+// Every output is written under a temporary name and renamed into place once complete: a run
+// that fails or is ended by a signal keeps what the outputs held before, and leaves no temporary
+// file behind. Named
+// pipes are refused at once, never opened (their writer would wait for a reader for ever).
+TEST(RunErrorsTest, OutputsAreWrittenWholeOrNotAtAll)
+{
+    TTempDir dir;
+    dir.Write("ants.csv", "kept");
+    dir.Write("state.antstate", "kept");
+    QProcessEnvironment withoutFfmpeg = QProcessEnvironment::systemEnvironment();
+    withoutFfmpeg.insert("PATH", QString::fromStdString(dir.path().string()));
+    const RunResult failed = RunTool({"--data", DataDir(), "--ticks", "3", "--dump", PathIn(dir, "ants.csv"),
+                                      "--save-state", PathIn(dir, "state.antstate"), "--video", PathIn(dir, "run.mp4")},
+                                     withoutFfmpeg);
+    EXPECT_EQ(failed.ExitCode, 1) << failed.Err;
+    EXPECT_EQ(ReadFile(dir.path() / "ants.csv"), "kept");
+    EXPECT_EQ(ReadFile(dir.path() / "state.antstate"), "kept");
+
+    const RunResult done = RunTool({"--data", DataDir(), "--ticks", "3", "--dump", PathIn(dir, "ants.csv"),
+                                    "--frames", PathIn(dir, "frames")});
+    EXPECT_EQ(done.ExitCode, 0) << done.Err;
+    EXPECT_NE(ReadFile(dir.path() / "ants.csv"), "kept");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        names.push_back(std::filesystem::relative(entry.path(), dir.path()).string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"ants.csv", "frames", "frames/frame-000000.png", "frames/frame-000001.png",
+                                               "frames/frame-000002.png", "frames/frame-000003.png", "state.antstate"}));
+
+    // Ended by SIGTERM in the middle: the outputs as they were, and no temporary file left.
+    QProcess killed;
+    killed.start(QString::fromUtf8(ANTSIM_RUN_PATH), {"--data", DataDir(), "--ticks", "100000000", "--dump",
+                                                      PathIn(dir, "ants.csv"), "--frames", PathIn(dir, "more")});
+    const std::string before = ReadFile(dir.path() / "ants.csv");
+    for (int i = 0; i < 600 && !std::filesystem::exists(dir.path() / "more" / "frame-000003.png"); ++i)
+        killed.waitForFinished(50);
+    killed.terminate();
+    ASSERT_TRUE(killed.waitForFinished(60000));
+    EXPECT_EQ(ReadFile(dir.path() / "ants.csv"), before);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
+    for (const char* option : {"--dump", "--record", "--save-state", "--result"}) {
+        SCOPED_TRACE(option);
+        const RunResult run = RunTool({"--data", DataDir(), "--ticks", "3", option, PathIn(dir, "pipe")});
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_NE(run.Err.find("not a plain file"), std::string::npos) << run.Err;
+    }
+}
+
+// A run from a saved state must end within the last frame a run may reach: frames that would
+// overflow are refused with the frame the state is at, never as a negative number.
+TEST(RunErrorsTest, TicksPastTheLastFrameFromASavedStateExitWith2)
+{
+    TTempDir dir;
+    const QString state = PathIn(dir, "s.antstate");
+    ASSERT_EQ(RunTool({"--data", DataDir(), "--ticks", "5", "--save-state", state}).ExitCode, 0);
+    for (const QString& ticks : {QString("9223372036854775807"), QString("999999999999"), QString("1000000000000")}) {
+        SCOPED_TRACE(ticks.toStdString());
+        const RunResult run = RunTool({"--data", DataDir(), "--load-state", state, "--ticks", ticks});
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_NE(run.Err.find("1000000000000"), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("the last frame a run may reach"), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.find("(-"), std::string::npos) << run.Err;
+    }
 }
 
 TEST(RunErrorsTest, HelpPrintsTheUsageAndSucceeds)
@@ -1036,114 +1171,6 @@ TEST(RunProgressTest, ALongRunShowsProgressOnATerminalAndClearsIt)
     EXPECT_EQ(seen.substr(seen.size() - clear.size()), clear) << "the line is cleared at the end";
 }
 
-// --- A long scenario, pinned --------------------------------------------------------------------
-
-// Every tool and every entry over 2000 frames, with a food heap and a nest close enough for ants
-// to carry food home (about 2000 loads arrive). The hash pins where it all ends, bit for bit, on
-// this platform (x86-64, the distribution's compiler and C library).
-//
-// When behaviour changes on purpose, take the new value from this test's failure message, or run
-// from the build folder, all on one line,
-//   bin/antsim-run --data bin --ticks 2000 --dump d.csv --landmarks l.csv
-//     --at 0:food:300,300 --at 0:nest:420,300 --at 0:stone:360,250 --at 0:food:60,60
-//     --at 150:track:400,300 --at 150:scare:360,300 --at 300:count:2600 --at 300:craziness:0.3
-//     --at 500:food:250,350 --at 500:speed:1.5 --at 700:remove:60,60 --at 700:count:1800
-//     --at 900:speed:abc --at 900:count:xyz --at 900:craziness:0.2 --at 900:speed:1
-//     --at 1100:stone:500,320 --at 1100:nest:200,250 --at 1500:track:400,300
-//     --at 1500:scare:300,300 --at 1800:remove:360,250
-// then `cat d.csv l.csv | sha256sum`, and say in the commit message why the value moved. The
-// counters at the end are pinned too (the last row of `--series s.csv --every 500` on the same
-// line); sampling them every 500 frames leaves the hash as it is.
-const std::vector<std::string> kPinnedScript{
-    "0:food:300,300",     "0:nest:420,300",    "0:stone:360,250",     "0:food:60,60",
-    "150:track:400,300",  "150:scare:360,300", "300:count:2600",      "300:craziness:0.3",
-    "500:food:250,350",   "500:speed:1.5",     "700:remove:60,60",    "700:count:1800",
-    "900:speed:abc",      "900:count:xyz",     "900:craziness:0.2",   "900:speed:1",
-    "1100:stone:500,320", "1100:nest:200,250", "1500:track:400,300",  "1500:scare:300,300",
-    "1800:remove:360,250",
-};
-constexpr int64_t kPinnedFrames = 2000;
-const std::string kPinnedHash = "be1710a9e8c9e96b3a19429c77fb21bb633dc923961d7ed625f1d95868efc4b7";
-
-std::string Sha256(const std::string& bytes)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QByteArray::fromStdString(bytes));
-    return hash.result().toHex().toStdString();
-}
-
-TEST(RunScenarioTest, TwoThousandScriptedFramesEndAsRecorded)
-{
-    TTempDir dir;
-    const std::string series = (dir.path() / "series.csv").string();
-    const Outcome run = RunAndRead(int(kPinnedFrames), kPinnedScript,
-                                   {"--stats", "--series", QString::fromStdString(series), "--every", "500"});
-    EXPECT_TRUE(run.Run.Err.empty()) << "no progress line on a pipe: " << run.Run.Err;
-    const std::vector<std::string> rows = Split(ReadFile(series), '\n');
-    ASSERT_EQ(rows.size(), 6u);
-    EXPECT_EQ(rows.back(), "2000,3485,2080,0,1705830,479880,1800,1163,557,80,1052,2,16953")
-        << "frame,pickups,deliveries,heaps_eaten,stops,news_passed,ants,walking,resting,loading,carrying,heaps,"
-           "food_left";
-    const QJsonObject stats = QJsonDocument::fromJson(QByteArray::fromStdString(run.Run.Out)).object();
-    EXPECT_EQ(stats["ants"].toInt(), 1800);
-    EXPECT_GT(stats["deliveries"].toInt(), 0) << "the scenario should carry food home";
-    int tracked = 0;
-    for (const AntRow& ant : run.Ants)
-        tracked += int(ant.Tracked);
-    EXPECT_GT(tracked, 0) << "the track presses should find ants";
-    EXPECT_EQ(Sha256(run.Dump + run.Landmarks), kPinnedHash) << run.Run.Out;
-}
-
-// The pinned scenario reached another way: replayed from the session the runner recorded.
-TEST(RunScenarioTest, TheRecordedScenarioReplaysToThePinnedHash)
-{
-    TTempDir dir;
-    const QString session = PathIn(dir, "scenario.antsession");
-    const Outcome run = RunAndRead(int(kPinnedFrames), kPinnedScript, {"--record", session});
-    EXPECT_EQ(Sha256(run.Dump + run.Landmarks), kPinnedHash);
-    const Outcome replayed = RunAndRead(-1, {}, {"--session", session});
-    EXPECT_EQ(replayed.Dump, run.Dump);
-    EXPECT_EQ(replayed.Landmarks, run.Landmarks);
-}
-
-// The same scenario recorded on a timeline as the window records it, with detours: a jump back
-// and a replay through recorded actions, and single frames back and forth, after which the run
-// goes on. It must end exactly where the straight run ends.
-TEST(RunScenarioTest, TheScenarioWithDetoursOnTheTimelineEndsAsRecorded)
-{
-    TWorldPicturesPtr pictures;
-    ASSERT_TRUE(LoadWorldPictures(GeneratedDataDir().string(), pictures).IsOk());
-    TWorld world;
-    world.Create(pictures);
-    TTimeline timeline(world);
-    timeline.Restart();
-    std::vector<TAction> script;
-    for (const std::string& text : kPinnedScript) {
-        std::string error;
-        script.push_back(*ParseAction(text, error));
-    }
-    bool jumped = false, stepped = false;
-    for (;;) {
-        for (const TAction& action : script)
-            if (action.Frame == world.Frame)
-                timeline.Record(action);
-        if (world.Frame == kPinnedFrames)
-            break;
-        if (world.Frame == 1250 && !jumped) {
-            jumped = true;
-            timeline.GoTo(1080); // behind the actions at 1100, which are replayed on the way back
-            timeline.GoTo(1250);
-        }
-        if (world.Frame == 1800 && !stepped) {
-            stepped = true;
-            timeline.GoTo(1799);
-            timeline.GoTo(1798);
-            timeline.StepForward();
-            timeline.StepForward();
-        }
-        timeline.StepForward();
-    }
-    EXPECT_EQ(Sha256(AntsCsv(world) + LandmarksCsv(world)), kPinnedHash);
-}
+// The long pinned scenario is in determinism_test.cpp, reached on every path there is.
 
 } // namespace

@@ -3,31 +3,37 @@
 // jobs, rows equal to plain antsim-run runs, a job list run through GNU parallel and collected, bad
 // arguments, and Ctrl+C.
 
-#include "run_metrics.h"
-#include "sweep_chart.h"
-#include "sweep_grid.h"
-#include "sweep_run.h"
-#include "sweep_table.h"
-#include "test_support.h"
-#include "world.h"
+#include "simulation/world.h"
+#include "tests/test_support.h"
+#include "tools/run_metrics.h"
+#include "tools/run_output.h"
+#include "tools/sweep_chart.h"
+#include "tools/sweep_grid.h"
+#include "tools/sweep_run.h"
+#include "tools/sweep_table.h"
 
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace antsim;
 
 extern char** environ;
 
@@ -201,6 +207,12 @@ TEST(SweepGridTest, ParametersTakeOnlyValuesTheirFieldTakes)
         {"speed=0", {}, "does not take '0'"},
         {"craziness=abc", {}, "does not take 'abc'"},
         {"count=5,5", {}, "'5' is listed twice"},
+        // One value however it is spelt: four spellings would make four grid points of one.
+        {"count=5,05,+5,۵", {}, "the value '05' is listed twice for 'count' (as '5' too)"},
+        {"count=20,۵,+5", {}, "the value '+5' is listed twice for 'count' (as '۵' too)"},
+        {"craziness=0.5,.50", {}, "'.50' is listed twice"},
+        {"speed=1,1.0e0", {}, "'1.0e0' is listed twice"},
+        {"count=5,50,500", {"5", "50", "500"}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -306,6 +318,39 @@ TEST(RunMetricsTest, ResultFilesReadBackOnlyWhenComplete)
         {"index,x,y\n1,2,3\n", "unexpected header"},
         {csv.substr(0, csv.find('\n') + 1) + "7,0,3\n", "expected 11 fields, found 3"},
     };
+    // Values no run writes: each field as its column holds it, or refused naming the column.
+    const std::string header = csv.substr(0, csv.find('\n') + 1);
+    const auto with = [&](size_t column, const std::string& value) {
+        std::vector<std::string> fields = MetricFields(metrics);
+        fields[column] = value;
+        return header + JoinFields(fields) + "\n";
+    };
+    const struct {
+        size_t Column;
+        std::string Value;
+        std::string Why;
+    } values[] = {
+        {2, "abc", "its deliveries 'abc' is not a value a run writes"},
+        {2, "-5", "its deliveries '-5'"},
+        {2, "nan", "its deliveries 'nan'"},
+        {2, "inf", "its deliveries 'inf'"},
+        {2, "", "its deliveries ''"},
+        {2, "18446744073709551616", "its deliveries"},
+        {0, "4294967296", "its seed"},
+        {3, "0", "its first_delivery_frame '0'"},
+        {3, "1000000000001", "its first_delivery_frame"},
+        {4, "-1.000", "its deliveries_per_1000_last_quarter"},
+        {4, "nan", "its deliveries_per_1000_last_quarter"},
+        {10, "1e3", "its wall_seconds"},
+        {10, "", "its wall_seconds"},
+    };
+    for (const auto& c : values) {
+        SCOPED_TRACE(c.Value);
+        EXPECT_FALSE(ParseResultCsv(with(c.Column, c.Value), why));
+        EXPECT_NE(why.find(c.Why), std::string::npos) << why;
+    }
+    for (const auto& [column, value] : {std::pair<size_t, std::string>{3, ""}, {4, ""}, {4, "12.500"}, {2, "0"}})
+        EXPECT_TRUE(ParseResultCsv(with(column, value), why)) << column << " " << value << ": " << why;
     for (const auto& c : bad) {
         SCOPED_TRACE(c.Text);
         EXPECT_FALSE(ParseResultCsv(c.Text, why));
@@ -590,6 +635,102 @@ TEST(SweepErrorsTest, BadArgumentsExitWith2NamingThemBeforeAnyRun)
         EXPECT_NE(run.Err.find("Usage"), std::string::npos) << run.Err;
         EXPECT_FALSE(std::filesystem::exists(out.toStdString())) << "nothing runs, nothing is written";
     }
+}
+
+// A job line is one shell command: a line feed (or any control character) in a path or an
+// action would end it and start another one that the shell runs. Such a text is refused, nothing
+// is written, and the paths in the hint are quoted for the shell.
+TEST(SweepErrorsTest, JobListsCarryNoControlCharactersAndTheHintIsQuoted)
+{
+    TTempDir dir;
+    const std::filesystem::path hostile = dir.path() / "data\ntouch PWNED #";
+    std::filesystem::create_directory(hostile);
+    const std::filesystem::path jobs = dir.path() / "jobs.txt";
+    const struct {
+        QStringList Args;
+        std::string Words;
+    } cases[] = {
+        {{"--data", Path(hostile)}, "bad argument '--data " + dir.path().string() + "/data\\x0atouch PWNED #'"},
+        {{"--at", "0:count:5\ntouch PWNED"}, "bad argument '--at 0:count:5\\x0atouch PWNED'"},
+        {{"--at", "0:speed:1\r"}, "control character (0x0d)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Words);
+        const RunResult run = Sweep(c.Args + QStringList{"--emit-jobs", Path(jobs), "--runner", ANTSIM_RUN_PATH});
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_NE(run.Err.find(c.Words), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("which a job line cannot carry"), std::string::npos) << run.Err;
+        EXPECT_FALSE(std::filesystem::exists(jobs));
+    }
+
+    const std::filesystem::path odd = dir.path() / "we ird's $dir";
+    std::filesystem::create_directory(odd);
+    const RunResult run = Sweep({"--data", DataDir(), "--emit-jobs", Path(odd / "jobs.txt"), "--runner",
+                                 ANTSIM_RUN_PATH});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const std::string quoted = ShellQuoted((odd / "jobs.txt").string());
+    EXPECT_NE(run.Err.find("'parallel < " + quoted + "'"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("--collect " + ShellQuoted(odd.string()) + " "), std::string::npos) << run.Err;
+}
+
+// The outputs of a sweep, a job list and a collection never write over an input or over each
+// other, and are never named pipes: refused before anything runs, and nothing is written.
+TEST(SweepErrorsTest, OutputsNeverWriteOverInputsOrEachOther)
+{
+    TTempDir dir;
+    for (const char* picture : {"nbackground.jpg", "nbackgroundDark.jpg", "piedra01.bmp"})
+        dir.CopyGenerated(picture);
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
+    const std::filesystem::path jobs = dir.path() / "jobs";
+    std::filesystem::create_directory(jobs);
+    TSweepGrid grid;
+    dir.Write("jobs/" + std::string(kRunListFile), RunListCsv(grid));
+    TRunMetrics metrics;
+    dir.Write("jobs/run-0.csv", ResultCsv(metrics));
+    const QString data = Path(dir.path());
+    const struct {
+        QStringList Args;
+        std::string Words;
+    } cases[] = {
+        {{"--data", data, "--out", Path(dir.path() / "a.csv"), "--set", "count=5", "--chart",
+          Path(dir.path() / "./a.csv")},
+         "option '--out' and option '--chart' name the same file"},
+        {{"--data", data, "--out", Path(dir.path() / "nbackground.jpg")}, "a picture of '--data'"},
+        {{"--data", data, "--out", Path(dir.path() / "pipe")}, "not a plain file"},
+        {{"--collect", Path(jobs), "--out", Path(jobs / "run-0.csv")}, "names the same file as a result of '--collect'"},
+        {{"--collect", Path(jobs), "--out", Path(jobs / kRunListFile)}, "the list of runs of '--collect'"},
+        {{"--data", data, "--emit-jobs", Path(jobs / kRunListFile), "--runner", ANTSIM_RUN_PATH},
+         "option '--emit-jobs' and the list of runs beside it name the same file"},
+        {{"--data", data, "--emit-jobs", Path(dir.path() / "nbackground.jpg"), "--runner", ANTSIM_RUN_PATH},
+         "option '--emit-jobs' '" + (dir.path() / "nbackground.jpg").string() + "' names the same file as a picture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        std::map<std::string, std::string> before;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+            if (entry.is_regular_file())
+                before[entry.path().string()] = ReadFile(entry.path());
+        const RunResult run = Sweep(c.Args);
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_NE(run.Err.find(c.Words), std::string::npos) << run.Err;
+        std::map<std::string, std::string> after;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+            if (entry.is_regular_file())
+                after[entry.path().string()] = ReadFile(entry.path());
+        EXPECT_TRUE(after == before) << "nothing is written";
+    }
+}
+
+// A speed beyond the longest step the playfield holds is refused up front, as the speed field
+// refuses it: every run would otherwise go on at speed 1 under a row that names the other speed.
+TEST(SweepErrorsTest, ASpeedThePlayfieldCannotHoldIsRefusedBeforeAnyRun)
+{
+    TTempDir dir;
+    const RunResult run = Sweep({"--data", DataDir(), "--ticks", "1", "--set", "speed=1,1e30", "--out",
+                                 Path(dir.path() / "out.csv")});
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_NE(run.Err.find("does not take '1e30': at most 275 in magnitude"), std::string::npos) << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.csv"));
 }
 
 TEST(SweepErrorsTest, MissingPicturesOrResultsExitWith1)

@@ -1,13 +1,16 @@
 // The ant inspector and the order of marks it follows: it shows the marked ant's values as the
 // runner's dump writes them, and "the last ant marked" survives unmarking and count changes.
 
-#include "ant_inspector.h"
-#include "mark_history.h"
-#include "run_output.h"
-#include "simulation/world_checks.h"
+#include "tests/simulation/world_checks.h"
+#include "tools/run_output.h"
+#include "view/ant_inspector.h"
+#include "view/mark_history.h"
 
+#include <QLabel>
 #include <QStringList>
 #include <gtest/gtest.h>
+
+using namespace antsim;
 
 namespace {
 
@@ -76,6 +79,22 @@ TEST(AntInspectorTest, ShowsTheValuesOfTheDumpedAnt)
     world.Step();
     inspector.ShowAnt(world, marked);
     EXPECT_EQ(inspector.Value(7), AntFacts(*ant)[7]);
+}
+
+// A negative count reads "-1" in the right-to-left box, not "1-": it is shown with the minus sign
+// proper, which stays before its digits; Value gives it back as written.
+TEST(AntInspectorTest, NegativeNumbersKeepTheirSignInFront)
+{
+    TWorld world;
+    world.Create(GeneratedPictures());
+    world.Ants[0]->RestTicks = -1;
+    TAntInspector inspector;
+    inspector.ShowAnt(world, world.Ants[0]->Id);
+    EXPECT_EQ(inspector.Value(5), QStringLiteral("-1"));
+    bool shown = false;
+    for (const QLabel* label : inspector.findChildren<QLabel*>())
+        shown |= label->text().endsWith(QString(QChar(0x2212)) + QLatin1Char('1'));
+    EXPECT_TRUE(shown) << "the label holds the minus sign";
 }
 
 TEST(AntInspectorTest, SaysWhenNoAntIsMarkedOrTheAntIsGone)

@@ -2,15 +2,17 @@
 // map over the traffic, flash where news passed and draw an inspected ant's path, and in every
 // case the world runs on exactly as without them.
 
-#include "overlays.h"
-#include "simulation/world_checks.h"
-#include "simulation/world_fixture.h"
+#include "tests/simulation/world_checks.h"
+#include "tests/simulation/world_fixture.h"
+#include "view/overlays.h"
 
 #include <QPainter>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <set>
+
+using namespace antsim;
 
 namespace {
 

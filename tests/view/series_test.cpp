@@ -1,12 +1,15 @@
 // Time series: the CSV rows, the rates the chart plots, and the chart's handling of long runs and
 // of a series that starts over.
 
-#include "series.h"
-#include "series_chart.h"
+#include "view/series.h"
+#include "view/series_chart.h"
 
 #include <QLineSeries>
+#include <QValueAxis>
 #include <QSet>
 #include <gtest/gtest.h>
+
+using namespace antsim;
 
 namespace {
 
@@ -73,6 +76,20 @@ TEST(SeriesTest, ASampleThatCannotFollowStartsTheRatesAfresh)
         // A break gives no point: no negative or backward rate is ever plotted.
         EXPECT_EQ(ChartPoints({last, c.Next}).size(), c.Breaks ? 0u : 1u);
     }
+}
+
+// With only the start-up sampled, the frame axis still spans a whole rate span, so that its labels
+// are distinct round numbers ("0 25 50 75 100", not "0 0 1 1 1").
+TEST(SeriesChartTest, ASingleSampleGetsAFrameAxisOfDistinctLabels)
+{
+    TSeriesChart chart;
+    TSeriesSample start;
+    chart.SetSamples({start});
+    const QList<QAbstractAxis*> axes = chart.chart()->axes(Qt::Horizontal);
+    ASSERT_EQ(axes.size(), 1);
+    const auto* frames = static_cast<const QValueAxis*>(axes[0]);
+    EXPECT_EQ(frames->min(), 0);
+    EXPECT_GE(frames->max(), double(kChartRateSpan));
 }
 
 TEST(SeriesChartTest, ALongRunIsThinnedAndKeepsItsWholeSpan)

@@ -1,0 +1,99 @@
+#pragma once
+// TFileCommands: the window's file commands: a saved state, a session and the picture shown, each
+// through a file dialog that opens in the folder last used and suggests a name from the seed and
+// the frame; a video of the frames run so far, made by the headless runner; the recent files. A
+// save is confirmed in the status bar; a failure is shown in an error box and changes nothing.
+
+#include "raster/status.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace antsim {
+
+class TForm1;
+class TRunController;
+class TVideoExport;
+
+class TFileCommands {
+public:
+    /// Recent files kept at most.
+    static constexpr int kMaxRecentFiles = 8;
+
+    /// Commands on `run`, whose shown picture `form` holds; dialogs and boxes over `parent`.
+    TFileCommands(QWidget* parent, TRunController& run, TForm1& form);
+    ~TFileCommands();
+
+    /// Ctrl+S: the state into a file chosen in a dialog (".antstate" added when missing).
+    void SaveStateClick();
+    /// Ctrl+O: the state from a file chosen in a dialog.
+    void OpenStateClick();
+    bool SaveStateTo(const std::string& path);
+    bool OpenStateFrom(const std::string& path);
+    /// Ctrl+Shift+S: the session, ending at the frame shown (".antsession" added when missing).
+    void SaveSessionClick();
+    /// Ctrl+Shift+O: a session, played back from its start.
+    void OpenSessionClick();
+    bool SaveSessionTo(const std::string& path);
+    bool OpenSessionFrom(const std::string& path);
+    /// Ctrl+P: the frame shown, overlays and all, as a PNG file (".png" added when missing).
+    void SavePictureClick();
+    bool SavePictureTo(const std::string& path);
+    /// Ctrl+E: a video (MP4, or GIF by the name's ending) of every frame from the run's start to
+    /// the last frame run so far, as the runner replays the session; made while the run goes on.
+    void ExportVideoClick();
+    /// Starts making that video into `path`; false (with the reason shown) when it cannot start.
+    bool ExportVideoTo(const std::string& path);
+    /// Whether a video is being made.
+    bool ExportingVideo() const;
+
+    /// A state or a session, told apart by the name's ending (".antsession") or else by its
+    /// first line: what `antsim FILE` and the recent files open.
+    bool OpenFile(const std::string& path);
+    /// A recent file: opened, or taken off the list when it is no longer there.
+    void OpenRecent(const QString& path);
+
+    /// The name a save dialog suggests: "antsim-seed0-frame001194" and `extension`.
+    QString SuggestedName(const char* extension) const;
+
+    /// The states and sessions last opened or saved, most recent first, as absolute paths.
+    const QStringList& RecentFiles() const { return recent_; }
+    void SetRecentFiles(const QStringList& files);
+    void ClearRecentFiles();
+    /// The folder the dialogs open in: where the last file was chosen (the working folder at
+    /// first).
+    const QString& LastFolder() const { return lastFolder_; }
+    void SetLastFolder(const QString& folder);
+
+    /// The folder the run's pictures come from; the video's runner reads them there.
+    std::string DataDir = ".";
+    /// Where the runner that makes videos is (empty: beside this program).
+    QString RunnerPath;
+    /// Called when the recent files changed.
+    std::function<void()> RecentChanged;
+
+private:
+    /// A file name from a save dialog with `extension` added when missing; empty when cancelled.
+    QString AskSavePath(const char* caption, const QString& suggested, const char* filter, const char* extension);
+    QString AskOpenPath(const char* caption, const char* filter);
+    /// Shows the failure, if any; returns whether it went well.
+    bool Report(const TStatus& status);
+    /// Tells the user in the status bar: `text` with the file's name for %1.
+    void Confirm(const char* text, const std::string& path);
+    void RememberFile(const std::string& path);
+    void Remember(const QString& folderOf);
+
+    QWidget* parent_;
+    TRunController& run_;
+    TForm1& form_;
+    QStringList recent_;
+    QString lastFolder_;
+    std::unique_ptr<TVideoExport> video_;
+};
+
+} // namespace antsim

@@ -1,0 +1,311 @@
+// The window's files: dialogs in the folder last used with a name from the seed and the frame, saves
+// confirmed in the status bar, the recent files, states told from sessions, failures said in
+// Persian, and the video of the frames run so far.
+
+#include "app/file_commands.h"
+#include "app/language.h"
+#include "app/main_menu.h"
+#include "app/main_window.h"
+#include "app/texts.h"
+#include "tests/test_support.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace antsim;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::unique_ptr<TMainWindow> MakePausedWindow(uint32_t seed = 0, int frames = 0)
+{
+    auto window = std::make_unique<TMainWindow>();
+    const TStatus status = window->Create(GeneratedDataDir().string(), seed);
+    EXPECT_TRUE(status.IsOk()) << status.Message();
+    window->Run.SetPaused(true);
+    window->Run.Reset();
+    for (int i = 0; i < frames; ++i)
+        window->Run.StepForwardOnce();
+    window->show();
+    return window;
+}
+
+// Answers the next modal dialog while the code under test waits on it: a file dialog (noting the
+// folder it opened in and the name it suggested, then choosing `choose`, or that name when empty,
+// or cancelling) or a message box (noting its text and details, then OK).
+class DialogAnswer {
+public:
+    static inline const QString kCancel = QStringLiteral("cancel");
+
+    explicit DialogAnswer(QString choose = {}) : choose_(std::move(choose))
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
+        poll_.start(10);
+    }
+
+    bool seen = false;
+    QString folder, suggested, text, details;
+
+private:
+    void Poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            seen = true;
+            folder = dialog->directory().absolutePath();
+            suggested = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            if (choose_ == kCancel) {
+                dialog->reject();
+                return;
+            }
+            // A path elsewhere is typed in full, as a user would: selecting it would move the
+            // dialog to its folder, which the dialog's model reads on another thread.
+            if (!choose_.isEmpty())
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(choose_);
+            else
+                dialog->selectFile(dialog->directory().filePath(suggested));
+            static_cast<QDialog*>(dialog)->accept(); // the dialog's own, as its Save button does
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen = true;
+            text = box->text();
+            details = box->detailedText();
+            box->button(QMessageBox::Ok)->click();
+        }
+    }
+
+    QString choose_;
+    QTimer poll_;
+};
+
+QString Path(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+// The text with every left-to-right run set apart in it (a file name) taken out.
+QString OutsideRuns(QString text)
+{
+    for (qsizetype start; (start = text.indexOf(QChar(0x2066))) >= 0;)
+        text.remove(start, text.indexOf(QChar(0x2069), start) - start + 1);
+    return text;
+}
+
+bool HasLatinLetter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); });
+}
+
+} // namespace
+
+// Each save dialog opens in the folder last used and suggests a name from the seed and the frame;
+// the save lands there, is said in the status bar and heads the recent files.
+TEST(FileCommandsTest, SaveDialogsSuggestANameInTheLastFolderAndTheSaveIsConfirmed)
+{
+    struct Case {
+        QAction* TMainWindow::*action;
+        const char* name;
+        bool recent;
+    };
+    const Case cases[] = {
+        {&TMainWindow::SaveStateAction, "antsim-seed7-frame000012.antstate", true},
+        {&TMainWindow::SaveSessionAction, "antsim-seed7-frame000012.antsession", true},
+        {&TMainWindow::SavePictureAction, "antsim-seed7-frame000012.png", false},
+    };
+    TTempDir dir;
+    const auto window = MakePausedWindow(7, 12);
+    window->Files->SetLastFolder(Path(dir.path()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogAnswer answer;
+        (window.get()->*c.action)->trigger();
+        ASSERT_TRUE(answer.seen);
+        EXPECT_EQ(answer.folder, Path(dir.path()));
+        EXPECT_EQ(answer.suggested, QString::fromLatin1(c.name));
+        EXPECT_TRUE(fs::is_regular_file(dir.path() / c.name));
+        EXPECT_TRUE(window->NoticeLabel->text().contains(QString::fromLatin1(c.name)))
+            << window->NoticeLabel->text().toStdString();
+        EXPECT_EQ(!window->Files->RecentFiles().isEmpty() &&
+                      window->Files->RecentFiles().front() == Path(dir.path() / c.name),
+                  c.recent);
+    }
+    // A file chosen elsewhere makes that folder the next dialogs' folder.
+    fs::create_directory(dir.path() / "other");
+    {
+        DialogAnswer answer(Path(dir.path() / "other" / "mine.antstate"));
+        window->SaveStateAction->trigger();
+        ASSERT_TRUE(fs::is_regular_file(dir.path() / "other" / "mine.antstate"));
+    }
+    EXPECT_EQ(window->Files->LastFolder(), Path(dir.path() / "other"));
+    DialogAnswer answer(DialogAnswer::kCancel);
+    window->OpenStateAction->trigger();
+    EXPECT_EQ(answer.folder, Path(dir.path() / "other"));
+}
+
+// The recent files: the last eight, most recent first, each once; one no longer there leaves the
+// list when chosen; the menu shows the list and opens from it.
+TEST(FileCommandsTest, RecentFilesKeepTheLastEightAndOpenFromTheMenu)
+{
+    TTempDir dir;
+    const auto window = MakePausedWindow(0, 3);
+    TFileCommands& files = *window->Files;
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(files.SaveStateTo((dir.path() / ("s" + std::to_string(i) + ".antstate")).string()));
+    ASSERT_EQ(files.RecentFiles().size(), TFileCommands::kMaxRecentFiles);
+    EXPECT_EQ(files.RecentFiles().front(), Path(dir.path() / "s9.antstate"));
+    EXPECT_EQ(files.RecentFiles().back(), Path(dir.path() / "s2.antstate"));
+    ASSERT_TRUE(files.SaveStateTo((dir.path() / "s5.antstate").string()));
+    EXPECT_EQ(files.RecentFiles().front(), Path(dir.path() / "s5.antstate"));
+    EXPECT_EQ(files.RecentFiles().count(Path(dir.path() / "s5.antstate")), 1);
+
+    QMenu& menu = *window->Menu->RecentMenu;
+    ASSERT_EQ(menu.actions().size(), TFileCommands::kMaxRecentFiles + 2); // the files, a line, "clear"
+    EXPECT_TRUE(menu.actions().front()->text().startsWith(QStringLiteral("s5.antstate")));
+    // Opened from the menu: the state saved at frame 3, though the run went on since.
+    for (int i = 0; i < 4; ++i)
+        window->Run.StepForwardOnce();
+    menu.actions().front()->trigger();
+    EXPECT_EQ(window->Run.World().Frame, 3);
+
+    fs::remove(dir.path() / "s9.antstate");
+    files.OpenRecent(Path(dir.path() / "s9.antstate"));
+    EXPECT_FALSE(files.RecentFiles().contains(Path(dir.path() / "s9.antstate")));
+    EXPECT_TRUE(window->NoticeLabel->text().contains(QStringLiteral("s9.antstate")));
+
+    files.ClearRecentFiles();
+    ASSERT_EQ(menu.actions().size(), 1);
+    EXPECT_FALSE(menu.actions().front()->isEnabled());
+}
+
+// A file given on the command line or by a file manager is opened as what it is: a session by its
+// ending or its first line, a state otherwise.
+TEST(FileCommandsTest, OpenFileTellsStatesFromSessions)
+{
+    TTempDir dir;
+    const auto window = MakePausedWindow(0, 5);
+    TFileCommands& files = *window->Files;
+    ASSERT_TRUE(files.SaveStateTo((dir.path() / "five.bin").string()));
+    ASSERT_TRUE(files.SaveSessionTo((dir.path() / "five.txt").string()));
+    window->Run.Reset();
+
+    ASSERT_TRUE(files.OpenFile((dir.path() / "five.bin").string()));
+    EXPECT_EQ(window->Run.World().Frame, 5);
+    EXPECT_FALSE(window->Run.Replaying());
+
+    window->Run.Reset();
+    ASSERT_TRUE(files.OpenFile((dir.path() / "five.txt").string()));
+    EXPECT_TRUE(window->Run.Replaying()) << "a session, played back";
+}
+
+// Files that cannot be opened or written are said in Persian: what failed, the file, and why, with
+// the program's English words in the details; in English, the English words.
+TEST(FileCommandsTest, FailuresAreSaidInPersianWithTheEnglishInTheDetails)
+{
+    TTempDir dir;
+    const auto window = MakePausedWindow(0, 2);
+    TFileCommands& files = *window->Files;
+    ASSERT_TRUE(files.SaveStateTo((dir.path() / "good.antstate").string()));
+    std::string state;
+    {
+        std::ifstream in(dir.path() / "good.antstate", std::ios::binary);
+        state.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    dir.Write("empty.antstate", "");
+    dir.Write("text.antstate", "hello, world");
+    dir.Write("cut.antstate", state.substr(0, state.size() / 2));
+    fs::create_directory(dir.path() / "folder.antstate");
+    dir.Write("nul.antsession", std::string("antsim-session 1\n0:count:5\0\n", 29));
+    dir.Write("latin1.antsession", "antsim-session 1\n0:count:\xe9\n");
+    dir.Write("other.antsession", "hello\n");
+
+    struct Case {
+        const char* file;
+        bool session;
+        bool save;
+        const char* said; // part of the Persian
+    };
+    const Case cases[] = {
+        {"missing.antstate", false, false, "پرونده پیدا نشد"},
+        {"empty.antstate", false, false, "پرونده خالی است"},
+        {"text.antstate", false, false, "وضعیتِ ذخیره‌شدهٔ این برنامه نیست"},
+        {"cut.antstate", false, false, "ناقص است"},
+        {"folder.antstate", false, false, "این یک پوشه است"},
+        {"nul.antsession", true, false, "داده‌ای دودویی"},
+        {"latin1.antsession", true, false, "متن UTF-8 نیست"},
+        {"other.antsession", true, false, "جلسهٔ این برنامه نیست"},
+        {"no-such-folder/new.antstate", false, true, "وضعیت در"},
+        {"no-such-folder/new.antsession", true, true, "جلسه در"},
+    };
+    for (const TLanguage language : {TLanguage::Persian, TLanguage::English}) {
+        ASSERT_TRUE(ApplyLanguage(language));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file);
+            const std::string path = (dir.path() / c.file).string();
+            DialogAnswer answer;
+            const bool done = c.save ? (c.session ? files.SaveSessionTo(path) : files.SaveStateTo(path))
+                                     : (c.session ? files.OpenSessionFrom(path) : files.OpenStateFrom(path));
+            EXPECT_FALSE(done);
+            ASSERT_TRUE(answer.seen);
+            const QString name = QString::fromStdString(path);
+            if (language == TLanguage::English) {
+                EXPECT_TRUE(answer.text.contains(name)) << answer.text.toStdString();
+                EXPECT_TRUE(answer.details.isEmpty());
+                continue;
+            }
+            EXPECT_TRUE(answer.text.contains(QChar(0x2066) + name + QChar(0x2069))) << answer.text.toStdString();
+            EXPECT_TRUE(answer.text.contains(QString::fromUtf8(c.said))) << answer.text.toStdString();
+            EXPECT_FALSE(answer.text.contains(QString::fromUtf8("جزئیات")))
+                << "every part known: " << answer.text.toStdString() << " / " << answer.details.toStdString();
+            EXPECT_FALSE(HasLatinLetter(OutsideRuns(answer.text).remove(QStringLiteral("UTF-8"))))
+                << answer.text.toStdString();
+            EXPECT_TRUE(answer.details.contains(name)) << answer.details.toStdString();
+            EXPECT_TRUE(answer.details.startsWith(QStringLiteral("Cannot "))) << answer.details.toStdString();
+        }
+    }
+    RemoveTranslations();
+}
+
+// Ctrl+E: a video of the frames run so far, made by the runner while the window goes on.
+TEST(FileCommandsTest, VideoOfTheFramesRunSoFar)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    TTempDir dir;
+    const auto window = MakePausedWindow();
+    TFileCommands& files = *window->Files;
+    files.RunnerPath = QStringLiteral(ANTSIM_RUN_PATH);
+    files.DataDir = GeneratedDataDir().string();
+    EXPECT_FALSE(files.ExportVideoTo((dir.path() / "none.gif").string())) << "no frame has run";
+    EXPECT_EQ(window->NoticeLabel->text(), QString::fromUtf8(kNothingToExport));
+
+    for (int i = 0; i < 12; ++i)
+        window->Run.StepForwardOnce();
+    window->Run.StepBackOnce(); // the frames run so far, not the frame shown
+    ASSERT_TRUE(files.ExportVideoTo((dir.path() / "run.gif").string()));
+    EXPECT_TRUE(files.ExportingVideo());
+    window->Run.StepForwardOnce(); // the window goes on meanwhile
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !files.ExportingVideo(); }, 120000));
+    ASSERT_TRUE(fs::is_regular_file(dir.path() / "run.gif"));
+    EXPECT_TRUE(window->NoticeLabel->text().contains(QStringLiteral("run.gif")));
+    const QImage first(Path(dir.path() / "run.gif"));
+    EXPECT_EQ(first.size(), QSize(800, 600));
+
+    // A runner that is not there is said plainly.
+    files.RunnerPath = Path(dir.path() / "antsim-run");
+    DialogAnswer answer;
+    EXPECT_FALSE(files.ExportVideoTo((dir.path() / "again.gif").string()));
+    EXPECT_TRUE(answer.text.contains(QStringLiteral("antsim-run"))) << answer.text.toStdString();
+}
