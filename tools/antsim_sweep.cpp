@@ -109,10 +109,9 @@ private:
 // The CSV and the chart of `table`, each written whole or not at all.
 int WriteResults(const TSweepOptions& options, const TSweepTable& table)
 {
-    std::string error;
     int exitCode = 0;
-    if (!WriteFileWhole(options.OutFile, TableCsv(table), error))
-        exitCode = Fail(1, error);
+    if (TStatus status = WriteFileWhole(options.OutFile, TableCsv(table)); !status)
+        exitCode = Fail(1, status.Message());
     if (!options.ChartFile.empty()) {
         std::vector<TChartLine> lines;
         if (TStatus status = ChartLines(table, options.Metric, lines); !status)
@@ -120,8 +119,8 @@ int WriteResults(const TSweepOptions& options, const TSweepTable& table)
         const std::string png = ChartPng(lines, table.Columns.front(), options.Metric);
         if (png.empty())
             exitCode = Fail(1, "cannot encode the chart as PNG for '" + options.ChartFile + "'");
-        else if (!WriteFileWhole(options.ChartFile, png, error))
-            exitCode = Fail(1, error);
+        else if (TStatus status = WriteFileWhole(options.ChartFile, png); !status)
+            exitCode = Fail(1, status.Message());
     }
     return exitCode;
 }
@@ -140,7 +139,6 @@ std::string Absolute(const std::string& path)
 std::string CheckOutputs(const std::vector<std::pair<std::string, std::string>>& outputs,
                          const std::vector<std::pair<std::string, std::string>>& inputs)
 {
-    std::string error;
     for (size_t i = 0; i < outputs.size(); ++i) {
         const auto& [what, file] = outputs[i];
         if (file.empty())
@@ -153,8 +151,8 @@ std::string CheckOutputs(const std::vector<std::pair<std::string, std::string>>&
             if (!outputs[j].second.empty() && SamePath(file, outputs[j].second))
                 return what + " and " + outputs[j].first + " name the same file ('" + file + "', '" +
                        outputs[j].second + "')";
-        if (!CheckOutputPath(file, error))
-            return error;
+        if (TStatus status = CheckOutputPath(file); !status)
+            return status.Message();
     }
     return {};
 }
@@ -226,12 +224,14 @@ int EmitJobs(const TSweepOptions& options, const char* argv0)
         !error.empty())
         return UsageError(error);
 
-    std::string error;
     const size_t runs = options.Grid.RunCount();
-    if (!WriteFileWhole(jobFile.string(), JobLines(options.Grid, setup), error) ||
-        !WriteFileWhole(slurmFile.string(), SlurmScript(jobFile.string(), runs, folder.string()), error) ||
-        !WriteFileWhole(runList.string(), RunListCsv(options.Grid), error))
-        return Fail(1, error);
+    const std::pair<std::string, std::string> files[] = {
+        {jobFile.string(), JobLines(options.Grid, setup)},
+        {slurmFile.string(), SlurmScript(jobFile.string(), runs, folder.string())},
+        {runList.string(), RunListCsv(options.Grid)}};
+    for (const auto& [file, bytes] : files)
+        if (TStatus status = WriteFileWhole(file, bytes); !status)
+            return Fail(1, status.Message());
     // Paths in the hint are quoted as a shell needs them, to be pasted as they are.
     const std::string jobs = ShellQuoted(jobFile.string());
     std::fprintf(stderr, "%s: %zu runs in %s; run them with 'parallel < %s' or 'sbatch %s', then collect with "
