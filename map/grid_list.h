@@ -51,7 +51,7 @@ public:
         const int32_t* Ranks() const { return Words<int32_t>(2); }
         /// Larger for later entries into the cell, so increasing along the lane.
         const uint32_t* Orders() const { return Words<uint32_t>(3); }
-        const TEntry* Entries() const { return reinterpret_cast<const TEntry*>(block_.get() + EntriesOffset()); }
+        const TEntry* Entries() const { return reinterpret_cast<const TEntry*>(Base() + EntriesOffset()); }
         /// The index of the first entry whose order is `order` or larger (Size() if none).
         size_t FirstFrom(uint32_t order) const { return size_t(std::lower_bound(Orders(), Orders() + size_, order) - Orders()); }
 
@@ -61,13 +61,20 @@ public:
 
         size_t Stride() const { return capacity_ + kScanPadding; }
         size_t EntriesOffset() const { return kArrays * Stride() * 4; }
+        // A lane that never held an entry has no block: its arrays are the padding of a shared
+        // block of zeros, never written, so that reading a lane needs no test for that.
+        std::byte* Base() const
+        {
+            alignas(16) static std::byte empty[kArrays * kScanPadding * 4] = {};
+            return block_ ? block_.get() : empty;
+        }
         template <class T>
         T* Words(size_t array) const
         {
             static_assert(sizeof(T) == 4);
-            return reinterpret_cast<T*>(block_.get() + array * Stride() * 4);
+            return reinterpret_cast<T*>(Base() + array * Stride() * 4);
         }
-        TEntry* MutableEntries() { return reinterpret_cast<TEntry*>(block_.get() + EntriesOffset()); }
+        TEntry* MutableEntries() { return reinterpret_cast<TEntry*>(Base() + EntriesOffset()); }
 
         void Insert(size_t at, float x, float y, int32_t rank, uint32_t order, const TEntry& entry)
         {
