@@ -1,8 +1,10 @@
 #include "map/map.h"
 
+#include "math/exact_filters.h"
 #include "raster/picture_loader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace antsim {
@@ -13,6 +15,8 @@ constexpr int32_t kMarginLeft = 20;
 constexpr int32_t kMarginTop = 20;
 constexpr int32_t kMarginRight = 20;
 constexpr int32_t kMarginBottom = 30;
+// Drawing reads an object's first two cache lines of this size.
+constexpr size_t kCacheLine = 64;
 // Quotients beyond this are far outside any grid; clamping them keeps the conversion defined.
 constexpr long double kFarAway = 1e9L;
 
@@ -34,9 +38,12 @@ std::vector<TSpan> CellSpans(int32_t count, float size)
 
 TMap::TMap(int32_t colCount, int32_t rowCount)
     : Cells(size_t(std::max(colCount, 0)) * size_t(std::max(rowCount, 0))),
+      Occupancy(Cells.size()),
       ColCount(colCount),
       RowCount(rowCount)
 {
+    for (size_t i = 0; i < Cells.size(); ++i)
+        Cells[i].occupancy_ = &Occupancy[i];
 }
 
 TStatus TMap::LoadBackground(const std::string& fileName)
@@ -69,12 +76,34 @@ void TMap::SetBackground(std::shared_ptr<const TDrawing> picture)
     RowSpans = CellSpans(RowCount, CellHeight);
 }
 
-int32_t TMap::CellIndexOf(float coordinate, float cellSize)
+namespace {
+
+// The cell rule as it is defined: the quotient in extended precision, truncated; far away and
+// NaN clamped to a column or row no grid has.
+int32_t CellIndexExtended(float coordinate, float cellSize)
 {
     const long double quotient = static_cast<long double>(coordinate) / cellSize;
     if (std::isnan(quotient))
         return static_cast<int32_t>(-kFarAway); // no cell of the grid
     return static_cast<int32_t>(std::clamp(quotient, -kFarAway, kFarAway));
+}
+
+} // namespace
+
+int32_t TMap::CellIndexOf(float coordinate, float cellSize)
+{
+    // Decided in double nearly always: within the range the filter takes, the clamp does nothing.
+    int32_t index = 0;
+#if defined(ANTSIM_VERIFY_FILTERS)
+    const bool decided = TruncatedQuotientInDouble(coordinate, cellSize, index);
+    const int32_t exact = CellIndexExtended(coordinate, cellSize);
+    TallyFilter(TFilterSite::CellIndex, !decided, decided && index != exact);
+    return exact;
+#else
+    if (TruncatedQuotientInDouble(coordinate, cellSize, index))
+        return index;
+    return CellIndexExtended(coordinate, cellSize);
+#endif
 }
 
 void TMap::Place(TMapObject* obj, float x, float y)
@@ -128,16 +157,38 @@ void TMap::CollectNear(int32_t n, TObjectList& list, float x, float y) const
 
 void TMap::TightenScanFloors()
 {
-    for (TGridList& cell : Cells)
-        cell.TightenFloors();
+    // Only cells with ants have floors worth tightening (a scan never reads the floor of an empty
+    // lane); the occupancy bytes tell them without reading the others.
+    constexpr uint8_t kGoalLanes = 0b11;
+    for (size_t i = 0; i < Cells.size(); ++i)
+        if ((Occupancy[i] & kGoalLanes) != 0)
+            Cells[i].TightenFloors();
 }
 
 void TMap::Render()
 {
     // What the last frame drew goes back to the picture; the rest of the frame still shows it.
     BackBuffer->RestoreWritten(*Background);
-    for (TGridList& cell : Cells)
-        for (TMapObject* obj : cell.Items)
+    // Empty cells are passed over by their occupancy bytes, without reading them. The objects lie
+    // spread over the heap, so each is fetched a few draws before it is drawn: a queue of the next
+    // kAhead objects, in drawing order.
+    constexpr size_t kAhead = 4;
+    std::array<TMapObject*, kAhead> ahead{};
+    size_t next = 0; // the slot of the oldest object queued
+    for (size_t i = 0; i < Cells.size(); ++i) {
+        if (Occupancy[i] == 0)
+            continue;
+        for (TMapObject* obj : Cells[i].Items) {
+            __builtin_prefetch(obj);
+            __builtin_prefetch(reinterpret_cast<const char*>(obj) + kCacheLine);
+            if (ahead[next])
+                ahead[next]->Draw(*BackBuffer);
+            ahead[next] = obj;
+            next = (next + 1) % kAhead;
+        }
+    }
+    for (size_t k = 0; k < kAhead; ++k)
+        if (TMapObject* obj = ahead[(next + k) % kAhead])
             obj->Draw(*BackBuffer);
 }
 

@@ -40,8 +40,8 @@ public:
     void SetBackground(std::shared_ptr<const TDrawing> picture);
 
     /// Lists `obj` in the cell of (x, y), moving it out of its old cell unless it stays there, and
-    /// has the cell keep (x, y) and the object's ScanTag and ScanRank beside it. The point's cell
-    /// must be a cell of the grid.
+    /// has the cell keep (x, y) and the object's scan fields (ScanTag, ScanRank, ScanKey, ScanLink)
+    /// beside it. The point's cell must be a cell of the grid.
     void Place(TMapObject* obj, float x, float y);
     /// Takes a listed `obj` out of its cell; it keeps its cell fields.
     void Remove(TMapObject* obj);
@@ -70,7 +70,7 @@ public:
     /// n < 0.
     template <class Visit>
     void ForEachCellAround(int32_t col, int32_t row, int32_t n, Visit visit) const;
-    /// TightenFloors on every cell.
+    /// TightenFloors on every cell with ants.
     void TightenScanFloors();
     TGridList& Cell(int32_t col, int32_t row) { return Cells[size_t(row) * size_t(ColCount) + size_t(col)]; }
     const TGridList& Cell(int32_t col, int32_t row) const
@@ -79,6 +79,9 @@ public:
     }
 
     std::vector<TGridList> Cells; // row by row: Cells[row * ColCount + col]
+    /// Each cell's TGridList::Occupancy, side by side (the same order as Cells), so that a scan
+    /// can pass over cells without the lanes it looks for without reading the cells themselves.
+    std::vector<uint8_t> Occupancy;
     int32_t ColCount = 0;
     int32_t RowCount = 0;
     float CellWidth = 0;

@@ -1,6 +1,9 @@
 #include "math/vector.h"
 
+#include "math/exact_filters.h"
+
 #include <cmath>
+#include <cstring>
 
 namespace antsim {
 
@@ -46,11 +49,9 @@ TVector3 MatTransformPoint(const TMatrix4& m, const TVector3& p)
             static_cast<float>(Real(t[2]) / t[3])};
 }
 
-TVector3 VecRotateZ(const TVector3& p, float angle)
+TVector3 VecRotateZExtended(const TVector3& p, float cosine, float sine)
 {
-    Real sine = 0, cosine = 0;
-    sincosl(Real(angle), &sine, &cosine);
-    const Real c = static_cast<float>(cosine), s = static_cast<float>(sine);
+    const Real c = cosine, s = sine;
     // MatRotationCosSin's entries for the axis (0, 0, 1), which normalising leaves as it is, term
     // for term: the products with its zeros stay, as they decide the signs of zeros and NaNs.
     constexpr Real x = 0, y = 0, z = 1;
@@ -70,6 +71,48 @@ TVector3 VecRotateZ(const TVector3& p, float angle)
     if (w == 1) // dividing by 1 changes nothing, not even a NaN
         return {static_cast<float>(t0), static_cast<float>(t1), static_cast<float>(t2)};
     return {static_cast<float>(Real(t0) / w), static_cast<float>(Real(t1) / w), static_cast<float>(Real(t2) / w)};
+}
+
+// VecRotateZInDouble. Proof. With a finite sine s and a finite cosine c ≤ 1 (so that k = 1 − c ≥ 0),
+// the entries VecRotateZExtended builds are m00 = m11 = c + 0, m10 = s + 0, m01 = 0 − s, and +0 for
+// m02, m12, m20 and m21 (the products with the axis's zeros are +0 or −0, and a +0 is added or
+// taken first), so with z = ±0 its results are
+//   x' = float(double(e0)), y' = float(double(e1)), z' = +0, w = 1,
+// where e0 and e1 are px·m00 + py·m10 and px·m01 + py·m00 rounded once to extended precision (the
+// products of floats are exact; the zeros added after change only the sign of a zero sum, which
+// then becomes +0). In double the same products are exact too, and d = fl53(e) differs from
+// fl53(fl64(e)) by at most one unit of its last place. When d lies more than 2 such units from a
+// float midpoint, both round to the same float (RoundsToFloatSafely); a zero d means e = 0, and
+// the result is +0 either way.
+bool VecRotateZInDouble(const TVector3& p, float c, float s, TVector3& turned)
+{
+    if (!(p.Z == 0 && std::isfinite(p.X) && std::isfinite(p.Y) && c <= 1))
+        return false;
+    const float m00 = c + 0.0f, m10 = s + 0.0f, m01 = 0.0f - s;
+    const double x = double(p.X) * m00 + double(p.Y) * m10;
+    const double y = double(p.X) * m01 + double(p.Y) * m00;
+    constexpr uint64_t kUlps = 2;
+    if (!RoundsToFloatSafely(x, kUlps) || !RoundsToFloatSafely(y, kUlps))
+        return false;
+    turned = {static_cast<float>(x) + 0.0f, static_cast<float>(y) + 0.0f, 0.0f};
+    return true;
+}
+
+TVector3 VecRotateZ(const TVector3& p, float angle)
+{
+    float sine = 0, cosine = 0;
+    SinCosRounded(angle, sine, cosine);
+    TVector3 turned;
+#if defined(ANTSIM_VERIFY_FILTERS)
+    const bool decided = VecRotateZInDouble(p, cosine, sine, turned);
+    const TVector3 exact = VecRotateZExtended(p, cosine, sine);
+    TallyFilter(TFilterSite::RotateZ, !decided, decided && std::memcmp(&turned, &exact, sizeof exact) != 0);
+    return exact;
+#else
+    if (VecRotateZInDouble(p, cosine, sine, turned))
+        return turned;
+    return VecRotateZExtended(p, cosine, sine);
+#endif
 }
 
 } // namespace antsim

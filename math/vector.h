@@ -4,6 +4,12 @@
 // Every stored component is a float. Inside one operation the arithmetic runs in 80-bit extended
 // precision (long double) and is rounded to float only where a value is stored; where an operation
 // rounds earlier it says so. These roundings decide where an ant walks: keep them exactly.
+//
+// A single operation on floats (a sum, a difference, a product) rounded to extended precision and
+// then to float gives the float that one correct rounding gives, because 64 ≥ 2·24 + 2 (double
+// rounding is innocuous at such precisions, Figueroa 1995, with underflow and overflow included,
+// Roux 2014): those operations are written in float arithmetic. The others have filters in
+// exact_filters.h that decide most cases in double.
 
 #include <cmath>
 
@@ -52,7 +58,8 @@ TMatrix4 MatRotation(const TVector3& axis, float angle);
 /// double, then divided by w and rounded to float. w must not be 0.
 TVector3 MatTransformPoint(const TMatrix4& m, const TVector3& p);
 /// P turned by `angle` radians about (0, 0, 1): bit for bit MatTransformPoint(MatRotation((0, 0,
-/// 1), angle), p), for any p and angle, without building the matrix.
+/// 1), angle), p), for any p and angle, without building the matrix; decided in double where it
+/// can be (see the definition).
 TVector3 VecRotateZ(const TVector3& p, float angle);
 
 // The vector operations are small and run for every ant on every tick: they are inline.
@@ -60,17 +67,10 @@ using VecReal = long double;
 
 inline TVector3 VecMake(float x, float y, float z) { return {x, y, z}; }
 
-inline TVector3 VecAdd(const TVector3& a, const TVector3& b)
-{
-    return {static_cast<float>(VecReal(a.X) + b.X), static_cast<float>(VecReal(a.Y) + b.Y),
-            static_cast<float>(VecReal(a.Z) + b.Z)};
-}
+// One operation each, so float arithmetic rounds them exactly as extended precision would.
+inline TVector3 VecAdd(const TVector3& a, const TVector3& b) { return {a.X + b.X, a.Y + b.Y, a.Z + b.Z}; }
 
-inline TVector3 VecSub(const TVector3& a, const TVector3& b)
-{
-    return {static_cast<float>(VecReal(a.X) - b.X), static_cast<float>(VecReal(a.Y) - b.Y),
-            static_cast<float>(VecReal(a.Z) - b.Z)};
-}
+inline TVector3 VecSub(const TVector3& a, const TVector3& b) { return {a.X - b.X, a.Y - b.Y, a.Z - b.Z}; }
 
 inline void VecNegate(TVector3& v)
 {
@@ -93,9 +93,9 @@ inline float VecDot(const TVector3& a, const TVector3& b)
 
 inline void VecScale(TVector3& v, float s)
 {
-    v.X = static_cast<float>(VecReal(v.X) * s);
-    v.Y = static_cast<float>(VecReal(v.Y) * s);
-    v.Z = static_cast<float>(VecReal(v.Z) * s);
+    v.X *= s;
+    v.Y *= s;
+    v.Z *= s;
 }
 
 inline float VecLength(const TVector3& v)

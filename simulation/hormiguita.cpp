@@ -1,5 +1,6 @@
 #include "simulation/hormiguita.h"
 
+#include "math/exact_filters.h"
 #include "simulation/world.h"
 
 #include <algorithm>
@@ -56,6 +57,8 @@ THormiguita::THormiguita(TWorld& world, TAntId id, int32_t memorySize)
     assert(memorySize >= 1 && memorySize <= kMemoryCapacity);
     ScanTag = uint8_t(Goal);
     ScanRank = Steps;
+    ScanKey = Id;
+    ScanLink = Partner;
 }
 
 THormiguita::THormiguita(TWorld& world) : THormiguita(world, world.NextAntId++, world.Settings.MemorySize)
@@ -82,6 +85,7 @@ void THormiguita::SyncCellEntry()
 {
     ScanTag = uint8_t(Goal);
     ScanRank = Steps;
+    ScanLink = Partner;
     if (CellCol >= 0)
         Map->Cell(CellCol, CellRow).Update(this, Position.X, Position.Y);
 }
@@ -98,7 +102,7 @@ void THormiguita::Step()
         const float speed = World->Settings.Speed;
         VecScale(Direction, speed);
         Advance();
-        VecScale(Direction, static_cast<float>(1.0L / speed));
+        VecScale(Direction, 1.0f / speed); // one operation: float rounds it as extended precision would
         Wander();
         Sense();
         break;
@@ -123,6 +127,7 @@ void THormiguita::Step()
     BestHeard = Increment(BestHeard);
     ScanTag = uint8_t(Goal);
     ScanRank = Steps;
+    ScanLink = Partner;
     Map->Place(this, Position.X, Position.Y);
     if (Steps % kMemoryPeriod == 0)
         RefreshMemory();
@@ -146,9 +151,7 @@ void THormiguita::Advance()
     float amplitude = 0;
     for (int tries = 0; tries < kMaxTurnTries; ++tries) {
         amplitude = static_cast<float>(amplitude + kTurnWidening);
-        const auto angle =
-            static_cast<float>(World->Rng.Random() * amplitude - static_cast<long double>(amplitude) / 2);
-        Turn(angle);
+        Turn(World->Rng.Centered(amplitude));
         next = VecAdd(Position, Direction);
         const bool vanished = VecLength(Direction) == 0;
         if (vanished) {
@@ -164,7 +167,7 @@ void THormiguita::Wander()
 {
     const float craziness = World->Settings.Craziness;
     TRandomSource& random = World->Rng;
-    Turn(static_cast<float>(random.Random() * craziness - static_cast<long double>(craziness) / 2));
+    Turn(random.Centered(craziness));
     if (random.Random(kRestChance) == 1) {
         State = kResting;
         RestTicks = random.Random(kRestRange);
@@ -173,12 +176,29 @@ void THormiguita::Wander()
 
 void THormiguita::Draw(TDrawing& target)
 {
-    const long double px = Position.X, py = Position.Y;
-    const long double dx = Direction.X, dy = Direction.Y;
-    const int32_t mx = RoundHalfEven(px), my = RoundHalfEven(py);
-    const int32_t b1x = RoundHalfEven(px + dx), b1y = RoundHalfEven(py + dy);
-    const int32_t b2x = RoundHalfEven(px + 2 * dx), b2y = RoundHalfEven(py + 2 * dy);
-    const int32_t fx = RoundHalfEven(px + 4 * dx), fy = RoundHalfEven(py + 4 * dy);
+    const float px = Position.X, py = Position.Y;
+    const float dx = Direction.X, dy = Direction.Y;
+    // The dots: the position and three points ahead, each rounded to the nearest whole dot (ties to
+    // even) from its sum in extended precision; in double, where those sums are exact, which they
+    // are for every position and heading an ant can have on the playfield (SumsExactInDouble).
+    int32_t mx = 0, my = 0, b1x = 0, b1y = 0, b2x = 0, b2y = 0, fx = 0, fy = 0;
+    const bool inDouble = SumsExactInDouble(px, dx) && SumsExactInDouble(py, dy);
+    if (inDouble) {
+        mx = RoundedSumInDouble(px, 0, 1), my = RoundedSumInDouble(py, 0, 1);
+        b1x = RoundedSumInDouble(px, dx, 1), b1y = RoundedSumInDouble(py, dy, 1);
+        b2x = RoundedSumInDouble(px, dx, 2), b2y = RoundedSumInDouble(py, dy, 2);
+        fx = RoundedSumInDouble(px, dx, 4), fy = RoundedSumInDouble(py, dy, 4);
+    }
+    if (!inDouble || kVerifyFilters) {
+        const long double lpx = px, lpy = py, ldx = dx, ldy = dy;
+        const int32_t exact[8] = {RoundHalfEven(lpx),          RoundHalfEven(lpy),          RoundHalfEven(lpx + ldx),
+                                  RoundHalfEven(lpy + ldy),    RoundHalfEven(lpx + 2 * ldx), RoundHalfEven(lpy + 2 * ldy),
+                                  RoundHalfEven(lpx + 4 * ldx), RoundHalfEven(lpy + 4 * ldy)};
+        const int32_t decided[8] = {mx, my, b1x, b1y, b2x, b2y, fx, fy};
+        TallyFilter(TFilterSite::RoundedSum, !inDouble, inDouble && !std::equal(exact, exact + 8, decided));
+        mx = exact[0], my = exact[1], b1x = exact[2], b1y = exact[3];
+        b2x = exact[4], b2y = exact[5], fx = exact[6], fy = exact[7];
+    }
     const bool carriesFood = Goal == kGoalNest && State != kLoading;
 
     // Positions stay inside the playfield margins and the heading has unit length, so everything

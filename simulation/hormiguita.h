@@ -63,9 +63,10 @@ public:
 
     /// Turns Direction by `angle` radians about the z axis (counter-clockwise on the screen).
     void Turn(float angle);
-    /// Copies Goal and Steps into the scan fields its cell keeps for the ant (ScanTag, ScanRank).
-    /// Step does this itself; code that sets Goal or Steps directly on a placed ant calls it
-    /// afterwards, and code that moves a placed ant calls SetPosition.
+    /// Copies Goal, Steps and Partner into the scan fields its cell keeps for the ant (ScanTag,
+    /// ScanRank, ScanLink; ScanKey is the Id from the start). Step does this itself; code that sets
+    /// Goal, Steps or Partner directly on a placed ant calls it afterwards, and code that moves a
+    /// placed ant calls SetPosition.
     void SyncCellEntry();
 
     /// Records the path memory holds at most: it lives in the ant.
@@ -77,7 +78,7 @@ public:
     int32_t Goal = kGoalFood; // see SyncCellEntry
     int32_t Steps = kNever;   // see SyncCellEntry
     const TAntId Id;
-    TAntId Partner = kNoAnt;
+    TAntId Partner = kNoAnt;  // see SyncCellEntry
     int32_t BestHeard = kNever;
     TVector3 Direction;
     int32_t State = kResting;

@@ -1,5 +1,6 @@
 // What a walking ant does with what it finds around it: other ants, stones, food heaps and nests.
 
+#include "math/exact_filters.h"
 #include "simulation/hormiguita.h"
 #include "simulation/landmarks.h"
 #include "simulation/world.h"
@@ -17,7 +18,6 @@ namespace antsim {
 
 namespace {
 
-constexpr long double kStopCosine = 0.5L;     // an oncoming ant less than 60° off the heading
 constexpr long double kObstacleReach = 3.0L;  // stones are felt this far beyond their radius
 constexpr long double kFoodSight = 1.2L;      // heaps are seen within this many radii
 constexpr long double kNestSight = 2.0L;      // nests are seen within this many radii
@@ -25,31 +25,46 @@ constexpr int32_t kStayRange = 20;            // loading and resting at a nest: 
 constexpr int32_t kStayMin = 50;
 static_assert(kStayMin + kStayRange - 1 <= kMaxLoadTicks && kStayMin + kStayRange - 1 <= kMaxRestTicks);
 
-// The scan judges the objects of a cell in blocks of kBlock by the figures the cell keeps beside
-// them (position, tag, rank) and passes over those that surely leave the ant as it is:
-//   - an ant with the ant's own goal (MeetAnt's first test; this passes over the ant itself too,
-//     unless a landmark changed its goal during the scan: MeetAnt then ignores it),
+// The cells keep their ants in two lanes by goal, and everything else (landmarks) in a third,
+// each lane in the order the entries came in (grid_list.h). A walking ant never heeds an ant with
+// its own goal (MeetAnt's first test), so it reads only the other goal's lane, and the pinned lane
+// where there is one, merged with it in the order of entry. Within the other lane it judges the
+// entries in blocks of kBlock by the figures the lane keeps (position, rank) and passes over those
+// that surely leave it as it is:
 //   - an ant out of sight,
 //   - an ant in sight with no news (Steps not below BestHeard) that is not close ahead: too far to
 //     touch, or not within the stopping cone.
 // The block test works in single precision with a relative margin kSlack on every bound, far
 // wider than its own rounding errors (a few units in 2⁻²³), so that it only ever keeps more than
-// the exact extended-precision tests in MeetAnt would; everything it keeps goes through them.
-// Landmarks (tag 0) are always kept.
-// Before its blocks, a cell as a whole is passed over when it holds no landmark and either lies
-// wholly out of sight or lies wholly out of touch and holds no ant with news (its rank floor for
-// the other goals is not below the ant's BestHeard), by the bounds the map's column and row spans
-// put on every position listed in it.
+// the exact tests in MeetAnt would. What it keeps goes through MeetAnt's integer tests on the
+// last-met and partner ids, which the lane keeps too (the ant's own entry, in its lane until a
+// landmark changes its goal during the scan, is told by its id), and only then through its exact
+// tests, none of which touches the other ant; its path memory is read only for news.
+// Before its blocks, a cell as a whole is passed over when it has no entry in the lanes the ant
+// reads (by the map's occupancy bytes, without reading the cell), or when it holds no landmark and
+// either lies wholly out of sight or lies wholly out of touch and holds no ant with news (the
+// other lane's rank floor is not below the ant's BestHeard), by the bounds the map's column and
+// row spans put on every position listed in it.
 constexpr size_t kBlock = TGridList::kScanPadding + 1;
 constexpr float kSlack = 1.0f / 1024;
 // Bounds beyond this (odd settings) are not squared in single precision: the test then keeps
 // every ant in sight.
 constexpr float kLargestBound = 1e6f;
-static_assert(kBlock == 8, "a block's tags are read as one 64-bit word");
-constexpr uint64_t kEveryTagByte = 0x0101010101010101u;
 // The ant's heading must have about unit length for the cone test; otherwise it keeps every ant.
 constexpr float kUnitLow = 0.25f, kUnitHigh = 4.0f;
-static_assert(kGoalNest == 1 && kGoalFood == 2, "the goals are the cells' floored tags 1 and 2");
+static_assert(kGoalNest == 1 && kGoalFood == 2, "the goals are the cells' lane tags 1 and 2");
+static_assert(kBlock == 8, "a block is two halves of four");
+
+// The lane of the ants an ant with `goal` may heed: those with the other goal. −1 for a goal that
+// is neither (the cell is then met entry by entry).
+int32_t OtherLane(int32_t goal)
+{
+    if (goal == kGoalNest)
+        return TGridList::LaneOf(kGoalFood);
+    if (goal == kGoalFood)
+        return TGridList::LaneOf(kGoalNest);
+    return -1;
+}
 
 // How far `v` lies outside `span` (0 inside it). The span's margin covers the rounding of the
 // difference, so that this is never more than the distance to any coordinate of a listed object.
@@ -65,6 +80,48 @@ float WideSquare(float bound)
         return INFINITY;
     const float wide = bound * (1 + kSlack);
     return wide * wide;
+}
+
+// The exact tests' bounds, made once a scan.
+struct TMeetBounds {
+    explicit TMeetBounds(const TSettings& settings) : Sight(settings.SightRange), Touch(settings.TouchRange) {}
+    TLengthBound Sight;
+    TLengthBound Touch;
+};
+
+// MeetAnt after its integer tests, from what the other ant's cell entry holds: the offset `t` from
+// the ant to it, its Steps and its Id; `other` itself is read only when it has news.
+void MeetAntAfterIds(THormiguita& ant, const TVector3& t, int32_t steps, TAntId id, const THormiguita& other,
+                     const TMeetBounds& bounds)
+{
+    // The length is never below either component, so this skips the length exactly when it could
+    // only confirm that the other ant is out of sight.
+    const float sight = bounds.Sight.Bound();
+    if (std::fabs(t.X) >= sight || std::fabs(t.Y) >= sight)
+        return;
+    // VecLength(t) against sight and touch and VecAngleCos against the cone, decided in double
+    // where the filters can (exact_filters.h): the outcomes are those of the extended tests.
+    const double s = LengthSquared(t);
+    if (LengthIsZero(s) || LengthAtLeast(t, s, bounds.Sight))
+        return;
+    TWorld& world = *ant.World;
+    // Close by and oncoming: less than 60° off the heading.
+    if (LengthBelow(t, s, bounds.Touch) && CosineAboveHalf(ant.Direction, t, s)) {
+        ant.State = kResting;
+        ant.RestTicks = world.Settings.MeetRest;
+        ant.Partner = id;
+        ant.LastMet = id;
+        ++world.Stats.Stops;
+    }
+    if (steps < ant.BestHeard) {
+        ant.BestHeard = steps;
+        ++world.Stats.NewsPassed;
+        TVector3 v = VecSub(other.OldestMemory(), ant.OldestMemory());
+        if (!LengthIsZero(LengthSquared(v))) {
+            VecNormalize(v);
+            ant.Direction = v;
+        }
+    }
 }
 
 // The block test, from the ant's state when it was last taken.
@@ -85,16 +142,16 @@ public:
         coneSquare_ = unit > kUnitLow && unit < kUnitHigh ? unit * (1 - kSlack) : 0;
         goal_ = ant.Goal;
         bestHeard_ = ant.BestHeard;
-        tagged_ = goal_ > 0 && goal_ <= UINT8_MAX;
-        sameGoalTags_ = uint64_t(goal_) * kEveryTagByte;
-        floor_ = goal_ == kGoalNest || goal_ == kGoalFood ? goal_ - 1 : -1;
+        lane_ = OtherLane(goal_);
+        // The lanes worth reading: the other goal's and the landmarks', or all for an odd goal.
+        wanted_ = lane_ >= 0 ? uint8_t(1u << lane_ | 1u << TGridList::kPinnedLane) : uint8_t(0xFF);
 #if defined(__SSE2__)
         x4_ = _mm_set1_ps(x_), y4_ = _mm_set1_ps(y_);
         dx4_ = _mm_set1_ps(dx_), dy4_ = _mm_set1_ps(dy_);
         sight4_ = _mm_set1_ps(sightSquare_), touch4_ = _mm_set1_ps(touchSquare_);
         cone4_ = _mm_set1_ps(coneSquare_);
         anyAhead4_ = _mm_cmpeq_ps(cone4_, _mm_setzero_ps());
-        goal4_ = _mm_set1_epi32(goal_), best4_ = _mm_set1_epi32(bestHeard_);
+        best4_ = _mm_set1_epi32(bestHeard_);
 #endif
     }
 
@@ -105,6 +162,11 @@ public:
         return ant.Direction.X != dx_ || ant.Direction.Y != dy_ || ant.Goal != goal_ ||
                ant.BestHeard > bestHeard_;
     }
+
+    /// The lane of the ants the ant heeds (OtherLane of its goal when last taken).
+    int32_t Lane() const { return lane_; }
+    /// Whether a cell with these occupancy bits holds anything the ant reads.
+    bool Wants(uint8_t occupancy) const { return (occupancy & wanted_) != 0; }
 
     /// Works out the ant's squared gaps to the columns and rows within `n` cells of (col, row)
     /// for PassesCell, when they are few; the ant's position is the one last taken.
@@ -120,51 +182,37 @@ public:
         }
     }
 
-    /// Whether every object listed in `cell`, which is cell (col, row), surely leaves the ant as
-    /// it is.
+    /// Whether every ant in the lane Lane() of `cell`, which is cell (col, row) and holds no
+    /// landmark, surely leaves the ant as it is.
     bool PassesCell(const TGridList& cell, int32_t col, int32_t row) const
     {
-        if (cell.Pinned != 0)
-            return false;
         const float d2 = kept_ ? columnGaps_[size_t(col - firstColumn_)] + rowGaps_[size_t(row - firstRow_)]
                                : SquaredGap(columns_, col, x_) + SquaredGap(rows_, row, y_);
         if (d2 >= sightSquare_)
             return true;
-        return d2 >= touchSquare_ && floor_ >= 0 && cell.RankFloors[size_t(floor_)] >= bestHeard_;
+        return d2 >= touchSquare_ && cell.RankFloors[size_t(lane_)] >= bestHeard_;
     }
 
-    /// A bit for each of the `n` objects (n ≤ kBlock) of `cell` from `first` on that the exact
-    /// tests must judge; bit k stands for object first + k. Reads kBlock entries (the cell's
-    /// padding covers a short last block); bits beyond n are cleared.
-    uint32_t Block(const TGridList& cell, size_t first, size_t n) const
+    /// A bit for each of the `n` entries (1 ≤ n ≤ kBlock) of `lane` from `first` on that the
+    /// exact tests must judge; bit k stands for entry first + k. Reads whole halves of four (the
+    /// lane's padding covers a short last block); bits beyond n are cleared.
+    uint32_t Block(const TGridList::TLane& lane, size_t first, size_t n) const
     {
-        uint64_t tags = 0;
-        std::memcpy(&tags, cell.Tags.data() + first, kBlock);
-        const uint64_t used = n == kBlock ? ~uint64_t(0) : (uint64_t(1) << (8 * n)) - 1;
-        if (tagged_ && ((tags ^ sameGoalTags_) & used) == 0)
-            return 0; // the common case in a crowd: all of them go the ant's way
         uint32_t keep = 0;
 #if defined(__SSE2__)
         const __m128 zero = _mm_setzero_ps();
-        const __m128i tags16 = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(tags)), _mm_setzero_si128());
-        for (size_t half = 0; half < kBlock; half += 4) {
+        for (size_t half = 0; half < n; half += 4) {
             const size_t i = first + half;
-            const __m128 dx = _mm_sub_ps(_mm_loadu_ps(cell.X.data() + i), x4_);
-            const __m128 dy = _mm_sub_ps(_mm_loadu_ps(cell.Y.data() + i), y4_);
+            const __m128 dx = _mm_sub_ps(_mm_loadu_ps(lane.X() + i), x4_);
+            const __m128 dy = _mm_sub_ps(_mm_loadu_ps(lane.Y() + i), y4_);
             const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
             const __m128 inSight = _mm_cmpnge_ps(d2, sight4_); // NaN kept
             const __m128 near = _mm_cmpnge_ps(d2, touch4_);
-            const __m128i tag = half == 0 ? _mm_unpacklo_epi16(tags16, _mm_setzero_si128())
-                                          : _mm_unpackhi_epi16(tags16, _mm_setzero_si128());
-            const __m128i rank = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell.Ranks.data() + i));
+            const __m128i rank = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lane.Ranks() + i));
             const __m128 news = _mm_castsi128_ps(_mm_cmplt_epi32(rank, best4_));
-            const __m128 sameGoal = _mm_castsi128_ps(_mm_cmpeq_epi32(tag, goal4_));
-            const __m128 landmark = _mm_castsi128_ps(_mm_cmpeq_epi32(tag, _mm_setzero_si128()));
-            const __m128 other = _mm_andnot_ps(sameGoal, inSight);
-            const auto sure = uint32_t(_mm_movemask_ps(_mm_or_ps(landmark, _mm_and_ps(other, news))));
+            uint32_t kept = uint32_t(_mm_movemask_ps(_mm_and_ps(inSight, news)));
             // Only an ant close by without news needs the cone, and mostly there is none.
-            const auto close = uint32_t(_mm_movemask_ps(_mm_andnot_ps(news, _mm_and_ps(other, near))));
-            uint32_t kept = sure;
+            const auto close = uint32_t(_mm_movemask_ps(_mm_andnot_ps(news, _mm_and_ps(inSight, near))));
             if (close != 0) {
                 const __m128 dot = _mm_add_ps(_mm_mul_ps(dx, dx4_), _mm_mul_ps(dy, dy4_));
                 const __m128 dot4 = _mm_add_ps(_mm_add_ps(dot, dot), _mm_add_ps(dot, dot)); // exact
@@ -175,17 +223,16 @@ public:
             keep |= kept << half;
         }
 #else
-        for (size_t k = 0; k < kBlock; ++k) {
+        for (size_t k = 0; k < n; ++k) {
             const size_t i = first + k;
-            const float dx = cell.X[i] - x_, dy = cell.Y[i] - y_;
+            const float dx = lane.X()[i] - x_, dy = lane.Y()[i] - y_;
             const float d2 = dx * dx + dy * dy;
             const bool inSight = !(d2 >= sightSquare_); // NaN kept
             const bool near = !(d2 >= touchSquare_);
             const float dot = dx * dx_ + dy * dy_;
             const bool ahead = coneSquare_ == 0 || (dot > 0 && 4 * dot * dot > coneSquare_ * d2);
-            const bool news = cell.Ranks[i] < bestHeard_;
-            const int32_t tag = cell.Tags[i];
-            keep |= uint32_t(tag == 0 || (tag != goal_ && inSight && (news || (near && ahead)))) << k;
+            const bool news = lane.Ranks()[i] < bestHeard_;
+            keep |= uint32_t(inSight && (news || (near && ahead))) << k;
         }
 #endif
         return keep & ((1u << n) - 1);
@@ -215,49 +262,132 @@ private:
     float coneSquare_ = 0;            // cone test: 4·dot² > |heading|²·|t|²·(1 − slack); 0 keeps all
     int32_t goal_ = 0;
     int32_t bestHeard_ = 0;
-    bool tagged_ = false;             // whether the goal can be a tag: then sameGoalTags_ holds it
-    uint64_t sameGoalTags_ = 0;       // kBlock tags all equal to the goal
-    int32_t floor_ = -1;              // the cells' RankFloors entry for the goal; −1: none
+    int32_t lane_ = -1;               // OtherLane(goal_)
+    uint8_t wanted_ = 0;              // occupancy bits of the lanes worth reading
 #if defined(__SSE2__)
     __m128 x4_, y4_, dx4_, dy4_, sight4_, touch4_, cone4_, anyAhead4_;
-    __m128i goal4_, best4_;
+    __m128i best4_;
 #endif
+};
+
+// One ant's scan of the cells around it.
+class TScan {
+public:
+    explicit TScan(THormiguita& ant)
+        : ant_(ant),
+          map_(*ant.Map),
+          bounds_(ant.World->Settings),
+          judge_(ant, map_, WideSquare(ant.World->Settings.SightRange), WideSquare(ant.World->Settings.TouchRange))
+    {
+    }
+
+    /// Every cell within `n` of the ant's, in the order of the map's queries.
+    void Run(int32_t n)
+    {
+        judge_.Around(ant_.CellCol, ant_.CellRow, n);
+        const uint8_t* occupancy = map_.Occupancy.data();
+        // Nothing changes the cells' lists during the scan: an eaten-up heap leaves the map only
+        // at its end, and each object is met once, so the scan never comes back to it.
+        map_.ForEachCellAround(ant_.CellCol, ant_.CellRow, n, [&](const TGridList& cell, int32_t col, int32_t row) {
+            if (judge_.Wants(occupancy[size_t(row) * size_t(map_.ColCount) + size_t(col)]))
+                Cell(cell, col, row);
+        });
+    }
+
+private:
+    void Cell(const TGridList& cell, int32_t col, int32_t row)
+    {
+        if (judge_.Lane() < 0) {
+            InEntryOrder(cell);
+            return;
+        }
+        if (cell.Pinned() == 0) {
+            if (!judge_.PassesCell(cell, col, row))
+                Lane(cell.Lanes[size_t(judge_.Lane())], 0, cell.Lanes[size_t(judge_.Lane())].Size());
+            return;
+        }
+        // Landmarks in the cell: the other goal's ants up to each landmark, then the landmark,
+        // in the order of entry. A landmark may change the ant's goal, and with it the lane.
+        const TGridList::TLane& pinned = cell.Lanes[TGridList::kPinnedLane];
+        uint32_t from = 0;
+        for (size_t p = 0;; ++p) {
+            const bool last = p == pinned.Size();
+            const uint32_t until = last ? UINT32_MAX : pinned.Orders()[p];
+            if (judge_.Lane() >= 0) {
+                const TGridList::TLane& lane = cell.Lanes[size_t(judge_.Lane())];
+                const size_t first = lane.FirstFrom(from);
+                Lane(lane, first, last ? lane.Size() : lane.FirstFrom(until));
+            }
+            if (last)
+                break;
+            Meet(*pinned.Entries()[p].Object);
+            from = until + 1;
+        }
+    }
+
+    // The entries first … last − 1 of `lane`, which holds ants of the goal the ant heeds.
+    void Lane(const TGridList::TLane& lane, size_t first, size_t last)
+    {
+        for (size_t block = first; block < last; block += kBlock) {
+            const size_t n = std::min(kBlock, last - block);
+            uint32_t keep = judge_.Block(lane, block, n);
+            while (keep != 0) {
+                const auto k = unsigned(__builtin_ctz(keep));
+                MeetEntry(lane, block + k);
+                if (judge_.Outdated(ant_)) {
+                    judge_.Take(ant_);
+                    keep = judge_.Block(lane, block, n);
+                }
+                keep &= ~((2u << k) - 1); // what comes after the entry just met
+            }
+        }
+    }
+
+    // MeetAnt for the ant of entry i of a goal lane, from the lane's figures.
+    void MeetEntry(const TGridList::TLane& lane, size_t i)
+    {
+        const TGridList::TEntry& entry = lane.Entries()[i];
+        THormiguita& ant = ant_;
+        // MeetAnt's integer tests; an entry of a goal lane has the other goal unless it is the ant
+        // itself, after a landmark changed its goal.
+        if (entry.Key == ant.LastMet || (entry.Link != kNoAnt && entry.Link != ant.Id) || entry.Key == ant.Id)
+            return;
+        // Ants walk in the plane: the other's z is ±0, and the sign of a zero there never shows.
+        const TVector3 t{lane.X()[i] - ant.Position.X, lane.Y()[i] - ant.Position.Y, 0.0f - ant.Position.Z};
+        MeetAntAfterIds(ant, t, lane.Ranks()[i], entry.Key, static_cast<const THormiguita&>(*entry.Object), bounds_);
+    }
+
+    // Meets any object as the plain scan does.
+    void Meet(TMapObject& obj)
+    {
+        switch (obj.Kind) {
+        case TObjectKind::Ant: ant_.MeetAnt(static_cast<THormiguita&>(obj)); break;
+        case TObjectKind::Obstacle: ant_.MeetObstacle(static_cast<TObstaculo&>(obj)); break;
+        case TObjectKind::Food: ant_.MeetFood(static_cast<TComida&>(obj)); break;
+        case TObjectKind::Nest: ant_.MeetNest(static_cast<TCueva&>(obj)); break;
+        }
+        if (judge_.Outdated(ant_))
+            judge_.Take(ant_);
+    }
+
+    // Every object of the cell one by one, for an ant whose goal names no lane.
+    void InEntryOrder(const TGridList& cell)
+    {
+        for (TMapObject* obj : cell.Items)
+            Meet(*obj);
+    }
+
+    THormiguita& ant_;
+    const TMap& map_;
+    TMeetBounds bounds_;
+    TBlockJudge judge_;
 };
 
 } // namespace
 
 void THormiguita::Sense()
 {
-    TBlockJudge judge(*this, *Map, WideSquare(World->Settings.SightRange), WideSquare(World->Settings.TouchRange));
-    judge.Around(CellCol, CellRow, World->Settings.SenseCells);
-    // The cells around the ant are scanned in place, in the order of the map's queries. Nothing
-    // changes their lists during the scan: an eaten-up heap leaves the map only at its end, and
-    // each object is met once, so the scan never comes back to it.
-    Map->ForEachCellAround(CellCol, CellRow, World->Settings.SenseCells, [&](const TGridList& cell, int32_t col,
-                                                                             int32_t row) {
-        if (judge.PassesCell(cell, col, row))
-            return;
-        const size_t count = cell.Items.size();
-        for (size_t first = 0; first < count; first += kBlock) {
-            const size_t n = std::min(kBlock, count - first);
-            uint32_t keep = judge.Block(cell, first, n);
-            while (keep != 0) {
-                const auto k = unsigned(__builtin_ctz(keep));
-                TMapObject* obj = cell.Items[first + k];
-                switch (obj->Kind) {
-                case TObjectKind::Ant: MeetAnt(static_cast<THormiguita&>(*obj)); break;
-                case TObjectKind::Obstacle: MeetObstacle(static_cast<TObstaculo&>(*obj)); break;
-                case TObjectKind::Food: MeetFood(static_cast<TComida&>(*obj)); break;
-                case TObjectKind::Nest: MeetNest(static_cast<TCueva&>(*obj)); break;
-                }
-                if (judge.Outdated(*this)) {
-                    judge.Take(*this);
-                    keep = judge.Block(cell, first, n);
-                }
-                keep &= ~((2u << k) - 1); // what comes after the object just met
-            }
-        }
-    });
+    TScan(*this).Run(World->Settings.SenseCells);
     std::vector<TComida*>& eaten = World->Eaten;
     for (TComida* heap : eaten) {
         Map->Remove(heap);
@@ -271,32 +401,7 @@ void THormiguita::MeetAnt(THormiguita& other)
     // The cheap tests first: each of them alone makes the ant ignore the other altogether.
     if (other.Goal == Goal || other.Id == LastMet || (other.Partner != kNoAnt && other.Partner != Id))
         return;
-    const TVector3 t = VecSub(other.Position, Position);
-    // The length is never below either component, so this skips the root exactly when it could
-    // only confirm that the other ant is out of sight.
-    const TSettings& settings = World->Settings;
-    const float sight = settings.SightRange;
-    if (std::fabs(t.X) >= sight || std::fabs(t.Y) >= sight)
-        return;
-    const float d = VecLength(t);
-    if (d >= sight || d == 0)
-        return;
-    if (d < settings.TouchRange && VecAngleCos(Direction, t) > kStopCosine) {
-        State = kResting;
-        RestTicks = settings.MeetRest;
-        Partner = other.Id;
-        LastMet = other.Id;
-        ++World->Stats.Stops;
-    }
-    if (other.Steps < BestHeard) {
-        BestHeard = other.Steps;
-        ++World->Stats.NewsPassed;
-        TVector3 v = VecSub(other.OldestMemory(), OldestMemory());
-        if (VecLength(v) != 0) {
-            VecNormalize(v);
-            Direction = v;
-        }
-    }
+    MeetAntAfterIds(*this, VecSub(other.Position, Position), other.Steps, other.Id, other, TMeetBounds(World->Settings));
 }
 
 void THormiguita::MeetObstacle(TObstaculo& obstacle)

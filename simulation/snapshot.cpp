@@ -361,6 +361,7 @@ private:
             ant->LoadTicks = load;
             ant->LastMet = lastMet;
             ant->Partner = partner;
+            ant->ScanLink = partner;
             ant->Goal = goal;
             ant->Steps = steps;
             ant->ScanRank = steps;

@@ -43,18 +43,48 @@ protected:
         const TGridList& cell = map.Cell(col, row);
         ASSERT_LT(size_t(index), cell.Items.size());
         EXPECT_EQ(cell.Items[size_t(index)], &obj);
-        // The figures a scan reads stay beside their object, the padding after the last one.
-        for (const size_t size : {cell.X.size(), cell.Y.size(), cell.Ranks.size(), cell.Tags.size()})
-            EXPECT_EQ(size, cell.Items.size() + TGridList::kScanPadding);
-        EXPECT_EQ(cell.Tags[size_t(index)], obj.ScanTag);
-        EXPECT_EQ(cell.Ranks[size_t(index)], obj.ScanRank);
+        // The figures a scan reads stay beside their object, in the lane of its tag.
+        EXPECT_EQ(obj.Lane, TGridList::LaneOf(obj.ScanTag));
+        const TGridList::TLane& lane = cell.Lanes[obj.Lane];
+        ASSERT_LT(size_t(obj.LaneIndex), lane.Size());
+        const TGridList::TEntry& entry = lane.Entries()[obj.LaneIndex];
+        EXPECT_EQ(entry.Object, &obj);
+        EXPECT_EQ(lane.Ranks()[obj.LaneIndex], obj.ScanRank);
+        EXPECT_EQ(entry.Key, obj.ScanKey);
+        EXPECT_EQ(entry.Link, obj.ScanLink);
+        ExpectLanesFollowTheList(cell, col, row);
+    }
+
+    // Every lane holds its entries in the list's order, together
+    // they hold the list, and the map's occupancy byte says which lanes have entries.
+    void ExpectLanesFollowTheList(const TGridList& cell, int col, int row)
+    {
+        size_t entries = 0;
+        uint8_t occupied = 0;
+        for (size_t k = 0; k < TGridList::kLaneCount; ++k) {
+            const TGridList::TLane& lane = cell.Lanes[k];
+            for (size_t i = 0; i < lane.Size(); ++i) {
+                const TMapObject* obj = lane.Entries()[i].Object;
+                EXPECT_EQ(obj->Lane, k);
+                EXPECT_EQ(obj->LaneIndex, int32_t(i));
+                if (i > 0) {
+                    EXPECT_LT(lane.Orders()[i - 1], lane.Orders()[i]);
+                    EXPECT_LT(lane.Entries()[i - 1].Object->CellIndex, obj->CellIndex);
+                }
+            }
+            entries += lane.Size();
+            occupied = uint8_t(occupied | (lane.Size() > 0 ? 1u << k : 0u));
+        }
+        EXPECT_EQ(entries, cell.Items.size());
+        EXPECT_EQ(cell.Occupancy(), occupied);
+        EXPECT_EQ(map.Occupancy[size_t(row) * 51 + size_t(col)], occupied);
     }
 
     void ExpectPlacedAt(const TMapObject& obj, float x, float y)
     {
-        const TGridList& cell = map.Cell(obj.CellCol, obj.CellRow);
-        EXPECT_EQ(cell.X[size_t(obj.CellIndex)], x);
-        EXPECT_EQ(cell.Y[size_t(obj.CellIndex)], y);
+        const TGridList::TLane& lane = map.Cell(obj.CellCol, obj.CellRow).Lanes[obj.Lane];
+        EXPECT_EQ(lane.X()[obj.LaneIndex], x);
+        EXPECT_EQ(lane.Y()[obj.LaneIndex], y);
     }
 
     TMap map;
@@ -136,9 +166,45 @@ TEST_F(MapTest, RemoveClosesTheGapAndLeavesTheObjectsFields)
     EXPECT_EQ(map.Cell(10, 10).Items.size(), 2u);
 }
 
-// What lets a scan pass over a whole cell: how many landmarks (tag 0) it lists, exactly, and for
-// tags 1 and 2 a floor under the ranks of the entries tagged otherwise, never above any of them.
-TEST_F(MapTest, CellsKeepTheirLandmarkCountAndRankFloors)
+// An entry whose tag changes moves to the lane of its new tag and keeps its place there in the
+// order the entries came in; a landmark among them sits in the pinned lane.
+TEST_F(MapTest, EntriesChangingTagKeepTheirPlaceInTheOrderOfEntry)
+{
+    Marker a, b, c, d, stone;
+    a.ScanTag = 1, b.ScanTag = 2, c.ScanTag = 1, d.ScanTag = 2;
+    a.ScanKey = 11, a.ScanLink = 22;
+    for (Marker* m : {&a, &b, &stone, &c, &d})
+        map.Place(m, 100, 100);
+    const TGridList& cell = map.Cell(10, 10);
+    EXPECT_EQ(cell.Pinned(), 1u);
+    ExpectListed(a, 10, 10, 0);
+    ExpectListed(stone, 10, 10, 2);
+
+    c.ScanTag = 2; // between b and d in lane 1 now
+    map.Place(&c, 101, 101);
+    ExpectListed(c, 10, 10, 3);
+    EXPECT_EQ(c.LaneIndex, 1);
+    a.ScanTag = 2, a.ScanLink = 33; // first in lane 1, and lane 0 is empty
+    map.Place(&a, 102, 102);
+    ExpectListed(a, 10, 10, 0);
+    EXPECT_EQ(a.LaneIndex, 0);
+    EXPECT_EQ(cell.Lanes[0].Size(), 0u);
+    b.ScanTag = 0; // an ant's entry with tag 0 counts as pinned
+    map.Place(&b, 103, 103);
+    EXPECT_EQ(cell.Pinned(), 2u);
+    ExpectListed(b, 10, 10, 1);
+    map.Remove(&stone);
+    ExpectListed(c, 10, 10, 2);
+    EXPECT_EQ(cell.Pinned(), 1u);
+    map.Place(&b, 155, 104); // into the next cell
+    ExpectListed(b, 15, 10, 0);
+    ExpectListed(d, 10, 10, 2);
+    EXPECT_EQ(cell.Pinned(), 0u);
+}
+
+// What lets a scan pass over a whole cell: for each goal lane a floor under the ranks of its
+// entries, never above any of them.
+TEST_F(MapTest, CellsKeepRankFloorsForTheirGoalLanes)
 {
     constexpr int32_t kNone = std::numeric_limits<int32_t>::max();
     Marker stone, a, b;
@@ -147,30 +213,27 @@ TEST_F(MapTest, CellsKeepTheirLandmarkCountAndRankFloors)
     map.Place(&a, 100, 100);
     map.Place(&b, 101, 101);
     const TGridList& cell = map.Cell(10, 10);
-    EXPECT_EQ(cell.Pinned, 0);
-    EXPECT_EQ(cell.RankFloors, (std::array<int32_t, 2>{30, 40}));
+    EXPECT_EQ(cell.RankFloors, (std::array<int32_t, 2>{40, 30}));
+    map.Place(&stone, 102, 102); // a landmark's rank 0 lowers no floor
+    EXPECT_EQ(cell.RankFloors, (std::array<int32_t, 2>{40, 30}));
 
-    map.Place(&stone, 102, 102); // a landmark: tag 0, rank 0, under both floors
-    EXPECT_EQ(cell.Pinned, 1);
-    EXPECT_EQ(cell.RankFloors, (std::array<int32_t, 2>{0, 0}));
-    map.Remove(&stone);
-    EXPECT_EQ(cell.Pinned, 0);
-    EXPECT_EQ(cell.RankFloors, (std::array<int32_t, 2>{0, 0})) << "a floor only goes down by itself";
+    a.ScanRank = 5;
+    map.Place(&a, 100, 100);
+    a.ScanRank = 45;
+    map.Place(&a, 100, 100);
+    EXPECT_EQ(cell.RankFloors, (std::array<int32_t, 2>{5, 30})) << "a floor only goes down by itself";
     map.TightenScanFloors();
-    EXPECT_EQ(cell.RankFloors, (std::array<int32_t, 2>{30, 40}));
+    EXPECT_EQ(cell.RankFloors, (std::array<int32_t, 2>{45, 30}));
 
-    a.ScanTag = 2, a.ScanRank = 5; // a turns round: both now count for tag 1's floor only
+    a.ScanTag = 2, a.ScanRank = 7; // a turns round: lane 0 is empty, lane 1 has both
     map.Place(&a, 103, 103);
-    EXPECT_EQ(cell.RankFloors, (std::array<int32_t, 2>{5, 40}));
+    EXPECT_EQ(cell.RankFloors, (std::array<int32_t, 2>{45, 7}));
     map.TightenScanFloors();
-    EXPECT_EQ(cell.RankFloors, (std::array<int32_t, 2>{5, kNone}));
-    b.ScanTag = 0; // an entry that takes tag 0 counts as a landmark, and leaves it again
-    map.Place(&b, 104, 104);
-    EXPECT_EQ(cell.Pinned, 1);
-    b.ScanTag = 2;
-    map.Place(&b, 155, 104); // into the next cell, where it is the only entry
-    EXPECT_EQ(cell.Pinned, 0);
-    EXPECT_EQ(map.Cell(15, 10).RankFloors, (std::array<int32_t, 2>{30, kNone}));
+    EXPECT_EQ(cell.RankFloors, (std::array<int32_t, 2>{kNone, 7}));
+    map.Place(&a, 155, 104);
+    map.TightenScanFloors();
+    EXPECT_EQ(cell.RankFloors, (std::array<int32_t, 2>{kNone, 30}));
+    EXPECT_EQ(map.Cell(15, 10).RankFloors, (std::array<int32_t, 2>{kNone, 7}));
 }
 
 // The spans bound every coordinate the cell rule puts in a column or row, at the cells' very edges

@@ -233,25 +233,60 @@ struct SenseOutcome {
     int32_t state, rest, load, goal, steps, bestHeard;
     TAntId lastMet, partner;
     uint32_t seed;
+    uint64_t stops, news;
     bool operator==(const SenseOutcome&) const = default;
 };
 
 SenseOutcome OutcomeOf(const THormiguita& ant)
 {
-    const uint32_t seed = ant.World->Rng.Seed;
-    return {ant.Direction.X, ant.Direction.Y, ant.Direction.Z, ant.State,   ant.RestTicks,
+    const TWorld& world = *ant.World;
+    return {ant.Direction.X, ant.Direction.Y, ant.Direction.Z, ant.State,     ant.RestTicks,
             ant.LoadTicks,   ant.Goal,        ant.Steps,       ant.BestHeard, ant.LastMet,
-            ant.Partner,     seed};
+            ant.Partner,     world.Rng.Seed,  world.Stats.Stops, world.Stats.NewsPassed};
 }
 
-// The scan without passing over anything: every object around met in the map's order.
+// A meeting of two ants as it reads in plain extended precision: lengths by their root, the
+// cosine by its quotient, every step rounded as it is stored.
+void MeetAntExtended(THormiguita& ant, const THormiguita& other)
+{
+    if (other.Goal == ant.Goal || other.Id == ant.LastMet || (other.Partner != kNoAnt && other.Partner != ant.Id))
+        return;
+    const TVector3 t{static_cast<float>(static_cast<long double>(other.Position.X) - ant.Position.X),
+                     static_cast<float>(static_cast<long double>(other.Position.Y) - ant.Position.Y),
+                     static_cast<float>(static_cast<long double>(other.Position.Z) - ant.Position.Z)};
+    const TSettings& settings = ant.World->Settings;
+    if (std::fabs(t.X) >= settings.SightRange || std::fabs(t.Y) >= settings.SightRange)
+        return;
+    const float d = VecLength(t);
+    if (d >= settings.SightRange || d == 0)
+        return;
+    if (d < settings.TouchRange && VecAngleCos(ant.Direction, t) > 0.5L) {
+        ant.State = kResting;
+        ant.RestTicks = settings.MeetRest;
+        ant.Partner = other.Id;
+        ant.LastMet = other.Id;
+        ++ant.World->Stats.Stops;
+    }
+    if (other.Steps < ant.BestHeard) {
+        ant.BestHeard = other.Steps;
+        ++ant.World->Stats.NewsPassed;
+        TVector3 v = VecSub(other.OldestMemory(), ant.OldestMemory());
+        if (VecLength(v) != 0) {
+            VecNormalize(v);
+            ant.Direction = v;
+        }
+    }
+}
+
+// The scan without passing over anything: every object around met in the map's order, ants by
+// the plain extended-precision meeting.
 void MeetEveryNeighbour(THormiguita& ant, const TMap& map)
 {
     TObjectList around;
     map.CollectAround(&ant, ant.World->Settings.SenseCells, around);
     for (TMapObject* obj : around)
         switch (obj->Kind) {
-        case TObjectKind::Ant: ant.MeetAnt(static_cast<THormiguita&>(*obj)); break;
+        case TObjectKind::Ant: MeetAntExtended(ant, static_cast<THormiguita&>(*obj)); break;
         case TObjectKind::Obstacle: ant.MeetObstacle(static_cast<TObstaculo&>(*obj)); break;
         case TObjectKind::Food: ant.MeetFood(static_cast<TComida&>(*obj)); break;
         case TObjectKind::Nest: ant.MeetNest(static_cast<TCueva&>(*obj)); break;
@@ -260,10 +295,11 @@ void MeetEveryNeighbour(THormiguita& ant, const TMap& map)
 
 } // namespace
 
-// Sense passes over neighbours, and whole cells, it judges from the cells' figures alone. Crowds at
-// the very edges of sight, of touch, of the stopping cone and of cells, with every mix of goal,
-// news, partner and last-met, and a nest that turns the ant round in the middle of the scan, must
-// end exactly as meeting every neighbour does.
+// Sense passes over neighbours, and whole cells, it judges from the cells' figures alone, reads
+// only the lane of the other goal, and decides lengths and cones in double where it can. Crowds
+// at the very edges of sight, of touch, of the stopping cone and of cells, with every mix of goal,
+// news, partner and last-met, and a heap or a nest among them that can turn the ant round in the
+// middle of the scan, must end exactly as meeting every neighbour in plain extended precision does.
 TEST_F(PerceptionTest, PassingNeighboursOverChangesNothing)
 {
     std::mt19937 script(1234); // the test's own source: the simulation's draws stay its own
@@ -289,13 +325,25 @@ TEST_F(PerceptionTest, PassingNeighboursOverChangesNothing)
             x = std::nextafter(std::round(x / map.CellWidth) * map.CellWidth, pick(0, 1) ? INFINITY : 0.0f);
             y = std::nextafter(std::round(y / map.CellHeight) * map.CellHeight, pick(0, 1) ? INFINITY : 0.0f);
         }
+        // Now and then a nest or a heap close by, listed among the ants (before the ant too, so
+        // that its own entry comes after it when it turns round).
+        const int landmarkAt = round % 2 == 0 ? pick(-1, 59) : -2;
+        const auto addLandmark = [&] {
+            const float lx = x + uniform(-12, 12), ly = y + uniform(-12, 12);
+            if (round % 4 == 0)
+                AddLandmark<TCueva>(lx, ly);
+            else
+                AddLandmark<TComida>(lx, ly);
+        };
+        if (landmarkAt == -1)
+            addLandmark();
         THormiguita& ant = AddAnt(x, y, Normalised({std::cos(heading), std::sin(heading), 0}),
                                   pick(kGoalNest, kGoalFood));
         ant.BestHeard = pick(0, 30);
-        if (round % 4 == 0)
-            AddLandmark<TCueva>(x + uniform(-40, 40), y + uniform(-40, 40));
         std::vector<THormiguita*> others;
         for (int k = 0; k < 60; ++k) {
+            if (k == landmarkAt)
+                addLandmark();
             // At an edge, give or take a few units in the last place, or anywhere around.
             float r = std::array<float, 3>{world.Settings.SightRange, world.Settings.TouchRange, uniform(0, 45)}[size_t(pick(0, 2))];
             for (int ulps = pick(-3, 3); ulps != 0; ulps += ulps > 0 ? -1 : 1)
@@ -304,7 +352,6 @@ TEST_F(PerceptionTest, PassingNeighboursOverChangesNothing)
                                                  float(pick(0, 3)) * float(M_PI) / 2, uniform(-4, 4)}[size_t(pick(0, 2))];
             THormiguita& other = AddAnt(x + r * std::cos(a), y + r * std::sin(a), {1, 0, 0}, pick(kGoalNest, kGoalFood));
             other.Steps = pick(0, 40);
-            other.SyncCellEntry();
             Remember(other, {uniform(100, 700), uniform(100, 500), 0});
             others.push_back(&other);
         }
@@ -316,9 +363,15 @@ TEST_F(PerceptionTest, PassingNeighboursOverChangesNothing)
                 other->Partner = others[size_t(pick(0, 59))]->Id;
             else if (choice == 2)
                 ant.LastMet = other->Id;
+            other->SyncCellEntry();
         }
+        // A step ahead, as a walking ant senses after stepping: its cell still has it where it was.
+        ant.Position = VecAdd(ant.Position, ant.Direction);
 
         const SenseOutcome before = OutcomeOf(ant);
+        std::vector<float> radii;
+        for (const TMapObject* landmark : landmarks)
+            radii.push_back(static_cast<const TLandmark*>(landmark)->Radius);
         MeetEveryNeighbour(ant, map);
         const SenseOutcome expected = OutcomeOf(ant);
         ant.Direction = {before.dx, before.dy, before.dz};
@@ -326,6 +379,9 @@ TEST_F(PerceptionTest, PassingNeighboursOverChangesNothing)
         ant.Goal = before.goal, ant.Steps = before.steps, ant.BestHeard = before.bestHeard;
         ant.LastMet = before.lastMet, ant.Partner = before.partner;
         world.Rng.Seed = before.seed;
+        world.Stats.Stops = before.stops, world.Stats.NewsPassed = before.news;
+        for (size_t i = 0; i < landmarks.size(); ++i)
+            static_cast<TLandmark*>(landmarks[i])->Radius = radii[i];
         ant.Sense();
         ASSERT_EQ(OutcomeOf(ant), expected) << "round " << round;
     }

@@ -43,15 +43,29 @@ inline void ExpectMapConsistent(const TWorld& world)
                 ASSERT_EQ(items[i]->CellIndex, int32_t(i));
                 ASSERT_EQ(items[i]->CellCol, col);
                 ASSERT_EQ(items[i]->CellRow, row);
-                // What scans read beside the object is the object's own state.
-                const TVector3 at = items[i]->Kind == TObjectKind::Ant
-                                        ? static_cast<const THormiguita*>(items[i])->Position
-                                        : static_cast<const TLandmark*>(items[i])->Position;
-                ASSERT_EQ(cell.X[i], at.X);
-                ASSERT_EQ(cell.Y[i], at.Y);
-                ASSERT_EQ(cell.Tags[i], items[i]->ScanTag);
-                ASSERT_EQ(cell.Ranks[i], items[i]->ScanRank);
+                // What scans read beside the object is the object's own state, in the lane of its
+                // tag, and each lane keeps the list's order.
+                const TMapObject& obj = *items[i];
+                const TVector3 at = obj.Kind == TObjectKind::Ant ? static_cast<const THormiguita&>(obj).Position
+                                                                 : static_cast<const TLandmark&>(obj).Position;
+                ASSERT_EQ(obj.Lane, TGridList::LaneOf(obj.ScanTag));
+                const TGridList::TLane& lane = cell.Lanes[obj.Lane];
+                const auto k = size_t(obj.LaneIndex);
+                ASSERT_LT(k, lane.Size());
+                ASSERT_EQ(lane.Entries()[k].Object, &obj);
+                ASSERT_TRUE(k == 0 || lane.Entries()[k - 1].Object->CellIndex < obj.CellIndex);
+                ASSERT_TRUE(k == 0 || lane.Orders()[k - 1] < lane.Orders()[k]);
+                ASSERT_EQ(lane.X()[k], at.X);
+                ASSERT_EQ(lane.Y()[k], at.Y);
+                ASSERT_EQ(lane.Ranks()[k], obj.ScanRank);
+                ASSERT_EQ(lane.Entries()[k].Key, obj.ScanKey);
+                ASSERT_EQ(lane.Entries()[k].Link, obj.ScanLink);
             }
+            size_t laneEntries = 0;
+            for (const TGridList::TLane& lane : cell.Lanes)
+                laneEntries += lane.Size();
+            ASSERT_EQ(laneEntries, items.size());
+            ASSERT_EQ(world.Map->Occupancy[size_t(row) * size_t(world.Map->ColCount) + size_t(col)], cell.Occupancy());
             listed += items.size();
         }
     EXPECT_EQ(listed, world.Ants.size() + world.Landmarks().size());
@@ -63,6 +77,9 @@ inline void ExpectMapConsistent(const TWorld& world)
         ASSERT_TRUE(ant->Goal == kGoalNest || ant->Goal == kGoalFood);
         ASSERT_EQ(ant->ScanTag, ant->Goal);
         ASSERT_EQ(ant->ScanRank, ant->Steps);
+        ASSERT_EQ(ant->ScanKey, ant->Id);
+        ASSERT_EQ(ant->ScanLink, ant->Partner);
+        ASSERT_EQ(ant->Position.Z, 0) << "ants walk in the plane";
     }
 }
 
