@@ -136,27 +136,26 @@ std::string Absolute(const std::string& path)
 }
 
 /// The outputs, by option and file: each must be writable, apart from the others and from the
-/// inputs (option or description, and file). Empty when they are, else why not.
-std::string CheckOutputs(const std::vector<std::pair<std::string, std::string>>& outputs,
+/// inputs (option or description, and file). A failure saying why not.
+TStatus CheckOutputs(const std::vector<std::pair<std::string, std::string>>& outputs,
                          const std::vector<std::pair<std::string, std::string>>& inputs)
 {
-    std::string error;
     for (size_t i = 0; i < outputs.size(); ++i) {
         const auto& [what, file] = outputs[i];
         if (file.empty())
             continue;
         for (const auto& [input, inputFile] : inputs)
             if (SamePath(file, inputFile))
-                return what + " '" + file + "' names the same file as " + input + " ('" + inputFile +
-                       "'): an output never writes over an input";
+                return TStatus::Error(what + " '" + file + "' names the same file as " + input + " ('" + inputFile +
+                                      "'): an output never writes over an input");
         for (size_t j = i + 1; j < outputs.size(); ++j)
             if (!outputs[j].second.empty() && SamePath(file, outputs[j].second))
-                return what + " and " + outputs[j].first + " name the same file ('" + file + "', '" +
-                       outputs[j].second + "')";
-        if (!CheckOutputPath(file, error))
-            return error;
+                return TStatus::Error(what + " and " + outputs[j].first + " name the same file ('" + file +
+                                      "', '" + outputs[j].second + "')");
+        if (std::string error; !CheckOutputPath(file, error))
+            return TStatus::Error(error);
     }
-    return {};
+    return TStatus::Ok();
 }
 
 std::vector<std::pair<std::string, std::string>> PictureInputs(const std::string& dataDir)
@@ -168,8 +167,8 @@ std::vector<std::pair<std::string, std::string>> PictureInputs(const std::string
 }
 
 // Everything a job line carries must stay on its line: a control character (a line feed above
-// all) would end the command there and start another. Empty when none does, else why.
-std::string CheckJobTexts(const TSweepOptions& options, const TJobSetup& setup, const std::string& jobFile)
+// all) would end the command there and start another. A failure saying why when one does.
+TStatus CheckJobTexts(const TSweepOptions& options, const TJobSetup& setup, const std::string& jobFile)
 {
     std::vector<std::pair<std::string, std::string>> texts{
         {"'--emit-jobs " + options.EmitJobsFile + "'", jobFile},
@@ -181,10 +180,10 @@ std::string CheckJobTexts(const TSweepOptions& options, const TJobSetup& setup, 
         if (const std::optional<size_t> at = ControlCharacterAt(text)) {
             char code[8];
             std::snprintf(code, sizeof code, "0x%02x", unsigned(static_cast<unsigned char>(text[*at])));
-            return "bad argument " + EscapedForMessage(what) + ": it holds a control character (" + code +
-                   "), which a job line cannot carry";
+            return TStatus::Error("bad argument " + EscapedForMessage(what) + ": it holds a control character (" +
+                                  code + "), which a job line cannot carry");
         }
-    return {};
+    return TStatus::Ok();
 }
 
 int EmitJobs(const TSweepOptions& options, const char* argv0)
@@ -209,8 +208,8 @@ int EmitJobs(const TSweepOptions& options, const char* argv0)
     }
     setup.DataDir = Absolute(options.DataDir);
     setup.ResultDir = folder.string();
-    if (std::string error = CheckJobTexts(options, setup, jobFile.string()); !error.empty())
-        return UsageError(error);
+    if (TStatus status = CheckJobTexts(options, setup, jobFile.string()); !status)
+        return UsageError(status.Message());
     if (::access(setup.RunnerPath.c_str(), X_OK) != 0)
         return UsageError("cannot find the runner '" + setup.RunnerPath + "' (give it with '--runner PATH')");
     if (!std::filesystem::is_directory(setup.DataDir))
@@ -219,12 +218,12 @@ int EmitJobs(const TSweepOptions& options, const char* argv0)
     for (const TRunAction& action : options.Actions)
         setup.Actions.push_back(action.Action);
     const std::filesystem::path runList = folder / kRunListFile;
-    if (std::string error = CheckOutputs({{"option '--emit-jobs'", jobFile.string()},
-                                          {"the Slurm script beside it", slurmFile.string()},
-                                          {"the list of runs beside it", runList.string()}},
-                                         PictureInputs(setup.DataDir));
-        !error.empty())
-        return UsageError(error);
+    if (TStatus status = CheckOutputs({{"option '--emit-jobs'", jobFile.string()},
+                                       {"the Slurm script beside it", slurmFile.string()},
+                                       {"the list of runs beside it", runList.string()}},
+                                      PictureInputs(setup.DataDir));
+        !status)
+        return UsageError(status.Message());
 
     std::string error;
     const size_t runs = options.Grid.RunCount();
@@ -243,8 +242,8 @@ int EmitJobs(const TSweepOptions& options, const char* argv0)
 
 // A swept speed must be one the speed field takes over these pictures: no step longer than the
 // playfield holds (TWorld::SpeedFits); otherwise every run would refuse it and go on at speed 1
-// under a row that names it. Empty when every speed fits, else why not.
-std::string CheckSpeeds(const TSweepGrid& grid, const TWorldPicturesPtr& pictures)
+// under a row that names it. A failure saying why when a speed does not fit.
+TStatus CheckSpeeds(const TSweepGrid& grid, const TWorldPicturesPtr& pictures)
 {
     TWorld probe;
     probe.Create(pictures);
@@ -252,9 +251,10 @@ std::string CheckSpeeds(const TSweepGrid& grid, const TWorldPicturesPtr& picture
         for (const std::string& value : parameter.Values)
             if (const std::optional<float> speed = ParseSpeed(value);
                 parameter.Kind == TAction::TKind::Speed && speed && !probe.SpeedFits(*speed))
-                return "bad argument '--set speed=…': the speed field does not take '" + value + "': at most " +
-                       FormatReal(probe.MaxSpeed()) + " in magnitude (the longest step the playfield holds)";
-    return {};
+                return TStatus::Error("bad argument '--set speed=…': the speed field does not take '" + value +
+                                      "': at most " + FormatReal(probe.MaxSpeed()) +
+                                      " in magnitude (the longest step the playfield holds)");
+    return TStatus::Ok();
 }
 
 // The inputs the outputs of a local sweep or a collection must keep apart from.
@@ -276,11 +276,11 @@ std::vector<std::pair<std::string, std::string>> SweepInputs(const TSweepOptions
 
 int main(int argc, char** argv)
 {
-    const TSweepParse parse = ParseSweepArguments(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parse.Options)
-        return UsageError(parse.Error);
-    // A copy: without --data the pictures are looked for (the working folder, or the installed ones).
-    TSweepOptions options = *parse.Options;
+    TResult<TSweepOptions> parsed = ParseSweepArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed)
+        return UsageError(parsed.Message());
+    TSweepOptions options = std::move(*parsed);
+    // Without --data the pictures are looked for (the working folder, or the installed ones).
     if (options.DataDir.empty())
         options.DataDir = FindDataFolder(ProgramFolder());
     if (options.Help) {
@@ -292,10 +292,10 @@ int main(int argc, char** argv)
 
     // Outputs that cannot be written, or would write over an input, are usage errors, found
     // before any run starts.
-    if (std::string error = CheckOutputs({{"option '--out'", options.OutFile}, {"option '--chart'", options.ChartFile}},
-                                         SweepInputs(options));
-        !error.empty())
-        return UsageError(error);
+    if (TStatus status = CheckOutputs({{"option '--out'", options.OutFile}, {"option '--chart'", options.ChartFile}},
+                                      SweepInputs(options));
+        !status)
+        return UsageError(status.Message());
 
     // The spawn text and the chart are drawn with fonts, which need an application but no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -315,8 +315,8 @@ int main(int argc, char** argv)
     TSweepSetup setup;
     if (TStatus status = LoadWorldPictures(options.DataDir, setup.Pictures); !status)
         return Fail(1, status.Message());
-    if (std::string error = CheckSpeeds(options.Grid, setup.Pictures); !error.empty())
-        return UsageError(error);
+    if (TStatus status = CheckSpeeds(options.Grid, setup.Pictures); !status)
+        return UsageError(status.Message());
     setup.Ticks = options.Ticks;
     for (const TRunAction& action : options.Actions)
         setup.Actions.push_back(action.Action);

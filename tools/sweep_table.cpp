@@ -209,10 +209,9 @@ TStatus CollectResults(const std::string& dir, TSweepTable& table)
         std::string result;
         if (TStatus status = ReadText(resultPath, result); !status)
             return TStatus::Error("missing result of run " + std::to_string(i - 1) + ": " + status.Message());
-        std::string why;
-        const std::optional<std::vector<std::string>> metrics = ParseResultCsv(result, why);
+        const TResult<std::vector<std::string>> metrics = ParseResultCsv(result);
         if (!metrics)
-            return TStatus::Error("result '" + resultPath.string() + "': " + why);
+            return TStatus::Error("result '" + resultPath.string() + "': " + metrics.Message());
         if (metrics->front() != fields[fields.size() - 2])
             return TStatus::Error("result '" + resultPath.string() + "': seed " + metrics->front() +
                                   ", but the list of runs says " + fields[fields.size() - 2]);

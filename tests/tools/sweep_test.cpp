@@ -174,13 +174,12 @@ TEST(SweepGridTest, SeedListsTakeNumbersAndRangesEachSeedOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
-        std::string why;
-        const std::optional<std::vector<uint32_t>> seeds = ParseSeedList(c.Text, why);
+        const TResult<std::vector<uint32_t>> seeds = ParseSeedList(c.Text);
         if (c.Seeds.empty()) {
             EXPECT_FALSE(seeds);
-            EXPECT_NE(why.find(c.Why), std::string::npos) << why;
+            EXPECT_NE(seeds.Message().find(c.Why), std::string::npos) << seeds.Message();
         } else {
-            ASSERT_TRUE(seeds) << why;
+            ASSERT_TRUE(seeds) << seeds.Message();
             EXPECT_EQ(*seeds, c.Seeds);
         }
     }
@@ -216,13 +215,12 @@ TEST(SweepGridTest, ParametersTakeOnlyValuesTheirFieldTakes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
-        std::string why;
-        const std::optional<TSweepParameter> parameter = ParseSweepParameter(c.Text, why);
+        const TResult<TSweepParameter> parameter = ParseSweepParameter(c.Text);
         if (c.Values.empty()) {
             EXPECT_FALSE(parameter);
-            EXPECT_NE(why.find(c.Why), std::string::npos) << why;
+            EXPECT_NE(parameter.Message().find(c.Why), std::string::npos) << parameter.Message();
         } else {
-            ASSERT_TRUE(parameter) << why;
+            ASSERT_TRUE(parameter) << parameter.Message();
             EXPECT_EQ(parameter->Values, c.Values);
         }
     }
@@ -230,9 +228,8 @@ TEST(SweepGridTest, ParametersTakeOnlyValuesTheirFieldTakes)
 
 TEST(SweepGridTest, RunsGoThroughTheGridFirstSettingSlowestSeedFastest)
 {
-    std::string why;
     TSweepGrid grid;
-    grid.Parameters = {*ParseSweepParameter("speed=1,2", why), *ParseSweepParameter("count=10,20,30", why)};
+    grid.Parameters = {*ParseSweepParameter("speed=1,2"), *ParseSweepParameter("count=10,20,30")};
     grid.Seeds = {5, 9};
     ASSERT_EQ(grid.RunCount(), 12u);
     std::vector<std::string> seen;
@@ -304,8 +301,9 @@ TEST(RunMetricsTest, ResultFilesReadBackOnlyWhenComplete)
     metrics.Deliveries = 3;
     metrics.FirstDeliveryFrame = 120;
     const std::string csv = ResultCsv(metrics);
-    std::string why;
-    EXPECT_EQ(ParseResultCsv(csv, why), MetricFields(metrics)) << why;
+    const TResult<std::vector<std::string>> parsed = ParseResultCsv(csv);
+    ASSERT_TRUE(parsed) << parsed.Message();
+    EXPECT_EQ(*parsed, MetricFields(metrics));
 
     const struct {
         std::string Text;
@@ -346,15 +344,19 @@ TEST(RunMetricsTest, ResultFilesReadBackOnlyWhenComplete)
     };
     for (const auto& c : values) {
         SCOPED_TRACE(c.Value);
-        EXPECT_FALSE(ParseResultCsv(with(c.Column, c.Value), why));
-        EXPECT_NE(why.find(c.Why), std::string::npos) << why;
+        const TResult<std::vector<std::string>> refused = ParseResultCsv(with(c.Column, c.Value));
+        EXPECT_FALSE(refused);
+        EXPECT_NE(refused.Message().find(c.Why), std::string::npos) << refused.Message();
     }
-    for (const auto& [column, value] : {std::pair<size_t, std::string>{3, ""}, {4, ""}, {4, "12.500"}, {2, "0"}})
-        EXPECT_TRUE(ParseResultCsv(with(column, value), why)) << column << " " << value << ": " << why;
+    for (const auto& [column, value] : {std::pair<size_t, std::string>{3, ""}, {4, ""}, {4, "12.500"}, {2, "0"}}) {
+        const TResult<std::vector<std::string>> taken = ParseResultCsv(with(column, value));
+        EXPECT_TRUE(taken) << column << " " << value << ": " << taken.Message();
+    }
     for (const auto& c : bad) {
         SCOPED_TRACE(c.Text);
-        EXPECT_FALSE(ParseResultCsv(c.Text, why));
-        EXPECT_NE(why.find(c.Why), std::string::npos) << why;
+        const TResult<std::vector<std::string>> refused = ParseResultCsv(c.Text);
+        EXPECT_FALSE(refused);
+        EXPECT_NE(refused.Message().find(c.Why), std::string::npos) << refused.Message();
     }
 }
 
@@ -423,9 +425,8 @@ TEST(SweepJobsTest, ShellQuotingSurvivesTheShell)
 TEST(SweepJobsTest, CollectNamesWhatIsMissingOrWrong)
 {
     TTempDir dir;
-    std::string why;
     TSweepGrid grid;
-    grid.Parameters = {*ParseSweepParameter("count=10,20", why)};
+    grid.Parameters = {*ParseSweepParameter("count=10,20")};
     grid.Seeds = {3};
     dir.Write(kRunListFile, RunListCsv(grid));
     TRunMetrics metrics;
@@ -814,11 +815,10 @@ TEST(SweepInterruptTest, CtrlCStopsAndKeepsTheFinishedRows)
     TSweepSetup setup;
     ASSERT_TRUE(LoadWorldPictures(GeneratedDataDir().string(), setup.Pictures).IsOk());
     setup.Ticks = 200;
-    std::string why;
     TSweepGrid grid;
-    grid.Parameters = {*ParseSweepParameter("count=100", why)};
-    ASSERT_TRUE(ParseSeedList("0-1999", why));
-    grid.Seeds = *ParseSeedList("0-1999", why);
+    grid.Parameters = {*ParseSweepParameter("count=100")};
+    ASSERT_TRUE(ParseSeedList("0-1999"));
+    grid.Seeds = *ParseSeedList("0-1999");
     std::vector<std::optional<TRunMetrics>> results(grid.RunCount());
     const std::atomic<bool> never{false};
     std::atomic<int64_t> frames{0};
