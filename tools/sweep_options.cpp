@@ -238,7 +238,7 @@ std::string SweepUsage()
 {
     return R"(Usage: antsim-sweep [OPTION]... --out FILE.csv
        antsim-sweep [OPTION]... --emit-jobs FILE
-       antsim-sweep --collect DIR --out FILE.csv [--chart FILE.png [--metric NAME]]
+       antsim-sweep --collect DIR [--partial] --out FILE.csv [--chart FILE.png [--metric NAME]]
 Runs the ant simulation without a window over a grid of settings and seeds, each run started up
 alike, set through the parameter fields before its first frame and given the same scripted actions,
 and writes one CSV row per run. Rows are the same whatever the number of jobs (the wall time aside).
@@ -262,19 +262,29 @@ and writes one CSV row per run. Rows are the same whatever the number of jobs (t
                       each value of the other swept settings
   --metric NAME       the chart's metric, a result column (default: deliveries)
   --jobs N            runs at once, each on its own thread (default: one per core)
-  --emit-jobs FILE    run nothing: write FILE, one antsim-run command line per run for GNU
-                      parallel ('parallel < FILE'), each writing its result into FILE's folder,
-                      a Slurm job-array script beside FILE (same name, ending .slurm) and the list
-                      of runs (sweep-runs.csv) that --collect reads
+  --emit-jobs FILE    run nothing: make FILE's folder (the job folder) when missing and write
+                      FILE, one antsim-run command line per run for GNU parallel
+                      ('parallel < FILE'), each writing its result into the job folder; a Slurm
+                      job-array script beside FILE (same name, ending .slurm); the manifest of
+                      the sweep (sweep-manifest.txt) and the list of runs (sweep-runs.csv). The
+                      pictures are checked first. A folder holding another sweep's jobs or
+                      results is refused
+  --force             with --emit-jobs: remove another sweep's jobs, results and logs first
+  --array-limit K     with --emit-jobs: the Slurm script asks for at most K array tasks, task i
+                      running the lines i, i+K, i+2K, ... (default: 1000)
   --runner PATH       the antsim-run the job lines call (default: the one beside antsim-sweep)
-  --collect DIR       run nothing: merge the results of a job list in DIR into --out and --chart
+  --collect DIR       run nothing: merge the results in job folder DIR into --out and --chart;
+                      each must be of the run the manifest names. Every run without a usable
+                      result (missing, failed or of another run) is named, and nothing written
+  --partial           with --collect: write the rows there are; the other runs' rows say
+                      'missing' in every column after the seed
   -h, --help          this text
 
 On a terminal a progress bar shows the runs done and the time left. Ctrl+C stops the runs and
 writes the rows already finished.
 
-Exit status: 0 on success, 1 when start-up fails, results to collect are missing or writing fails
-after the runs, 2 for bad arguments (an output that cannot be written among them), 130 when
+Exit status: 0 on success, 1 when start-up fails, results to collect are missing (without
+--partial) or writing fails after the runs, 2 for bad arguments (an output that cannot be written among them), 130 when
 stopped by Ctrl+C.
 )";
 }
