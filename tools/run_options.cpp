@@ -298,8 +298,10 @@ Runs the ant simulation without a window, exactly as the window runs it, and wri
                       deliveries, first_delivery_frame (the frame count when the first load
                       arrived; empty if none), deliveries_per_1000_last_quarter (empty for runs
                       under 4 frames), heaps_eaten, wall_seconds (the world's start-up and the
-                      frames); the counters count from the run's first frame. antsim-sweep
-                      writes job lists that use it
+                      frames); the counters count from the run's first frame. Then a line
+                      '# run ID': the run's identity (version, pictures, seed or start, frames,
+                      actions), which antsim-sweep --collect checks. antsim-sweep writes job
+                      lists that use it
   -h, --help          this text
 
 Each output needs a file of its own. Exit status: 0 on success, 1 when start-up fails, a session or
