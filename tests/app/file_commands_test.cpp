@@ -75,7 +75,12 @@ private:
                 dialog->reject();
                 return;
             }
-            dialog->selectFile(choose_.isEmpty() ? dialog->directory().filePath(suggested) : choose_);
+            // A path elsewhere is typed in full, as a user would: selecting it would move the
+            // dialog to its folder, which the dialog's model reads on another thread.
+            if (!choose_.isEmpty())
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(choose_);
+            else
+                dialog->selectFile(dialog->directory().filePath(suggested));
             static_cast<QDialog*>(dialog)->accept(); // the dialog's own, as its Save button does
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             seen = true;
