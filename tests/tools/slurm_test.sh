@@ -65,14 +65,16 @@ fail() {
 
 # --- The cluster: one node, 127.0.0.1, private everything -----------------------------------------
 node=$(hostname -s)
+# Ports of their own, so that two of these tests (two builds' suites) can run side by side.
+port=$((20000 + ($$ % 10000) * 2))
 mkdir -p "$work/munge" "$work/state" "$work/spool" "$work/log"
 chown munge:munge "$work/munge"
 chmod 711 "$work/munge"
 cat >"$work/slurm.conf" <<EOF
 ClusterName=antsimtest$$
 SlurmctldHost=$node(127.0.0.1)
-SlurmctldPort=16817
-SlurmdPort=16818
+SlurmctldPort=$port
+SlurmdPort=$((port + 1))
 SlurmUser=root
 AuthType=auth/munge
 AuthInfo=socket=$work/munge/munge.socket
