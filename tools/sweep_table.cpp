@@ -152,8 +152,17 @@ std::string ResultFileName(size_t index, size_t runs)
 
 bool IsRunOutputName(const std::string& name)
 {
-    return (name.starts_with("run-") && name.ends_with(".csv")) ||
-           (name.starts_with("slurm-") && name.ends_with(".out"));
+    // run-<digits>.csv, slurm-<digits>_<digits>.out
+    const auto numbered = [&](std::string_view prefix, std::string_view suffix, std::string_view allowed) {
+        if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+            return false;
+        const std::string_view middle =
+            std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        return std::all_of(middle.begin(), middle.end(), [&](char c) {
+            return (c >= '0' && c <= '9') || allowed.find(c) != std::string_view::npos;
+        });
+    };
+    return numbered("run-", ".csv", "") || numbered("slurm-", ".out", "_");
 }
 
 std::string ManifestText(const TJobSweep& sweep)
@@ -179,6 +188,52 @@ std::string ManifestText(const TJobSweep& sweep)
     return text;
 }
 
+namespace {
+
+// The grid's, the shared run's and the files' items of a manifest line into `sweep`.
+TStatus ReadManifestItem(const std::string& key, const std::string& value, TJobSweep& sweep)
+{
+    if (key == "pictures") {
+        const QByteArray bytes = QByteArray::fromHex(QByteArray::fromStdString(value));
+        if (HexText(bytes.toStdString()) != value)
+            return TStatus::Error("the pictures' fingerprint is not hexadecimal");
+        sweep.PicturesFingerprint = bytes.toStdString();
+    } else if (key == "ticks") {
+        const std::optional<int64_t> ticks = ParseInteger<int64_t>(value);
+        if (!ticks || *ticks < 0)
+            return TStatus::Error("bad number of frames '" + value + "'");
+        sweep.Ticks = *ticks;
+    } else if (key == "seeds") {
+        TResult<std::vector<uint32_t>> seeds = ParseSeedList(value);
+        if (!seeds)
+            return seeds.Status();
+        sweep.Grid.Seeds = std::move(*seeds);
+    } else if (key == "set") {
+        TResult<TSweepParameter> parameter = ParseSweepParameter(value);
+        if (!parameter)
+            return parameter.Status();
+        sweep.Grid.Parameters.push_back(std::move(*parameter));
+    } else if (key == "at") {
+        TResult<TAction> action = ParseAction(value);
+        if (!action)
+            return action.Status();
+        sweep.Actions.push_back(std::move(*action));
+    } else {
+        std::string* const text = key == "version" ? &sweep.Version
+                                  : key == "runner" ? &sweep.RunnerPath
+                                  : key == "data"   ? &sweep.DataDir
+                                  : key == "jobs"   ? &sweep.JobFile
+                                  : key == "slurm"  ? &sweep.SlurmFile
+                                                    : nullptr;
+        if (!text)
+            return TStatus::Error("unknown item '" + key + "'");
+        *text = value;
+    }
+    return TStatus::Ok();
+}
+
+} // namespace
+
 TResult<TJobSweep> ParseManifest(const std::string& text)
 {
     const std::vector<std::string> lines = SplitLines(text);
@@ -191,49 +246,20 @@ TResult<TJobSweep> ParseManifest(const std::string& text)
         const size_t space = lines[i].find(' ');
         const std::string key = lines[i].substr(0, space);
         const std::string value = space == std::string::npos ? std::string() : lines[i].substr(space + 1);
-        const auto bad = [&](const std::string& why) {
-            return TStatus::Error("line " + std::to_string(i + 1) + ": " + why);
-        };
-        if (key == "version") {
-            sweep.Version = value;
-        } else if (key == "pictures") {
-            const QByteArray bytes = QByteArray::fromHex(QByteArray::fromStdString(value));
-            if (HexText(bytes.toStdString()) != value)
-                return bad("the pictures' fingerprint is not hexadecimal");
-            sweep.PicturesFingerprint = bytes.toStdString();
-        } else if (key == "runner" || key == "data" || key == "jobs" || key == "slurm") {
-            (key == "runner" ? sweep.RunnerPath : key == "data" ? sweep.DataDir : key == "jobs" ? sweep.JobFile
-                                                                                                  : sweep.SlurmFile) =
-                value;
-        } else if (key == "ticks") {
-            const std::optional<int64_t> ticks = ParseInteger<int64_t>(value);
-            if (!ticks || *ticks < 0)
-                return bad("bad number of frames '" + value + "'");
-            sweep.Ticks = *ticks;
-        } else if (key == "seeds") {
-            TResult<std::vector<uint32_t>> seeds = ParseSeedList(value);
-            if (!seeds)
-                return bad(seeds.Message());
-            sweep.Grid.Seeds = std::move(*seeds);
-        } else if (key == "set") {
-            TResult<TSweepParameter> parameter = ParseSweepParameter(value);
-            if (!parameter)
-                return bad(parameter.Message());
-            sweep.Grid.Parameters.push_back(std::move(*parameter));
-        } else if (key == "at") {
-            TResult<TAction> action = ParseAction(value);
-            if (!action)
-                return bad(action.Message());
-            sweep.Actions.push_back(std::move(*action));
-        } else if (key == "runs") {
+        if (key == "runs")
             runs = ParseInteger<size_t>(value);
-        } else {
-            return bad("unknown item '" + key + "'");
-        }
+        else if (TStatus status = ReadManifestItem(key, value, sweep); !status)
+            return TStatus::Error("line " + std::to_string(i + 1) + ": " + status.Message());
     }
     if (sweep.Grid.Seeds.empty() || sweep.JobFile.empty() || sweep.PicturesFingerprint.empty())
         return TStatus::Error("incomplete (no seeds, job list or pictures' fingerprint)");
-    if (!runs || *runs != sweep.Grid.RunCount())
+    size_t count = sweep.Grid.Seeds.size();
+    for (const TSweepParameter& parameter : sweep.Grid.Parameters) {
+        if (count > kMaxSweepRuns / parameter.Values.size())
+            return TStatus::Error("more than " + std::to_string(kMaxSweepRuns) + " runs");
+        count *= parameter.Values.size();
+    }
+    if (!runs || *runs != count)
         return TStatus::Error("its number of runs does not match its grid");
     return sweep;
 }

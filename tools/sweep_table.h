@@ -84,7 +84,7 @@ std::optional<size_t> ControlCharacterAt(std::string_view text);
 std::string EscapedForMessage(std::string_view text);
 
 /// Whether a file name is one a job folder's runs write: a result (run-N.csv) or a Slurm log
-/// (slurm-J_T.out).
+/// (slurm-J_T.out), N, J and T numbers.
 bool IsRunOutputName(const std::string& name);
 
 /// What a job folder holds: a row for every run (the runs without a usable result have "missing"

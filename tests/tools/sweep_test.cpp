@@ -527,6 +527,15 @@ TEST(SweepJobsTest, TheManifestReadsBackAsTheSweep)
     EXPECT_FALSE(ParseManifest(text.substr(0, text.find("runs "))));
 }
 
+// --force removes the files a job folder's runs write, never a user's own files beside them.
+TEST(SweepJobsTest, RunOutputsAreOnlyResultsAndSlurmLogs)
+{
+    for (const auto& [name, ours] : {std::pair<std::string, bool>{"run-0.csv", true}, {"run-0042.csv", true},
+                                     {"slurm-17_3.out", true}, {"run-notes.csv", false}, {"run-.csv", false},
+                                     {"run-1.csv.bak", false}, {"slurm-x.out", false}, {"results.csv", false}})
+        EXPECT_EQ(IsRunOutputName(name), ours) << name;
+}
+
 // --- The program --------------------------------------------------------------------------------
 
 /// One small sweep on one thread, shared by the tests that compare other ways against it.
