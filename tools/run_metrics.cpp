@@ -4,6 +4,7 @@
 #include "simulation/integer_text.h"
 #include "simulation/world.h"
 #include "tools/run_output.h"
+#include "view/metrics.h"
 
 #include <algorithm>
 #include <sstream>
@@ -22,18 +23,14 @@ constexpr int kSecondsDecimals = 3;
 TMetricsWatcher::TMetricsWatcher(const TWorld& world, int64_t ticks)
     : quarterStart_(world.Frame + ticks - ticks / 4),
       quarterFrames_(ticks / 4),
-      pickupsBefore_(world.Stats.FoodPickups),
-      deliveriesBefore_(world.Stats.FoodDeliveries),
-      heapsBefore_(world.Stats.HeapsEaten),
-      stopsBefore_(world.Stats.Stops),
-      newsBefore_(world.Stats.NewsPassed),
+      before_(world.Stats),
       deliveriesAtQuarter_(world.Stats.FoodDeliveries)
 {
 }
 
 void TMetricsWatcher::AfterFrame(const TWorld& world)
 {
-    if (!firstDelivery_ && world.Stats.FoodDeliveries > deliveriesBefore_)
+    if (!firstDelivery_ && world.Stats.FoodDeliveries > before_.FoodDeliveries)
         firstDelivery_ = world.Frame;
     if (world.Frame == quarterStart_)
         deliveriesAtQuarter_ = world.Stats.FoodDeliveries;
@@ -43,18 +40,14 @@ TRunMetrics TMetricsWatcher::Finish(const TWorld& world, double wallSeconds) con
 {
     TRunMetrics metrics;
     metrics.Seed = world.StartSeed;
-    metrics.Pickups = world.Stats.FoodPickups - pickupsBefore_;
-    metrics.Deliveries = world.Stats.FoodDeliveries - deliveriesBefore_;
+    for (const TMetric& metric : Metrics())
+        if (metric.Source == TMetricSource::Counter)
+            metrics.Counts.*metric.Counter = world.Stats.*metric.Counter - before_.*metric.Counter;
     metrics.FirstDeliveryFrame = firstDelivery_;
     if (quarterFrames_ > 0)
         metrics.LateDeliveryRate = double(world.Stats.FoodDeliveries - deliveriesAtQuarter_) *
                                    double(kRateFrames) / double(quarterFrames_);
-    metrics.HeapsEaten = world.Stats.HeapsEaten - heapsBefore_;
-    metrics.Stops = world.Stats.Stops - stopsBefore_;
-    metrics.NewsPassed = world.Stats.NewsPassed - newsBefore_;
-    const TCensus census = TakeCensus(world);
-    metrics.CarryingAtEnd = census.Carrying;
-    metrics.FoodLeftAtEnd = census.FoodLeft;
+    metrics.AtEnd = TakeCensus(world);
     metrics.WallSeconds = wallSeconds;
     return metrics;
 }
@@ -70,19 +63,36 @@ enum class TFieldKind {
     Seconds // a real of 0 or more, written with kSecondsDecimals decimals
 };
 
-struct TMetricColumn {
-    const char* Name;
+// What a result's column holds.
+TFieldKind KindOf(const TMetric& metric)
+{
+    switch (metric.Source) {
+    case TMetricSource::Counter:
+    case TMetricSource::Census: return TFieldKind::Count;
+    case TMetricSource::FirstDelivery: return TFieldKind::Frame;
+    case TMetricSource::LateDeliveryRate: return TFieldKind::Rate;
+    }
+    return TFieldKind::Count;
+}
+
+// The result's columns in order, with what each holds; MetricFields writes them in this order.
+struct TResultColumn {
+    std::string Name;
     TFieldKind Kind;
 };
 
-// The result's columns in order, with what each holds; MetricFields writes them in this order.
-constexpr TMetricColumn kMetricColumns[] = {
-    {"seed", TFieldKind::Seed},          {"pickups", TFieldKind::Count},
-    {"deliveries", TFieldKind::Count},   {"first_delivery_frame", TFieldKind::Frame},
-    {"deliveries_per_1000_last_quarter", TFieldKind::Rate},
-    {"heaps_eaten", TFieldKind::Count},  {"stops", TFieldKind::Count},
-    {"news_passed", TFieldKind::Count},  {"carrying_at_end", TFieldKind::Count},
-    {"food_left_at_end", TFieldKind::Count}, {kTimingColumn, TFieldKind::Seconds}};
+const std::vector<TResultColumn>& ResultColumns()
+{
+    static const std::vector<TResultColumn> columns = [] {
+        std::vector<TResultColumn> all{{"seed", TFieldKind::Seed}};
+        for (const TMetric& metric : Metrics())
+            if (metric.InResult)
+                all.push_back({ResultColumn(metric), KindOf(metric)});
+        all.push_back({kTimingColumn, TFieldKind::Seconds});
+        return all;
+    }();
+    return columns;
+}
 
 bool AllDigits(std::string_view text)
 {
@@ -121,8 +131,8 @@ const std::vector<std::string>& MetricColumns()
 {
     static const std::vector<std::string> columns = [] {
         std::vector<std::string> names;
-        for (const TMetricColumn& column : kMetricColumns)
-            names.emplace_back(column.Name);
+        for (const TResultColumn& column : ResultColumns())
+            names.push_back(column.Name);
         return names;
     }();
     return columns;
@@ -130,17 +140,24 @@ const std::vector<std::string>& MetricColumns()
 
 std::vector<std::string> MetricFields(const TRunMetrics& metrics)
 {
-    return {std::to_string(metrics.Seed),
-            std::to_string(metrics.Pickups),
-            std::to_string(metrics.Deliveries),
-            metrics.FirstDeliveryFrame ? std::to_string(*metrics.FirstDeliveryFrame) : std::string(),
-            metrics.LateDeliveryRate ? FormatFixed(*metrics.LateDeliveryRate, kRateDecimals) : std::string(),
-            std::to_string(metrics.HeapsEaten),
-            std::to_string(metrics.Stops),
-            std::to_string(metrics.NewsPassed),
-            std::to_string(metrics.CarryingAtEnd),
-            std::to_string(metrics.FoodLeftAtEnd),
-            FormatFixed(metrics.WallSeconds, kSecondsDecimals)};
+    std::vector<std::string> fields{std::to_string(metrics.Seed)};
+    for (const TMetric& metric : Metrics()) {
+        if (!metric.InResult)
+            continue;
+        switch (metric.Source) {
+        case TMetricSource::Counter: fields.push_back(std::to_string(metrics.Counts.*metric.Counter)); break;
+        case TMetricSource::Census: fields.push_back(std::to_string(metrics.AtEnd.*metric.Census)); break;
+        case TMetricSource::FirstDelivery:
+            fields.push_back(metrics.FirstDeliveryFrame ? std::to_string(*metrics.FirstDeliveryFrame) : std::string());
+            break;
+        case TMetricSource::LateDeliveryRate:
+            fields.push_back(metrics.LateDeliveryRate ? FormatFixed(*metrics.LateDeliveryRate, kRateDecimals)
+                                                      : std::string());
+            break;
+        }
+    }
+    fields.push_back(FormatFixed(metrics.WallSeconds, kSecondsDecimals));
+    return fields;
 }
 
 std::string ResultCsv(const TRunMetrics& metrics)
@@ -161,12 +178,11 @@ TResult<std::vector<std::string>> ParseResultCsv(const std::string& text)
         return TStatus::Error("expected " + std::to_string(MetricColumns().size()) + " fields, found " +
                               std::to_string(fields.size()));
     for (size_t i = 0; i < fields.size(); ++i)
-        if (!FieldFits(kMetricColumns[i].Kind, fields[i])) {
+        if (!FieldFits(ResultColumns()[i].Kind, fields[i])) {
             std::string shown;
             for (const char c : fields[i].substr(0, 40))
                 shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-            return TStatus::Error("its " + std::string(kMetricColumns[i].Name) + " '" + shown +
-                                  "' is not a value a run writes");
+            return TStatus::Error("its " + ResultColumns()[i].Name + " '" + shown + "' is not a value a run writes");
         }
     return fields;
 }

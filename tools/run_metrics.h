@@ -3,6 +3,8 @@
 // result line antsim-run writes for it (--result) and antsim-sweep reads back (--collect).
 
 #include "raster/status.h"
+#include "simulation/census.h"
+#include "simulation/settings.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,19 +18,14 @@ class TWorld;
 /// The measurements of one run; the counters count from the run's first frame.
 struct TRunMetrics {
     uint32_t Seed = 0;
-    uint64_t Pickups = 0;
-    uint64_t Deliveries = 0;
+    /// The counters over the run.
+    TSimulationStats Counts;
     /// The world's frame number once the frame in which the first load arrived was done.
     std::optional<int64_t> FirstDeliveryFrame;
     /// Loads arriving per 1000 frames over the run's last quarter; none for runs under 4 frames.
     std::optional<double> LateDeliveryRate;
-    uint64_t HeapsEaten = 0;
-    /// Stops for oncoming ants, and news passed (an ant taking up what another remembers).
-    uint64_t Stops = 0;
-    uint64_t NewsPassed = 0;
-    /// From the census at the run's end: ants carrying a load home, and the loads the heaps hold.
-    int64_t CarryingAtEnd = 0;
-    int64_t FoodLeftAtEnd = 0;
+    /// The census at the run's end.
+    TCensus AtEnd;
     /// The run's wall time: its world's start-up and its frames.
     double WallSeconds = 0;
 };
@@ -47,16 +44,12 @@ public:
 private:
     int64_t quarterStart_ = 0;   // the frame at which the last quarter begins
     int64_t quarterFrames_ = 0;
-    uint64_t pickupsBefore_ = 0;
-    uint64_t deliveriesBefore_ = 0;
-    uint64_t heapsBefore_ = 0;
-    uint64_t stopsBefore_ = 0;
-    uint64_t newsBefore_ = 0;
+    TSimulationStats before_;
     uint64_t deliveriesAtQuarter_ = 0;
     std::optional<int64_t> firstDelivery_;
 };
 
-/// The metric columns, in the order of a result row.
+/// The result's columns: seed, the metrics of a result (see view/metrics.h), wall_seconds.
 const std::vector<std::string>& MetricColumns();
 /// The default metric of a chart.
 inline constexpr const char* kDefaultMetric = "deliveries";

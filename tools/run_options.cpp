@@ -3,6 +3,7 @@
 #include "simulation/entry_text.h"
 #include "simulation/integer_text.h"
 #include "tools/run_output.h"
+#include "view/metrics.h"
 
 #include <algorithm>
 #include <array>
@@ -245,7 +246,7 @@ std::string CheckOutputsApart(const TRunOptions& options,
 
 std::string RunUsage()
 {
-    return R"(Usage: antsim-run [OPTION]...
+    return std::string() + R"(Usage: antsim-run [OPTION]...
 Runs the ant simulation without a window, exactly as the window runs it, and writes what it ends with.
 
   --data DIR          folder with the pictures (default: the current folder, or the installed
@@ -283,10 +284,8 @@ Runs the ant simulation without a window, exactly as the window runs it, and wri
   --fps F             with --video: frames a second (default: 60)
   --series FILE       the counters as CSV, one row at the run's first frame and one every K
                       frames after it (see --every), each taken after the actions at that
-                      frame: frame,pickups,deliveries,heaps_eaten,stops,news_passed (counted
-                      since the start-up), then ants,walking,resting,loading,carrying,heaps,
-                      food_left as they stand (carrying: ants with a load on the way home;
-                      food_left: the loads the heaps still hold, their radii over 0.001)
+                      frame: frame, then the counters since the start-up and the head counts
+                      as they stand: )" + MetricsHelp(TMetricUse::Series, kHelpIndent, 37, kHelpWidth) + R"(
   --chart FILE        the window's chart of the run as PNG: deliveries and news passed per 100
                       frames and the ants carrying food, sampled as for --series
   --every K           with --frames, --video, --series or --chart: every K-th frame from the
@@ -294,14 +293,13 @@ Runs the ant simulation without a window, exactly as the window runs it, and wri
   --stats             one JSON line on standard output: ticks, frame (the world's frame at the
                       end), ants, seconds and ms_per_tick (the frames alone), landmarks, pickups,
                       deliveries (during this run), random_seed
-  --result FILE       what the run measured, as CSV (a header line and one row): seed, pickups,
-                      deliveries, first_delivery_frame (the frame count when the first load
-                      arrived; empty if none), deliveries_per_1000_last_quarter (empty for runs
-                      under 4 frames), heaps_eaten, wall_seconds (the world's start-up and the
-                      frames); the counters count from the run's first frame. Then a line
-                      '# run ID': the run's identity (version, pictures, seed or start, frames,
-                      actions), which antsim-sweep --collect checks. antsim-sweep writes job
-                      lists that use it
+  --result FILE       what the run measured, as CSV (a header line and one row), the counters
+                      from the run's first frame, the head counts at its end: seed, )" +
+           MetricsHelp(TMetricUse::Result, kHelpIndent, 84, kHelpWidth,
+                       "wall_seconds (the world's start-up and the frames); then a line '# run ID', "
+                       "the run's identity (version, pictures, seed or start, frames, actions), which "
+                       "antsim-sweep --collect checks. antsim-sweep writes job lists that use it") +
+           R"(
   -h, --help          this text
 
 Each output needs a file of its own. Exit status: 0 on success, 1 when start-up fails, a session or

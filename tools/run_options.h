@@ -112,6 +112,10 @@ std::string CheckActionFrames(const TRunOptions& options, int64_t firstFrame);
 std::string CheckOutputsApart(const TRunOptions& options,
                               const std::vector<std::pair<std::string, std::string>>& inputs);
 
+/// The help texts' layout: option descriptions start in this column and lines end by this one.
+inline constexpr int kHelpIndent = 22;
+inline constexpr int kHelpWidth = 96;
+
 /// The usage text, ending in a newline.
 std::string RunUsage();
 

@@ -2,6 +2,8 @@
 
 #include "simulation/integer_text.h"
 #include "tools/run_metrics.h"
+#include "tools/run_options.h"
+#include "view/metrics.h"
 
 #include <algorithm>
 #include <array>
@@ -236,7 +238,7 @@ TResult<TSweepOptions> ParseSweepArguments(const std::vector<std::string>& args)
 
 std::string SweepUsage()
 {
-    return R"(Usage: antsim-sweep [OPTION]... --out FILE.csv
+    return std::string() + R"(Usage: antsim-sweep [OPTION]... --out FILE.csv
        antsim-sweep [OPTION]... --emit-jobs FILE
        antsim-sweep --collect DIR [--partial] --out FILE.csv [--chart FILE.png [--metric NAME]]
 Runs the ant simulation without a window over a grid of settings and seeds, each run started up
@@ -253,10 +255,8 @@ and writes one CSV row per run. Rows are the same whatever the number of jobs (t
   --at T:ACTION       an action every run applies before its frame T, after the settings, as in
                       antsim-run (see antsim-run --help)
   --out FILE          the results as CSV, one row per run in grid order (the first --set varies
-                      slowest, the seed fastest): the swept settings, then seed, pickups,
-                      deliveries, first_delivery_frame (the frame count when the first load
-                      arrived; empty if none), deliveries_per_1000_last_quarter, heaps_eaten and
-                      wall_seconds
+                      slowest, the seed fastest): the swept settings, then seed, )" +
+           MetricsHelp(TMetricUse::Result, kHelpIndent, 81, kHelpWidth, "wall_seconds") + R"(
   --chart FILE        a PNG chart of the metric against the first swept setting: the mean over
                       the seeds with the band from their minimum to their maximum, one line for
                       each value of the other swept settings

@@ -1,6 +1,7 @@
 #include "view/series.h"
 
 #include "simulation/world.h"
+#include "view/metrics.h"
 
 #include <array>
 #include <charconv>
@@ -27,33 +28,24 @@ TSeriesSample TakeSample(const TWorld& world) { return {world.Frame, world.Stats
 
 std::string SeriesCsvHeader()
 {
-    return "frame,pickups,deliveries,heaps_eaten,stops,news_passed,"
-           "ants,walking,resting,loading,carrying,heaps,food_left\n";
+    std::string header = "frame";
+    for (const TMetric& metric : Metrics())
+        if (metric.InSeries)
+            header += std::string(",") + metric.Column;
+    header += '\n';
+    return header;
 }
 
 std::string SeriesCsvRow(const TSeriesSample& sample)
 {
-    const TSimulationStats& s = sample.Stats;
-    const TCensus& c = sample.Census;
-    const int64_t values[] = {sample.Frame,
-                              int64_t(s.FoodPickups),
-                              int64_t(s.FoodDeliveries),
-                              int64_t(s.HeapsEaten),
-                              int64_t(s.Stops),
-                              int64_t(s.NewsPassed),
-                              c.Ants,
-                              c.Walking,
-                              c.Resting,
-                              c.Loading,
-                              c.Carrying,
-                              c.Heaps,
-                              c.FoodLeft};
     std::string row;
-    for (const int64_t value : values) {
-        if (!row.empty())
+    AppendInt(row, sample.Frame);
+    for (const TMetric& metric : Metrics())
+        if (metric.InSeries) {
             row += ',';
-        AppendInt(row, value);
-    }
+            AppendInt(row, metric.Source == TMetricSource::Counter ? int64_t(sample.Stats.*metric.Counter)
+                                                                    : sample.Census.*metric.Census);
+        }
     row += '\n';
     return row;
 }
@@ -68,14 +60,26 @@ std::string SeriesCsv(const std::vector<TSeriesSample>& samples)
 
 bool BreaksSeries(const TSeriesSample& last, const TSeriesSample& next)
 {
-    const TSimulationStats& a = last.Stats;
-    const TSimulationStats& b = next.Stats;
-    return next.Frame <= last.Frame || b.FoodPickups < a.FoodPickups || b.FoodDeliveries < a.FoodDeliveries ||
-           b.HeapsEaten < a.HeapsEaten || b.Stops < a.Stops || b.NewsPassed < a.NewsPassed;
+    if (next.Frame <= last.Frame)
+        return true;
+    for (const TMetric& metric : Metrics())
+        if (metric.Source == TMetricSource::Counter && next.Stats.*metric.Counter < last.Stats.*metric.Counter)
+            return true;
+    return false;
+}
+
+std::vector<const TMetric*> ChartedMetrics()
+{
+    std::vector<const TMetric*> charted;
+    for (const TMetric& metric : Metrics())
+        if (Uses(TMetricUse::Chart, metric))
+            charted.push_back(&metric);
+    return charted;
 }
 
 std::vector<TChartPoint> ChartPoints(const std::vector<TSeriesSample>& samples)
 {
+    const std::vector<const TMetric*> charted = ChartedMetrics();
     std::vector<TChartPoint> points;
     if (samples.size() > 1)
         points.reserve(samples.size() - 1);
@@ -85,8 +89,13 @@ std::vector<TChartPoint> ChartPoints(const std::vector<TSeriesSample>& samples)
         if (BreaksSeries(a, b))
             continue;
         const int64_t frames = b.Frame - a.Frame;
-        points.push_back({b.Frame, PerSpan(a.Stats.FoodDeliveries, b.Stats.FoodDeliveries, frames),
-                          PerSpan(a.Stats.NewsPassed, b.Stats.NewsPassed, frames), double(b.Census.Carrying)});
+        TChartPoint point{b.Frame, {}};
+        point.Values.reserve(charted.size());
+        for (const TMetric* metric : charted)
+            point.Values.push_back(metric->Source == TMetricSource::Counter
+                                       ? PerSpan(a.Stats.*metric->Counter, b.Stats.*metric->Counter, frames)
+                                       : double(b.Census.*metric->Census));
+        points.push_back(std::move(point));
     }
     return points;
 }

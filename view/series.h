@@ -23,23 +23,25 @@ struct TSeriesSample {
 /// The sample of `world` as it stands.
 TSeriesSample TakeSample(const TWorld& world);
 
-/// The CSV header, ending in a newline: frame, then the counters (since the start-up), then the
-/// census.
+/// The CSV header, ending in a newline: frame, then the metrics of a series (the counters since
+/// the start-up, then the census).
 std::string SeriesCsvHeader();
 /// One CSV row for `sample`, ending in a newline, in the header's order.
 std::string SeriesCsvRow(const TSeriesSample& sample);
 /// The header and one row per sample.
 std::string SeriesCsv(const std::vector<TSeriesSample>& samples);
 
-/// What the chart plots at one frame: rates over the span since the previous sample, scaled to
-/// kChartRateSpan frames, and the carriers counted at the frame.
+/// What the chart plots at one frame: for each metric drawn (ChartedMetrics), a counter's rate over
+/// the span since the previous sample, scaled to kChartRateSpan frames, or a head count at the frame.
 struct TChartPoint {
     int64_t Frame = 0;
-    double DeliveriesPerSpan = 0;
-    double NewsPerSpan = 0;
-    double Carrying = 0;
+    std::vector<double> Values;
 };
 inline constexpr int64_t kChartRateSpan = 100;
+
+struct TMetric;
+/// The metrics the chart draws, in the table's order: the order of a point's values.
+std::vector<const TMetric*> ChartedMetrics();
 
 /// One point per sample after the first (a rate needs two samples). A sample whose frame is not
 /// after the previous one, or whose counters went down (another state was loaded), starts the

@@ -1,5 +1,6 @@
 #include "view/series_chart.h"
 
+#include "view/metrics.h"
 #include "view/view_texts.h"
 
 #include <QChart>
@@ -16,9 +17,6 @@ namespace {
 
 constexpr int kTitlePointSize = 11;
 constexpr int kLineWidth = 2;
-const QColor kDeliveriesColor(0xD9, 0x5F, 0x02);
-const QColor kNewsColor(0x1B, 0x78, 0xB4);
-const QColor kCarryingColor(0x33, 0xA0, 0x2C);
 
 QLineSeries* MakeLine(QChart* chart, const char* name, const QColor& color)
 {
@@ -56,6 +54,14 @@ void FitFromZero(QValueAxis* axis, double largest)
 
 } // namespace
 
+QLineSeries* TSeriesChart::Line(std::string_view column) const
+{
+    for (const TLine& line : lines_)
+        if (line.Metric->Column == column)
+            return line.Line;
+    return nullptr;
+}
+
 TSeriesChart::TSeriesChart(QWidget* parent) : QChartView(parent)
 {
     setObjectName(QStringLiteral("SeriesChart"));
@@ -72,19 +78,17 @@ TSeriesChart::TSeriesChart(QWidget* parent) : QChartView(parent)
     chart->legend()->setReverseMarkers(true);
     chart->legend()->setLayoutDirection(Qt::RightToLeft);
 
-    deliveries_ = MakeLine(chart, kChartDeliveriesName, kDeliveriesColor);
-    news_ = MakeLine(chart, kChartNewsName, kNewsColor);
-    carrying_ = MakeLine(chart, kChartCarryingName, kCarryingColor);
-    // News passes some hundred times as often as food arrives: each line has its own scale.
+    // Each line has its own scale: news passes some hundred times as often as food arrives.
     frames_ = MakeAxis(chart, kChartFramesAxis, Qt::AlignBottom);
-    deliveriesAxis_ = MakeAxis(chart, kChartDeliveriesAxis, Qt::AlignLeft, kDeliveriesColor);
-    carryingAxis_ = MakeAxis(chart, kChartCarryingAxis, Qt::AlignLeft, kCarryingColor);
-    newsAxis_ = MakeAxis(chart, kChartNewsAxis, Qt::AlignRight, kNewsColor);
-    for (QLineSeries* line : {deliveries_, news_, carrying_})
+    for (const TMetric* metric : ChartedMetrics()) {
+        const QColor color = QColor::fromRgb(metric->Chart.Color);
+        QLineSeries* line = MakeLine(chart, metric->Chart.Name, color);
+        QValueAxis* axis = MakeAxis(chart, metric->Chart.AxisTitle,
+                                    metric->Chart.AxisAtRight ? Qt::AlignRight : Qt::AlignLeft, color);
         line->attachAxis(frames_);
-    deliveries_->attachAxis(deliveriesAxis_);
-    news_->attachAxis(newsAxis_);
-    carrying_->attachAxis(carryingAxis_);
+        line->attachAxis(axis);
+        lines_.push_back({metric, line, axis});
+    }
     // The view comes with a chart of its own, which it lets go of, undeleted, for this one.
     QChart* own = this->chart();
     setChart(chart);
@@ -105,13 +109,11 @@ void TSeriesChart::changeEvent(QEvent* event)
 void TSeriesChart::ShowTexts()
 {
     chart()->setTitle(ViewText(kChartTitle));
-    deliveries_->setName(ViewText(kChartDeliveriesName));
-    news_->setName(ViewText(kChartNewsName));
-    carrying_->setName(ViewText(kChartCarryingName));
     frames_->setTitleText(ViewText(kChartFramesAxis));
-    deliveriesAxis_->setTitleText(ViewText(kChartDeliveriesAxis));
-    carryingAxis_->setTitleText(ViewText(kChartCarryingAxis));
-    newsAxis_->setTitleText(ViewText(kChartNewsAxis));
+    for (const TLine& line : lines_) {
+        line.Line->setName(ViewText(line.Metric->Chart.Name));
+        line.Axis->setTitleText(ViewText(line.Metric->Chart.AxisTitle));
+    }
 }
 
 void TSeriesChart::SetSamples(std::vector<TSeriesSample> samples)
@@ -152,30 +154,21 @@ void TSeriesChart::Thin()
 void TSeriesChart::Rebuild()
 {
     const std::vector<TChartPoint> points = ChartPoints(samples_);
-    QList<QPointF> deliveries, news, carrying;
-    deliveries.reserve(qsizetype(points.size()));
-    news.reserve(qsizetype(points.size()));
-    carrying.reserve(qsizetype(points.size()));
-    double deliveriesMax = 0, newsMax = 0, carryingMax = 0;
-    for (const TChartPoint& point : points) {
-        const auto x = double(point.Frame);
-        deliveries.append({x, point.DeliveriesPerSpan});
-        news.append({x, point.NewsPerSpan});
-        carrying.append({x, point.Carrying});
-        deliveriesMax = std::max(deliveriesMax, point.DeliveriesPerSpan);
-        newsMax = std::max(newsMax, point.NewsPerSpan);
-        carryingMax = std::max(carryingMax, point.Carrying);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        QList<QPointF> line;
+        line.reserve(qsizetype(points.size()));
+        double largest = 0;
+        for (const TChartPoint& point : points) {
+            line.append({double(point.Frame), point.Values[i]});
+            largest = std::max(largest, point.Values[i]);
+        }
+        lines_[i].Line->replace(line);
+        FitFromZero(lines_[i].Axis, largest);
     }
-    deliveries_->replace(deliveries);
-    news_->replace(news);
-    carrying_->replace(carrying);
     const double first = samples_.empty() ? 0 : double(samples_.front().Frame);
     const double last = samples_.empty() ? 0 : double(samples_.back().Frame);
     // At least one span wide: a single sample still gets an axis of distinct round numbers.
     frames_->setRange(first, std::max(last, first + double(kChartRateSpan)));
-    FitFromZero(deliveriesAxis_, deliveriesMax);
-    FitFromZero(newsAxis_, newsMax);
-    FitFromZero(carryingAxis_, carryingMax);
 }
 
 QImage RenderSeriesChart(const std::vector<TSeriesSample>& samples, QSize size)

@@ -9,6 +9,7 @@
 #include <QChartView>
 #include <QImage>
 #include <QSize>
+#include <string_view>
 #include <vector>
 
 class QLineSeries;
@@ -34,9 +35,8 @@ public:
     void Clear();
     /// The samples shown, after thinning.
     const std::vector<TSeriesSample>& Samples() const { return samples_; }
-    QLineSeries* Deliveries() const { return deliveries_; }
-    QLineSeries* News() const { return news_; }
-    QLineSeries* Carrying() const { return carrying_; }
+    /// The line of the metric with that column (see Metrics()); none when it is not drawn.
+    QLineSeries* Line(std::string_view column) const;
     /// Room for the titles of all three value axes beside each other, and a readable plot.
     QSize sizeHint() const override { return {460, 340}; }
 
@@ -51,13 +51,14 @@ private:
     void ShowTexts();
 
     std::vector<TSeriesSample> samples_;
-    QLineSeries* deliveries_ = nullptr;
-    QLineSeries* news_ = nullptr;
-    QLineSeries* carrying_ = nullptr;
+    // A line and its value axis for each metric drawn, in the order of ChartedMetrics().
+    struct TLine {
+        const TMetric* Metric;
+        QLineSeries* Line;
+        QValueAxis* Axis;
+    };
+    std::vector<TLine> lines_;
     QValueAxis* frames_ = nullptr;
-    QValueAxis* deliveriesAxis_ = nullptr;
-    QValueAxis* carryingAxis_ = nullptr;
-    QValueAxis* newsAxis_ = nullptr;
 };
 
 /// The chart of `samples` drawn offscreen into a picture of `size` dots, as the window shows it.

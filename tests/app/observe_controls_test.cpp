@@ -138,9 +138,9 @@ TEST_F(ObserveControlsTest, SamplesKeptWhileHiddenShowAndAMoveBackCutsThem)
     EXPECT_EQ(observe->Samples.back().Frame, 200);
     observe->ChartAction->trigger();
     EXPECT_EQ(observe->Chart->Samples().size(), 3u);
-    EXPECT_EQ(observe->Chart->Carrying()->count(), 2);
+    EXPECT_EQ(observe->Chart->Line("carrying")->count(), 2);
     RunFrames(50);
-    EXPECT_EQ(observe->Chart->Carrying()->count(), 3) << "live once shown";
+    EXPECT_EQ(observe->Chart->Line("carrying")->count(), 3) << "live once shown";
 
     form->Run.GoTo(150);
     EXPECT_EQ(observe->Samples.size(), 2u) << "frames 0 and 100 remain";

@@ -9,8 +9,10 @@
 #include "tools/run_output.h"
 #include "tools/sweep_chart.h"
 #include "tools/sweep_grid.h"
+#include "tools/sweep_options.h"
 #include "tools/sweep_run.h"
 #include "tools/sweep_table.h"
+#include "view/series.h"
 
 #include <QImage>
 #include <QProcess>
@@ -27,6 +29,7 @@
 #include <fstream>
 #include <map>
 #include <poll.h>
+#include <regex>
 #include <pty.h>
 #include <spawn.h>
 #include <sstream>
@@ -274,11 +277,11 @@ TEST(RunMetricsTest, FirstDeliveryAndLateRateComeFromTheCountersFrameByFrame)
     world.Stats.NewsPassed = 10;
     const TRunMetrics metrics = watcher.Finish(world, 1.25);
     EXPECT_EQ(metrics.Seed, 4u);
-    EXPECT_EQ(metrics.Pickups, 24u);
-    EXPECT_EQ(metrics.Deliveries, 6u);
+    EXPECT_EQ(metrics.Counts.FoodPickups, 24u);
+    EXPECT_EQ(metrics.Counts.FoodDeliveries, 6u);
     EXPECT_EQ(metrics.FirstDeliveryFrame, 13);
     EXPECT_EQ(metrics.LateDeliveryRate, (56.0 - 53.0) * 1000 / 2);
-    EXPECT_EQ(metrics.HeapsEaten, 2u);
+    EXPECT_EQ(metrics.Counts.HeapsEaten, 2u);
     EXPECT_EQ(MetricFields(metrics),
               (std::vector<std::string>{"4", "24", "6", "13", "1500.000", "2", "10", "1", "0", "0", "1.250"}));
 
@@ -298,7 +301,7 @@ TEST(RunMetricsTest, ResultFilesReadBackOnlyWhenComplete)
 {
     TRunMetrics metrics;
     metrics.Seed = 7;
-    metrics.Deliveries = 3;
+    metrics.Counts.FoodDeliveries = 3;
     metrics.FirstDeliveryFrame = 120;
     const std::string csv = ResultCsv(metrics);
     const TResult<std::vector<std::string>> parsed = ParseResultCsv(csv);
@@ -1032,3 +1035,37 @@ TEST(SweepInterruptTest, CtrlCStopsAndKeepsTheFinishedRows)
 }
 
 } // namespace
+
+// The help texts are made from the metrics table, so that none lists fewer columns than are
+// written: every column of a result, of the sweep's CSV and of a series is named where it is
+// described, whole on one line, and no line of the description runs past the help's width.
+TEST(MetricsHelpTest, EveryColumnWrittenIsNamedInTheHelp)
+{
+    std::vector<std::string> series;
+    for (const std::string& column : SplitFields(SeriesCsvHeader().substr(0, SeriesCsvHeader().size() - 1)))
+        series.push_back(column);
+    const struct {
+        const char* name;
+        std::string help, option;
+        std::vector<std::string> columns;
+    } cases[] = {
+        {"antsim-run --result", RunUsage(), "--result", MetricColumns()},
+        {"antsim-run --series", RunUsage(), "--series", series},
+        {"antsim-sweep --out", SweepUsage(), "--out", MetricColumns()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t begin = c.help.find("  " + c.option + " ");
+        ASSERT_NE(begin, std::string::npos);
+        const size_t end = std::min(c.help.find("\n  -", begin + 1), c.help.find("\n\n", begin));
+        const std::string described = c.help.substr(begin, end - begin);
+        for (const std::string& column : c.columns) {
+            const std::regex named("[ \n]" + column + "([ ,(\n]|$)");
+            EXPECT_TRUE(column == "frame" || std::regex_search(described, named)) << column << " missing in\n"
+                                                                                   << described;
+        }
+        std::istringstream lines(described);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LE(line.size(), size_t(kHelpWidth)) << line;
+    }
+}

@@ -1,6 +1,7 @@
 // Time series: the CSV rows, the rates the chart plots, and the chart's handling of long runs and
 // of a series that starts over.
 
+#include "view/metrics.h"
 #include "view/series.h"
 #include "view/series_chart.h"
 
@@ -45,12 +46,17 @@ TEST(SeriesTest, ChartRatesArePer100FramesOverEachSpan)
         double Deliveries, News, Carrying;
     };
     const Case expected[] = {{100, 5, 300, 12}, {150, 10, 0, 20}, {400, 20, 200, 3}};
+    std::vector<std::string> charted;
+    for (const TMetric* metric : ChartedMetrics())
+        charted.emplace_back(metric->Column);
+    ASSERT_EQ(charted, (std::vector<std::string>{"deliveries", "news_passed", "carrying"}));
     for (size_t i = 0; i < points.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(points[i].Frame, expected[i].Frame);
-        EXPECT_DOUBLE_EQ(points[i].DeliveriesPerSpan, expected[i].Deliveries);
-        EXPECT_DOUBLE_EQ(points[i].NewsPerSpan, expected[i].News);
-        EXPECT_DOUBLE_EQ(points[i].Carrying, expected[i].Carrying);
+        ASSERT_EQ(points[i].Values.size(), 3u);
+        EXPECT_DOUBLE_EQ(points[i].Values[0], expected[i].Deliveries);
+        EXPECT_DOUBLE_EQ(points[i].Values[1], expected[i].News);
+        EXPECT_DOUBLE_EQ(points[i].Values[2], expected[i].Carrying);
     }
 }
 
@@ -107,10 +113,10 @@ TEST(SeriesChartTest, ALongRunIsThinnedAndKeepsItsWholeSpan)
         EXPECT_GT(kept.size(), TSeriesChart::kMaxSamples / 2);
         EXPECT_EQ(kept.front().Frame, 0);
         EXPECT_EQ(kept.back().Frame, lastFrame);
-        ASSERT_EQ(chart.Deliveries()->count(), qsizetype(kept.size() - 1));
-        for (const QPointF& point : chart.Deliveries()->points())
+        ASSERT_EQ(chart.Line("deliveries")->count(), qsizetype(kept.size() - 1));
+        for (const QPointF& point : chart.Line("deliveries")->points())
             ASSERT_DOUBLE_EQ(point.y(), 10);
-        for (const QPointF& point : chart.News()->points())
+        for (const QPointF& point : chart.Line("news_passed")->points())
             ASSERT_DOUBLE_EQ(point.y(), 30);
     };
 
@@ -132,13 +138,13 @@ TEST(SeriesChartTest, LoadingAnotherStateStartsTheChartOver)
     TSeriesChart chart;
     for (int64_t frame : {0, 100, 200, 300})
         chart.AddSample(Sample(frame, uint64_t(frame), 0, 1));
-    EXPECT_EQ(chart.Carrying()->count(), 3);
+    EXPECT_EQ(chart.Line("carrying")->count(), 3);
     chart.AddSample(Sample(100, 100, 0, 1)); // back in time
     ASSERT_EQ(chart.Samples().size(), 1u);
-    EXPECT_EQ(chart.Carrying()->count(), 0);
+    EXPECT_EQ(chart.Line("carrying")->count(), 0);
     chart.AddSample(Sample(200, 150, 0, 1));
-    ASSERT_EQ(chart.Deliveries()->count(), 1);
-    EXPECT_DOUBLE_EQ(chart.Deliveries()->at(0).y(), 50);
+    ASSERT_EQ(chart.Line("deliveries")->count(), 1);
+    EXPECT_DOUBLE_EQ(chart.Line("deliveries")->at(0).y(), 50);
 }
 
 TEST(SeriesChartTest, RendersOffscreenAtTheSizeAsked)
