@@ -29,7 +29,6 @@
 #include <fstream>
 #include <map>
 #include <poll.h>
-#include <regex>
 #include <pty.h>
 #include <spawn.h>
 #include <sstream>
@@ -1036,6 +1035,23 @@ TEST(SweepInterruptTest, CtrlCStopsAndKeepsTheFinishedRows)
 
 } // namespace
 
+namespace {
+
+// Whether `text` names `word` whole: after a space or a line feed, before a space, a comma, a
+// parenthesis, a line feed or the end.
+bool NamesWhole(const std::string& text, const std::string& word)
+{
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const size_t after = at + word.size();
+        if (at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\n') &&
+            (after == text.size() || std::string_view(" ,(\n").find(text[after]) != std::string_view::npos))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 // The help texts are made from the metrics table, so that none lists fewer columns than are
 // written: every column of a result, of the sweep's CSV and of a series is named where it is
 // described, whole on one line, and no line of the description runs past the help's width.
@@ -1060,9 +1076,8 @@ TEST(MetricsHelpTest, EveryColumnWrittenIsNamedInTheHelp)
         const size_t end = std::min(c.help.find("\n  -", begin + 1), c.help.find("\n\n", begin));
         const std::string described = c.help.substr(begin, end - begin);
         for (const std::string& column : c.columns) {
-            const std::regex named("[ \n]" + column + "([ ,(\n]|$)");
-            EXPECT_TRUE(column == "frame" || std::regex_search(described, named)) << column << " missing in\n"
-                                                                                   << described;
+            EXPECT_TRUE(column == "frame" || NamesWhole(described, column)) << column << " missing in\n"
+                                                                             << described;
         }
         std::istringstream lines(described);
         for (std::string line; std::getline(lines, line);)
