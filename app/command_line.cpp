@@ -23,15 +23,11 @@ const TValued* Valued(const QString& name)
 
 } // namespace
 
-TWindowParse ParseWindowArguments(const QStringList& args)
+TResult<TWindowOptions> ParseWindowArguments(const QStringList& args)
 {
-    TWindowParse parse;
     TWindowOptions options;
     QStringList given;
-    const auto fail = [&parse](std::string message) {
-        parse.Error = std::move(message);
-        return parse;
-    };
+    const auto fail = [](std::string message) { return TStatus::Error(std::move(message)); };
     bool optionsEnded = false;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
@@ -82,8 +78,7 @@ TWindowParse ParseWindowArguments(const QStringList& args)
             options.Seed = *seed;
         }
     }
-    parse.Options = options;
-    return parse;
+    return options;
 }
 
 std::string WindowUsage()

@@ -5,6 +5,7 @@
 //   antsim --help
 
 #include "app/language.h"
+#include "raster/status.h"
 
 #include <QStringList>
 #include <cstdint>
@@ -23,15 +24,10 @@ struct TWindowOptions {
     bool Help = false;
 };
 
-/// The outcome of reading the command line: options, or a message naming the bad argument.
-struct TWindowParse {
-    std::optional<TWindowOptions> Options;
-    std::string Error;
-};
-
-/// Reads `args` (the program's name first, then what Qt left of the arguments). "--name value"
-/// and "--name=value" both work; "--" ends the options, so that a file may begin with "-".
-TWindowParse ParseWindowArguments(const QStringList& args);
+/// Reads `args` (the program's name first, then what Qt left of the arguments): the options, or a
+/// message naming the bad argument. "--name value" and "--name=value" both work; "--" ends the
+/// options, so that a file may begin with "-".
+TResult<TWindowOptions> ParseWindowArguments(const QStringList& args);
 
 /// The usage text, ending in a newline.
 std::string WindowUsage();

@@ -330,32 +330,17 @@ void TForm1::FormMouseMove(int32_t x, int32_t y)
     }
 }
 
-void TForm1::Edit1KeyPress(QChar& key)
+void TForm1::Edit1KeyPress(QChar& key) { EnterOnEnterKey(key, Edit1); }
+
+void TForm1::Edit3KeyPress(QChar& key) { EnterOnEnterKey(key, Edit3); }
+
+void TForm1::Edit4KeyPress(QChar& key) { EnterOnEnterKey(key, Edit4); }
+
+void TForm1::EnterOnEnterKey(QChar& key, QLineEdit* edit)
 {
     if (key != QChar(kEnterKey))
         return;
-    key = QChar();
-    EnterField(Edit1);
-}
-
-void TForm1::Edit3KeyPress(QChar& key)
-{
-    if (key != QChar(kEnterKey))
-        return;
-    key = QChar();
-    EnterField(Edit3);
-}
-
-void TForm1::Edit4KeyPress(QChar& key)
-{
-    if (key != QChar(kEnterKey))
-        return;
-    key = QChar();
-    EnterField(Edit4);
-}
-
-void TForm1::EnterField(QLineEdit* edit)
-{
+    key = QChar(); // the field never sees the Enter
     if (!Run.Created())
         return;
     const QString refused = Fields->Enter(edit);

@@ -121,8 +121,9 @@ private:
     void Notice(TRunNotice notice, int64_t frame) override;
     void Failed(const TStatus& status) override;
 
-    /// Enter in `edit`: a taken entry hands the keyboard back to the playfield.
-    void EnterField(QLineEdit* edit);
+    /// A key typed in `edit`: Enter enters it, and a taken entry hands the keyboard back to the
+    /// playfield.
+    void EnterOnEnterKey(QChar& key, QLineEdit* edit);
     void BuildControls();
     void FitToPicture();
     /// The side panel at the right edge over the whole height, the playfield in the rest.

@@ -88,7 +88,7 @@ int main(int argc, char* argv[])
     QStringList raw;
     for (int i = 0; i < argc; ++i)
         raw << QString::fromLocal8Bit(argv[i]);
-    if (const TWindowParse early = ParseWindowArguments(raw); early.Options && early.Options->Help) {
+    if (const TResult<TWindowOptions> early = ParseWindowArguments(raw); early && early->Help) {
         std::cout << WindowUsage();
         return 0;
     }
@@ -96,14 +96,14 @@ int main(int argc, char* argv[])
     // The title is not the Qt display name: that one would be appended to every window caption.
     QApplication::setApplicationName(QStringLiteral("antsim"));
     QApplication::setApplicationVersion(QStringLiteral(ANTSIM_VERSION));
-    const TWindowParse parse = ParseWindowArguments(QApplication::arguments());
-    if (!parse.Options) {
-        std::cerr << "antsim: " << parse.Error << "\n\n" << WindowUsage();
+    const TResult<TWindowOptions> parse = ParseWindowArguments(QApplication::arguments());
+    if (!parse) {
+        std::cerr << "antsim: " << parse.Message() << "\n\n" << WindowUsage();
         return 2;
     }
-    if (parse.Options->Help) {
+    if (parse->Help) {
         std::cout << WindowUsage();
         return 0;
     }
-    return Run(*parse.Options);
+    return Run(*parse);
 }

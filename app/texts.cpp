@@ -193,14 +193,16 @@ const char* const kLabel4Caption = QT_TRANSLATE_NOOP("antsim", "سرعت"); // s
 const char* const kButton1Caption = QT_TRANSLATE_NOOP("antsim", "اعمال گزينه"); // apply
 const char* const kButton2Caption = QT_TRANSLATE_NOOP("antsim", "راهنما"); // help
 
-const char* const kToolCaptions[kToolCount] = {
+// Made from a list sized by its items, which converts to kToolCount captions only when it has as
+// many.
+const std::array<const char*, kToolCount> kToolCaptions = std::to_array<const char*>({
     QT_TRANSLATE_NOOP("antsim", "مانع"), // obstacle
     QT_TRANSLATE_NOOP("antsim", "غذا"), // food
     QT_TRANSLATE_NOOP("antsim", "حفره"), // hole (nest)
     QT_TRANSLATE_NOOP("antsim", "ترس..."), // fear...
     QT_TRANSLATE_NOOP("antsim", "حذف مانع"), // remove obstacle
     QT_TRANSLATE_NOOP("antsim", "ردگيري"), // tracking
-};
+});
 
 const char* const kMemo1Lines[kMemo1LineCount] = {
     QT_TRANSLATE_NOOP("antsim", "به ما اندکي غذا بدهيد، حفره ها، موانع و غيره راتعيين کنيد و "),

@@ -5,6 +5,7 @@
 #include "simulation/action.h"
 
 #include <QString>
+#include <array>
 
 namespace antsim {
 
@@ -149,7 +150,7 @@ extern const char* const kStatusReplaying;
 extern const char* const kStatusRunTip;
 
 /// The items of the tool selector, in the order of the tools (obstacle first).
-extern const char* const kToolCaptions[kToolCount];
+extern const std::array<const char*, kToolCount> kToolCaptions;
 /// The explanation box, one entry per line; lines 1, 3 and 9 end with a space.
 extern const char* const kMemo1Lines[kMemo1LineCount];
 

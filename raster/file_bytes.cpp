@@ -56,7 +56,9 @@ std::optional<std::string> KindProblem(const struct stat& info)
 
 } // namespace
 
-std::optional<std::string> ReadFileBytes(const std::string& path, int64_t maxBytes, std::string& bytes)
+namespace {
+
+std::optional<std::string> ReadInto(const std::string& path, int64_t maxBytes, std::string& bytes)
 {
     // Look before opening: a named pipe or a device is never opened at all.
     struct stat info {};
@@ -100,6 +102,16 @@ std::optional<std::string> ReadFileBytes(const std::string& path, int64_t maxByt
         return "the file is too large (more than " + std::to_string(maxBytes) + " bytes)";
     bytes.resize(got);
     return std::nullopt;
+}
+
+} // namespace
+
+TResult<std::string> ReadFileBytes(const std::string& path, int64_t maxBytes)
+{
+    std::string bytes;
+    if (std::optional<std::string> problem = ReadInto(path, maxBytes, bytes))
+        return TStatus::Error(std::move(*problem));
+    return bytes;
 }
 
 bool FileAbsent(const std::string& path)

@@ -3,16 +3,18 @@
 // refused without blocking, and a file larger than the caller allows is refused before anything
 // is allocated.
 
+#include "raster/status.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace antsim {
 
-/// Reads the plain file `path` (at most `maxBytes` long) into `bytes`. On failure returns the
-/// reason, for a message ("file not found", "it is a folder, not a file", "it is not a plain
-/// file", "the file is too large (N bytes, at most M)", …), and `bytes` is unspecified.
-std::optional<std::string> ReadFileBytes(const std::string& path, int64_t maxBytes, std::string& bytes);
+/// The bytes of the plain file `path` (at most `maxBytes` long), or the reason they cannot be had,
+/// for a message ("file not found", "it is a folder, not a file", "it is not a plain file", "the
+/// file is too large (N bytes, at most M)", …).
+TResult<std::string> ReadFileBytes(const std::string& path, int64_t maxBytes);
 /// Whether nothing at all is there under `path`: no file, no folder, not even a symbolic link (a
 /// dangling one or a loop counts as there). Any other doubt (a folder on the way that cannot be
 /// searched, say) counts as there too, so that reading it reports the reason.

@@ -40,10 +40,10 @@ TStatus LoadPicture(const std::string& fileName, const TPictureLimits& limits, Q
     if (!kind)
         return PictureLoadError(fileName,
                                 "unsupported picture format (the name must end in .jpg, .jpeg or .bmp)");
-    std::string bytes;
-    if (std::optional<std::string> problem = ReadFileBytes(fileName, MaxFileBytes(limits), bytes))
-        return PictureLoadError(fileName, *problem);
-    return LoadPictureFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), *kind, fileName,
+    const TResult<std::string> bytes = ReadFileBytes(fileName, MaxFileBytes(limits));
+    if (!bytes)
+        return PictureLoadError(fileName, bytes.Message());
+    return LoadPictureFromMemory(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size(), *kind, fileName,
                                  limits, out);
 }
 

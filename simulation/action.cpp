@@ -11,7 +11,8 @@ namespace antsim {
 namespace {
 
 // The tool selector's items, in its order.
-constexpr std::array<std::string_view, kToolCount> kToolNames{"stone", "food", "nest", "scare", "remove", "track"};
+constexpr auto kToolNames = std::to_array<std::string_view>({"stone", "food", "nest", "scare", "remove", "track"});
+static_assert(kToolNames.size() == kToolCount, "every tool needs its name in the actions");
 
 struct TEntryName {
     std::string_view Name;

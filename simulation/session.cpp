@@ -428,12 +428,12 @@ TStatus ParseSession(std::string_view text, const std::string& name, TSession& o
 
 TStatus ReadSession(const std::string& path, TSession& out)
 {
-    std::string bytes;
-    if (std::optional<std::string> problem = ReadFileBytes(path, kMaxSessionBytes, bytes))
-        return TStatus::Error("Cannot read the session \"" + path + "\": " + *problem);
+    const TResult<std::string> bytes = ReadFileBytes(path, kMaxSessionBytes);
+    if (!bytes)
+        return TStatus::Error("Cannot read the session \"" + path + "\": " + bytes.Message());
     TSession session;
     session.Path = path;
-    if (TStatus status = ParseSession(bytes, path, session); !status)
+    if (TStatus status = ParseSession(*bytes, path, session); !status)
         return status;
     out = std::move(session);
     return TStatus::Ok();

@@ -24,16 +24,16 @@ TStatus StartSession(const TSession& session, TWorld& world)
     // The saved state is restored into a second world first, so that the frames can be checked
     // against it before this world changes.
     const std::string path = session.StartPath();
-    std::string bytes;
-    if (std::optional<std::string> problem = ReadFileBytes(path, kMaxSnapshotBytes, bytes))
-        return fail("cannot restore the state it starts from, \"" + path + "\": " + *problem);
+    const TResult<std::string> bytes = ReadFileBytes(path, kMaxSnapshotBytes);
+    if (!bytes)
+        return fail("cannot restore the state it starts from, \"" + path + "\": " + bytes.Message());
     TWorld start;
     start.Pictures = pictures;
-    if (TStatus status = start.LoadState(bytes, path); !status)
+    if (TStatus status = start.LoadState(*bytes, path); !status)
         return fail(status.Message());
     if (TStatus status = CheckSessionStart(session, start.Frame); !status)
         return status;
-    return world.LoadState(bytes, path);
+    return world.LoadState(*bytes, path);
 }
 
 } // namespace antsim

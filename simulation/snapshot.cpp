@@ -516,10 +516,10 @@ TStatus TWorld::Save(const std::string& path) const
 
 TStatus TWorld::Load(const std::string& path)
 {
-    std::string bytes;
-    if (std::optional<std::string> problem = ReadFileBytes(path, kMaxSnapshotBytes, bytes))
-        return TStatus::Error("Cannot restore the state from \"" + path + "\": " + *problem);
-    return LoadState(bytes, path);
+    const TResult<std::string> bytes = ReadFileBytes(path, kMaxSnapshotBytes);
+    if (!bytes)
+        return TStatus::Error("Cannot restore the state from \"" + path + "\": " + bytes.Message());
+    return LoadState(*bytes, path);
 }
 
 } // namespace antsim

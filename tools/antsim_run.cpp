@@ -137,13 +137,14 @@ int CheckOutputs(const TRunPlan& plan)
                                                             {"the saved state the session starts from", plan.StartFile}};
     for (const std::string& picture : WorldPictureFiles(options.DataDir))
         inputs.emplace_back("a picture of '--data'", picture);
-    if (std::string error = CheckOutputsApart(options, inputs); !error.empty())
-        return UsageError(error);
-    std::string error;
+    if (TStatus status = CheckOutputsApart(options, inputs); !status)
+        return UsageError(status.Message());
     for (const TRunOutput& output : kRunOutputs) {
         const std::string& file = options.*(output.File);
-        if (!file.empty() && output.How != TOutputHow::Frames && !CheckOutputPath(file, error))
-            return Fail(1, error);
+        if (file.empty() || output.How == TOutputHow::Frames)
+            continue;
+        if (TStatus status = CheckOutputPath(file); !status)
+            return Fail(1, status.Message());
     }
     if (!options.FramesDir.empty()) {
         std::error_code code;
@@ -159,11 +160,11 @@ int CheckOutputs(const TRunPlan& plan)
 // session's start), the scripted actions; then the outputs are checked. Not 0: the exit code.
 int PlanRun(const std::vector<std::string>& args, TRunPlan& plan)
 {
-    const TRunParse parse = ParseRunArguments(args);
-    if (!parse.Options)
-        return UsageError(parse.Error);
+    const TResult<TRunOptions> parsed = ParseRunArguments(args);
+    if (!parsed)
+        return UsageError(parsed.Message());
     TRunOptions& options = plan.Options;
-    options = *parse.Options; // a copy: without --ticks a session's end decides the number of frames
+    options = *parsed; // a copy: without --ticks a session's end decides the number of frames
     if (options.DataDir.empty()) // without --data: the working folder, or the installed pictures
         options.DataDir = FindDataFolder(ProgramFolder());
     const TClock::time_point startupBegin = TClock::now();
@@ -192,8 +193,8 @@ int PlanRun(const std::vector<std::string>& args, TRunPlan& plan)
         return Fail(1, status.Message());
     }
     if (!options.SessionFile.empty() || !options.LoadStateFile.empty())
-        if (std::string error = CheckActionFrames(options, world.Frame); !error.empty())
-            return UsageError(error);
+        if (TStatus status = CheckActionFrames(options, world.Frame); !status)
+            return UsageError(status.Message());
     plan.StartupSeconds = std::chrono::duration<double>(TClock::now() - startupBegin).count();
     plan.FirstFrame = world.Frame;
     plan.LastFrame = plan.FirstFrame + options.Ticks;
@@ -224,9 +225,8 @@ public:
         }
         if (!options.VideoFile.empty()) {
             const std::string suffix = options.VideoFormat == TVideoFormat::Mp4 ? ".mp4" : ".gif";
-            std::string error;
-            if (!videoFile_.Create(options.VideoFile, suffix, error))
-                return Fail(1, error);
+            if (TStatus status = videoFile_.Create(options.VideoFile, suffix); !status)
+                return Fail(1, status.Message());
             if (TStatus status = video_.Start(options.VideoFile, options.VideoFormat, plan.World.Width(),
                                               plan.World.Height(), options.Fps, videoFile_.TemporaryPath());
                 !status)
@@ -252,9 +252,10 @@ public:
         if (!options.FramesDir.empty()) {
             const std::string path = FramePicturePath(options.FramesDir, world.Frame);
             const std::string png = FramePng(frame);
-            std::string error = "cannot encode the frame as PNG for '" + path + "'";
-            if (png.empty() || !WriteFileWhole(path, png, error))
-                return Fail(1, error);
+            if (png.empty())
+                return Fail(1, "cannot encode the frame as PNG for '" + path + "'");
+            if (TStatus status = WriteFileWhole(path, png); !status)
+                return Fail(1, status.Message());
         }
         if (!options.VideoFile.empty())
             if (TStatus status = video_.Add(frame); !status)
@@ -269,11 +270,11 @@ public:
         if (TStatus status = recorder_.Finish(endFrame); !status)
             exitCode = Fail(1, status.Message());
         if (!options.VideoFile.empty()) {
-            std::string error;
-            if (TStatus status = video_.Finish(); !status)
+            TStatus status = video_.Finish();
+            if (status)
+                status = videoFile_.Commit();
+            if (!status)
                 exitCode = Fail(1, status.Message());
-            else if (!videoFile_.Commit(error))
-                exitCode = Fail(1, error);
         }
         return exitCode;
     }
@@ -352,8 +353,8 @@ int RunFrames(TRunPlan& plan, TRunTrack& track)
     return streams.Finish(options, world.Frame);
 }
 
-// What a whole output holds, made from the run's end; empty with `error` set when it cannot be made.
-std::string OutputBytes(TRunOutputKind kind, TRunPlan& plan, const TRunTrack& track, std::string& error)
+// What a whole output holds, made from the run's end, or why it cannot be made.
+TResult<std::string> OutputBytes(TRunOutputKind kind, TRunPlan& plan, const TRunTrack& track)
 {
     TWorld& world = plan.World;
     std::string png;
@@ -367,18 +368,20 @@ std::string OutputBytes(TRunOutputKind kind, TRunPlan& plan, const TRunTrack& tr
     case TRunOutputKind::Series: return SeriesCsv(track.Samples);
     case TRunOutputKind::Chart:
         png = FramePng(RenderSeriesChart(track.Samples, kChartSize));
-        error = "cannot encode the chart as PNG";
+        if (png.empty())
+            return TStatus::Error("cannot encode the chart as PNG");
         return png;
     case TRunOutputKind::Frame:
         world.Compose();
         png = FramePng(world.Map->BackBuffer->Bitmap);
-        error = "cannot encode the frame as PNG";
+        if (png.empty())
+            return TStatus::Error("cannot encode the frame as PNG");
         return png;
     case TRunOutputKind::Record:
     case TRunOutputKind::Frames:
     case TRunOutputKind::Video: break; // written as the run goes
     }
-    return {};
+    return std::string();
 }
 
 // Writing the outputs made at the end, each whole or not at all; then the statistics line.
@@ -389,12 +392,11 @@ int WriteOutputs(TRunPlan& plan, const TRunTrack& track)
         const std::string& file = plan.Options.*(output.File);
         if (file.empty() || output.How != TOutputHow::Whole)
             continue;
-        std::string error;
-        const std::string bytes = OutputBytes(output.Kind, plan, track, error);
-        if (bytes.empty() && !error.empty())
-            exitCode = Fail(1, error + " for '" + file + "'");
-        else if (!WriteFileWhole(file, bytes, error))
-            exitCode = Fail(1, error);
+        const TResult<std::string> bytes = OutputBytes(output.Kind, plan, track);
+        if (!bytes)
+            exitCode = Fail(1, bytes.Message() + " for '" + file + "'");
+        else if (TStatus status = WriteFileWhole(file, *bytes); !status)
+            exitCode = Fail(1, status.Message());
     }
     if (!plan.Options.Stats)
         return exitCode;

@@ -37,6 +37,8 @@ constexpr int kInterruptedExit = 130;
 constexpr int kBarWidth = 30;
 // The runs without a usable result named one by one; the rest are counted.
 constexpr size_t kProblemsShown = 20;
+// An earlier sweep's manifest is read up to this size (the seeds are written as ranges).
+constexpr int64_t kMaxManifestBytes = 16LL * 1024 * 1024;
 
 std::atomic<bool> g_stop{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from a signal handler");
@@ -113,10 +115,9 @@ private:
 // The CSV of `table` and the chart of `charted`, each written whole or not at all.
 int WriteResults(const TSweepOptions& options, const TSweepTable& table, const TSweepTable& charted)
 {
-    std::string error;
     int exitCode = 0;
-    if (!WriteFileWhole(options.OutFile, TableCsv(table), error))
-        exitCode = Fail(1, error);
+    if (TStatus status = WriteFileWhole(options.OutFile, TableCsv(table)); !status)
+        exitCode = Fail(1, status.Message());
     if (!options.ChartFile.empty()) {
         std::vector<TChartLine> lines;
         if (TStatus status = ChartLines(charted, options.Metric, lines); !status)
@@ -124,8 +125,8 @@ int WriteResults(const TSweepOptions& options, const TSweepTable& table, const T
         const std::string png = ChartPng(lines, table.Columns.front(), options.Metric);
         if (png.empty())
             exitCode = Fail(1, "cannot encode the chart as PNG for '" + options.ChartFile + "'");
-        else if (!WriteFileWhole(options.ChartFile, png, error))
-            exitCode = Fail(1, error);
+        else if (TStatus status = WriteFileWhole(options.ChartFile, png); !status)
+            exitCode = Fail(1, status.Message());
     }
     return exitCode;
 }
@@ -156,8 +157,8 @@ TStatus CheckOutputs(const std::vector<std::pair<std::string, std::string>>& out
             if (!outputs[j].second.empty() && SamePath(file, outputs[j].second))
                 return TStatus::Error(what + " and " + outputs[j].first + " name the same file ('" + file +
                                       "', '" + outputs[j].second + "')");
-        if (std::string error; !CheckOutputPath(file, error))
-            return TStatus::Error(error);
+        if (TStatus status = CheckOutputPath(file); !status)
+            return status;
     }
     return TStatus::Ok();
 }
@@ -206,9 +207,8 @@ std::string RunnerBeside(const char* argv0)
 std::vector<std::filesystem::path> EarlierSweepFiles(const std::filesystem::path& folder)
 {
     std::vector<std::filesystem::path> files;
-    std::string text;
-    if (!ReadFileBytes((folder / kManifestFile).string(), 1 << 20, text))
-        if (const TResult<TJobSweep> earlier = ParseManifest(text))
+    if (const TResult<std::string> text = ReadFileBytes((folder / kManifestFile).string(), kMaxManifestBytes))
+        if (const TResult<TJobSweep> earlier = ParseManifest(*text))
             for (const std::string& name : {earlier->JobFile, earlier->SlurmFile})
                 if (!name.empty() && name.find('/') == std::string::npos)
                     files.push_back(folder / name);
@@ -231,8 +231,8 @@ std::vector<std::filesystem::path> EarlierSweepFiles(const std::filesystem::path
 // or with --force its files are removed first. Not 0: the exit code.
 int ClaimFolder(const TSweepOptions& options, const std::filesystem::path& folder, const std::string& manifest)
 {
-    std::string earlier;
-    if (!ReadFileBytes((folder / kManifestFile).string(), 1 << 20, earlier) && earlier == manifest)
+    if (const TResult<std::string> earlier = ReadFileBytes((folder / kManifestFile).string(), kMaxManifestBytes);
+        earlier && *earlier == manifest)
         return 0;
     const std::vector<std::filesystem::path> files = EarlierSweepFiles(folder);
     if (files.empty())
@@ -308,14 +308,15 @@ int EmitJobs(const TSweepOptions& options, TJobSweep sweep, const TWorldPictures
     if (const int code = ClaimFolder(options, folder, manifest))
         return code;
 
-    std::string error;
     const size_t runs = sweep.Grid.RunCount();
-    if (!WriteFileWhole(manifestFile.string(), manifest, error) ||
-        !WriteFileWhole(runList.string(), RunListCsv(sweep), error) ||
-        !WriteFileWhole(jobFile.string(), JobLines(sweep), error) ||
-        !WriteFileWhole(slurmFile.string(), SlurmScript(jobFile.string(), runs, options.ArrayLimit, folder.string()),
-                        error))
-        return Fail(1, error);
+    const std::pair<std::string, std::string> files[] = {
+        {manifestFile.string(), manifest},
+        {runList.string(), RunListCsv(sweep)},
+        {jobFile.string(), JobLines(sweep)},
+        {slurmFile.string(), SlurmScript(jobFile.string(), runs, options.ArrayLimit, folder.string())}};
+    for (const auto& [file, bytes] : files)
+        if (TStatus status = WriteFileWhole(file, bytes); !status)
+            return Fail(1, status.Message());
     // Paths in the hint are quoted as a shell needs them, to be pasted as they are.
     const std::string jobs = ShellQuoted(jobFile.string());
     std::fprintf(stderr, "%s: %zu runs in %s; run them with 'parallel < %s' or 'sbatch %s', then collect with "

@@ -59,94 +59,89 @@ bool IsFramePictureName(const std::string& name)
 
 namespace {
 
-// Takes the value of option `name` (a known one) into `options`; empty on success, else why not.
-std::string TakeOption(const std::string& name, const std::string& value, TRunOptions& options)
+// Takes the value of option `name` (a known one) into `options`.
+TStatus TakeOption(const std::string& name, const std::string& value, TRunOptions& options)
 {
     const std::string bad = "bad argument " + Quoted(name + " " + value) + ": ";
     if (name == "--data") {
         if (value.empty())
-            return "option '--data' needs a folder";
+            return TStatus::Error("option '--data' needs a folder");
         options.DataDir = value;
     } else if (name == "--ticks") {
         const std::optional<int64_t> ticks = ParseInteger<int64_t>(value);
         if (!ticks || *ticks < 0 || *ticks > kMaxFrame)
-            return bad + "expected a whole number from 0 to " + std::to_string(kMaxFrame) +
-                   " (the last frame a run may reach)";
+            return TStatus::Error(bad + "expected a whole number from 0 to " + std::to_string(kMaxFrame) +
+                   " (the last frame a run may reach)");
         options.Ticks = *ticks;
         options.TicksGiven = true;
     } else if (name == "--every") {
         const std::optional<int64_t> every = ParseInteger<int64_t>(value);
         if (!every || *every < 1)
-            return bad + "expected a whole number of 1 or more";
+            return TStatus::Error(bad + "expected a whole number of 1 or more");
         options.Every = *every;
         options.EveryGiven = true;
     } else if (name == "--fps") {
         const std::optional<int> fps = ParseInteger<int>(value);
         if (!fps || *fps < 1 || *fps > kMaxVideoFps)
-            return bad + "expected a whole number from 1 to " + std::to_string(kMaxVideoFps);
+            return TStatus::Error(bad + "expected a whole number from 1 to " + std::to_string(kMaxVideoFps));
         options.Fps = *fps;
     } else if (name == "--seed") {
         options.Seed = ParseSeed(value);
         if (!options.Seed)
-            return bad + "expected a whole number from 0 to 4294967295";
+            return TStatus::Error(bad + "expected a whole number from 0 to 4294967295");
     } else if (name == "--at") {
         TResult<TAction> action = ParseAction(value);
         if (!action)
-            return bad + action.Message();
+            return TStatus::Error(bad + action.Message());
         options.Actions.push_back({std::move(*action), "--at " + value});
     } else {
         if (value.empty())
-            return "option " + Quoted(name) + " needs a " + (name == "--frames" ? "folder" : "file name");
+            return TStatus::Error("option " + Quoted(name) + " needs a " + (name == "--frames" ? "folder" : "file name"));
         const TRunOutput* output = OutputOption(name);
         (output ? options.*(output->File) : name == "--session" ? options.SessionFile : options.LoadStateFile) = value;
     }
-    return {};
+    return TStatus::Ok();
 }
 
-// What the options given (`seen`) must or must not go with; empty when they fit together.
-std::string CheckTogether(TRunOptions& options, const std::vector<std::string>& seen)
+// What the options given (`seen`) must or must not go with.
+TStatus CheckTogether(TRunOptions& options, const std::vector<std::string>& seen)
 {
     const auto given = [&](std::string_view name) { return std::find(seen.begin(), seen.end(), name) != seen.end(); };
     if (given("--session") && given("--load-state"))
-        return "options '--session' and '--load-state' cannot be combined: a session names its own start";
+        return TStatus::Error("options '--session' and '--load-state' cannot be combined: a session names its own start");
     if (options.Seed && (given("--load-state") || given("--session")))
-        return "option '--seed' cannot go with '--load-state' or '--session': they name their own start";
+        return TStatus::Error("option '--seed' cannot go with '--load-state' or '--session': they name their own start");
     if (given("--every") && !given("--frames") && !given("--video") && !given("--series") && !given("--chart"))
-        return "option '--every' needs '--frames', '--video', '--series' or '--chart'";
+        return TStatus::Error("option '--every' needs '--frames', '--video', '--series' or '--chart'");
     if (given("--fps") && !given("--video"))
-        return "option '--fps' needs '--video'";
+        return TStatus::Error("option '--fps' needs '--video'");
     if (given("--video")) {
         options.VideoFormat = VideoFormatOf(options.VideoFile);
         if (options.VideoFormat == TVideoFormat::None)
-            return "bad argument " + Quoted("--video " + options.VideoFile) + ": the file name must end in .mp4 or .gif";
+            return TStatus::Error("bad argument " + Quoted("--video " + options.VideoFile) + ": the file name must end in .mp4 or .gif");
     }
-    if (std::string error = CheckOutputsApart(options, {{"option '--load-state'", options.LoadStateFile},
-                                                        {"option '--session'", options.SessionFile}});
-        !error.empty())
-        return error;
+    if (TStatus status = CheckOutputsApart(options, {{"option '--load-state'", options.LoadStateFile},
+                                                     {"option '--session'", options.SessionFile}});
+        !status)
+        return status;
     // Without a saved state or a session the run starts at frame 0 and its frames are known now;
     // otherwise they are checked once the start is read (CheckActionFrames).
     if (options.LoadStateFile.empty() && options.SessionFile.empty())
         return CheckActionFrames(options, 0);
-    return {};
+    return TStatus::Ok();
 }
 
 } // namespace
 
-TRunParse ParseRunArguments(const std::vector<std::string>& args)
+TResult<TRunOptions> ParseRunArguments(const std::vector<std::string>& args)
 {
-    TRunParse result;
     TRunOptions options;
-    const auto fail = [&](std::string message) {
-        result.Error = std::move(message);
-        return result;
-    };
+    const auto fail = [](std::string message) { return TStatus::Error(std::move(message)); };
     // Asking for help wins over everything else on the line.
     if (std::find_if(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
         args.end()) {
         options.Help = true;
-        result.Options = std::move(options);
-        return result;
+        return options;
     }
     // The options with a value besides the outputs.
     static constexpr std::array<std::string_view, 8> kValued{
@@ -177,44 +172,43 @@ TRunParse ParseRunArguments(const std::vector<std::string>& args)
                 return fail("option " + Quoted(name) + " given more than once");
             seen.push_back(name);
         }
-        if (std::string error = TakeOption(name, *value, options); !error.empty())
-            return fail(error);
+        if (TStatus status = TakeOption(name, *value, options); !status)
+            return status;
     }
-    if (std::string error = CheckTogether(options, seen); !error.empty())
-        return fail(error);
+    if (TStatus status = CheckTogether(options, seen); !status)
+        return status;
     // Several actions before the same frame keep their command-line order.
     std::stable_sort(options.Actions.begin(), options.Actions.end(),
                      [](const TRunAction& a, const TRunAction& b) { return a.Action.Frame < b.Action.Frame; });
-    result.Options = std::move(options);
-    return result;
+    return options;
 }
 
-std::string CheckActionFrames(const TRunOptions& options, int64_t firstFrame)
+TStatus CheckActionFrames(const TRunOptions& options, int64_t firstFrame)
 {
     // Both lie within 0 … kMaxFrame (the readers see to that), so the sum cannot overflow.
     const int64_t lastFrame = firstFrame + options.Ticks;
     if (lastFrame > kMaxFrame)
-        return "bad argument " + Quoted("--ticks " + std::to_string(options.Ticks)) + ": from frame " +
+        return TStatus::Error("bad argument " + Quoted("--ticks " + std::to_string(options.Ticks)) + ": from frame " +
                std::to_string(firstFrame) + " the run would go past the last frame a run may reach (" +
-               std::to_string(kMaxFrame) + ")";
+               std::to_string(kMaxFrame) + ")");
     for (const TRunAction& action : options.Actions) {
         const int64_t frame = action.Action.Frame;
         if (frame < firstFrame)
-            return "bad argument " + Quoted(action.Source) + ": frame " + std::to_string(frame) +
+            return TStatus::Error("bad argument " + Quoted(action.Source) + ": frame " + std::to_string(frame) +
                    " is before the first frame of the run (the saved state is at frame " +
-                   std::to_string(firstFrame) + ")";
+                   std::to_string(firstFrame) + ")");
         if (frame > lastFrame)
-            return "bad argument " + Quoted(action.Source) + ": frame " + std::to_string(frame) +
+            return TStatus::Error("bad argument " + Quoted(action.Source) + ": frame " + std::to_string(frame) +
                    " is past the last frame (" + std::to_string(lastFrame) +
                    (options.TicksGiven || options.SessionFile.empty()
                         ? ", with --ticks " + std::to_string(options.Ticks) + ")"
-                        : ", the session's end)");
+                        : ", the session's end)"));
     }
-    return {};
+    return TStatus::Ok();
 }
 
-std::string CheckOutputsApart(const TRunOptions& options,
-                              const std::vector<std::pair<std::string, std::string>>& inputs)
+TStatus CheckOutputsApart(const TRunOptions& options,
+                          const std::vector<std::pair<std::string, std::string>>& inputs)
 {
     namespace fs = std::filesystem;
     for (size_t i = 0; i < std::size(kRunOutputs); ++i) {
@@ -225,23 +219,23 @@ std::string CheckOutputsApart(const TRunOptions& options,
         const std::string what = "option " + Quoted(output.Option);
         for (const auto& [input, inputFile] : inputs)
             if (!inputFile.empty() && SamePath(file, inputFile))
-                return what + " names the same file as " + input + " (" + Quoted(file) + ", " + Quoted(inputFile) +
-                       "): an output never writes over an input";
+                return TStatus::Error(what + " names the same file as " + input + " (" + Quoted(file) + ", " + Quoted(inputFile) +
+                       "): an output never writes over an input");
         // Two outputs into one file would leave only the last one written.
         for (size_t j = i + 1; j < std::size(kRunOutputs); ++j) {
             const std::string& other = options.*(kRunOutputs[j].File);
             if (!other.empty() && SamePath(file, other))
-                return "options " + Quoted(output.Option) + " and " + Quoted(kRunOutputs[j].Option) +
-                       " name the same file (" + Quoted(file) + ", " + Quoted(other) + ")";
+                return TStatus::Error("options " + Quoted(output.Option) + " and " + Quoted(kRunOutputs[j].Option) +
+                       " name the same file (" + Quoted(file) + ", " + Quoted(other) + ")");
         }
         const fs::path path(file);
         if (output.How == TOutputHow::Whole && !options.FramesDir.empty() &&
             SamePath(path.has_parent_path() ? path.parent_path().string() : ".", options.FramesDir) &&
             IsFramePictureName(path.filename().string()))
-            return what + " " + Quoted(file) + " names a picture of the '--frames' folder " +
-                   Quoted(options.FramesDir);
+            return TStatus::Error(what + " " + Quoted(file) + " names a picture of the '--frames' folder " +
+                   Quoted(options.FramesDir));
     }
-    return {};
+    return TStatus::Ok();
 }
 
 std::string RunUsage()

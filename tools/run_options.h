@@ -1,6 +1,7 @@
 #pragma once
 // The command line of antsim-run: what to run, what to do between frames and what to write.
 
+#include "raster/status.h"
 #include "simulation/action.h"
 
 #include <cstdint>
@@ -95,22 +96,17 @@ inline constexpr int kMaxVideoFps = 1000;
 /// Frames between two samples of --series and --chart when --every is not given.
 inline constexpr int64_t kSeriesEvery = 100;
 
-/// The outcome of reading the command line: options, or a message naming the bad argument.
-struct TRunParse {
-    std::optional<TRunOptions> Options;
-    std::string Error;
-};
+/// Reads the arguments after the program name: the options, or a message naming the bad argument.
+/// "--name value" and "--name=value" both work.
+TResult<TRunOptions> ParseRunArguments(const std::vector<std::string>& args);
 
-/// Reads the arguments after the program name. "--name value" and "--name=value" both work.
-TRunParse ParseRunArguments(const std::vector<std::string>& args);
-
-/// Empty when the run's frames, firstFrame … firstFrame + Ticks, stay within kMaxFrame and every
-/// --at action's frame lies among them, else a message naming what does not.
-std::string CheckActionFrames(const TRunOptions& options, int64_t firstFrame);
-/// Empty when no output names an input (`inputs`: each an option or a description, and its
-/// file), another output, or a picture of the frames folder; else a message naming both.
-std::string CheckOutputsApart(const TRunOptions& options,
-                              const std::vector<std::pair<std::string, std::string>>& inputs);
+/// Whether the run's frames, firstFrame … firstFrame + Ticks, stay within kMaxFrame and every --at
+/// action's frame lies among them; if not, the message names what does not.
+TStatus CheckActionFrames(const TRunOptions& options, int64_t firstFrame);
+/// Whether no output names an input (`inputs`: each an option or a description, and its file),
+/// another output, or a picture of the frames folder; if one does, the message names both.
+TStatus CheckOutputsApart(const TRunOptions& options,
+                          const std::vector<std::pair<std::string, std::string>>& inputs);
 
 /// The help texts' layout: option descriptions start in this column and lines end by this one.
 inline constexpr int kHelpIndent = 22;

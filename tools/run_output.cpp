@@ -37,30 +37,23 @@ void AppendReal(std::string& out, double value) { out += FormatReal(value); }
 
 } // namespace
 
-bool CheckOutputPath(const std::string& path, std::string& error)
+TStatus CheckOutputPath(const std::string& path)
 {
     namespace fs = std::filesystem;
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) {
-            error = "cannot write '" + path + "': it is a folder";
-            return false;
-        }
-        if (!S_ISREG(info.st_mode)) {
-            error = "cannot write '" + path + "': it is not a plain file (a named pipe or a device, say)";
-            return false;
-        }
+        if (S_ISDIR(info.st_mode))
+            return TStatus::Error("cannot write '" + path + "': it is a folder");
+        if (!S_ISREG(info.st_mode))
+            return TStatus::Error("cannot write '" + path + "': it is not a plain file (a named pipe or a device, say)");
     } else if (errno != ENOENT) {
-        error = SystemError("write", path);
-        return false;
+        return TStatus::Error(SystemError("write", path));
     }
     const fs::path file(path);
     const std::string folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-        error = SystemError("write", path);
-        return false;
-    }
-    return true;
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return TStatus::Error(SystemError("write", path));
+    return TStatus::Ok();
 }
 
 bool SamePath(const std::string& a, const std::string& b)
@@ -130,19 +123,17 @@ TPendingFile::~TPendingFile()
     FreePendingSlot(slot_);
 }
 
-bool TPendingFile::Create(const std::string& target, const std::string& suffix, std::string& error)
+TStatus TPendingFile::Create(const std::string& target, const std::string& suffix)
 {
-    if (!CheckOutputPath(target, error))
-        return false;
+    if (TStatus status = CheckOutputPath(target); !status)
+        return status;
     namespace fs = std::filesystem;
     const fs::path file(target);
     // A hidden name beside the target: the same file system, so the rename replaces it at once.
     std::string pattern = (file.parent_path() / ("." + file.filename().string() + ".part-XXXXXX")).string() + suffix;
     const int descriptor = ::mkstemps(pattern.data(), int(suffix.size()));
-    if (descriptor < 0) {
-        error = SystemError("write", target);
-        return false;
-    }
+    if (descriptor < 0)
+        return TStatus::Error(SystemError("write", target));
     // mkstemp makes the file for its owner alone; an output gets the usual rights.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -151,50 +142,48 @@ bool TPendingFile::Create(const std::string& target, const std::string& suffix, 
     temporary_ = pattern;
     slot_ = TakePendingSlot(temporary_);
     descriptor_ = descriptor;
-    return true;
+    return TStatus::Ok();
 }
 
-bool TPendingFile::Write(std::string_view bytes, std::string& error)
+TStatus TPendingFile::Write(std::string_view bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            error = SystemError("write", target_);
-            return false;
-        }
+        if (n < 0)
+            return TStatus::Error(SystemError("write", target_));
         done += size_t(n);
     }
     const int descriptor = descriptor_;
     descriptor_ = -1;
-    if (::close(descriptor) != 0) {
-        error = SystemError("finish writing", target_);
-        return false;
-    }
-    return true;
+    if (::close(descriptor) != 0)
+        return TStatus::Error(SystemError("finish writing", target_));
+    return TStatus::Ok();
 }
 
-bool TPendingFile::Commit(std::string& error)
+TStatus TPendingFile::Commit()
 {
     // Checked again: the name may have become something else meanwhile.
-    if (!CheckOutputPath(target_, error))
-        return false;
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        error = SystemError("write", target_);
-        return false;
-    }
+    if (TStatus status = CheckOutputPath(target_); !status)
+        return status;
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+        return TStatus::Error(SystemError("write", target_));
     temporary_.clear();
     FreePendingSlot(slot_);
     slot_ = -1;
-    return true;
+    return TStatus::Ok();
 }
 
-bool WriteFileWhole(const std::string& path, std::string_view bytes, std::string& error)
+TStatus WriteFileWhole(const std::string& path, std::string_view bytes)
 {
     TPendingFile file;
-    return file.Create(path, "", error) && file.Write(bytes, error) && file.Commit(error);
+    if (TStatus status = file.Create(path, ""); !status)
+        return status;
+    if (TStatus status = file.Write(bytes); !status)
+        return status;
+    return file.Commit();
 }
 
 std::string FormatReal(double value)

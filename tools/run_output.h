@@ -2,6 +2,8 @@
 // What antsim-run writes: the ants, the landmarks, the spawn mask, the frame and the statistics
 // line. Numbers are written the same whatever the user's regional settings.
 
+#include "raster/status.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -16,8 +18,8 @@ class TDrawing;
 
 /// Whether `path` may be written as an output: nothing there yet, or a plain file, in a folder
 /// that is there and can be written. Anything else (a named pipe or a device, whose writer would
-/// wait for a reader; a folder) is refused without opening it. On refusal `error` says why.
-bool CheckOutputPath(const std::string& path, std::string& error);
+/// wait for a reader; a folder) is refused without opening it, saying why.
+TStatus CheckOutputPath(const std::string& path);
 /// Whether two names lead to one file: the same canonical path (the folders resolved, the last
 /// part as written when it is not there yet), or the same existing file (a hard link, say).
 bool SamePath(const std::string& a, const std::string& b);
@@ -33,14 +35,14 @@ public:
     TPendingFile& operator=(const TPendingFile&) = delete;
 
     /// Makes the temporary file for `target`, its name ending in `suffix` (for programs that go
-    /// by the ending); refuses what CheckOutputPath refuses. On failure `error` says why.
-    bool Create(const std::string& target, const std::string& suffix, std::string& error);
+    /// by the ending); refuses what CheckOutputPath refuses.
+    TStatus Create(const std::string& target, const std::string& suffix);
     /// The temporary file's name, for a program that writes it.
     const std::string& TemporaryPath() const { return temporary_; }
     /// Writes `bytes` into the temporary file and closes it.
-    bool Write(std::string_view bytes, std::string& error);
+    TStatus Write(std::string_view bytes);
     /// Renames the temporary file over the target.
-    bool Commit(std::string& error);
+    TStatus Commit();
 
 private:
     std::string target_;
@@ -53,8 +55,8 @@ private:
 /// still open (in one thread's use), then end the program as the signal would have.
 void RemovePendingFilesOnTermination();
 
-/// Writes `bytes` into `path` whole or not at all (TPendingFile); `error` says why not.
-bool WriteFileWhole(const std::string& path, std::string_view bytes, std::string& error);
+/// Writes `bytes` into `path` whole or not at all (TPendingFile).
+TStatus WriteFileWhole(const std::string& path, std::string_view bytes);
 
 /// The fields of one CSV line joined with commas (fields hold no commas or quotes here).
 std::string JoinFields(const std::vector<std::string>& fields);

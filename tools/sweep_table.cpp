@@ -61,8 +61,10 @@ constexpr int64_t kMaxListBytes = 256LL * 1024 * 1024;
 
 TStatus ReadText(const std::filesystem::path& path, std::string& text)
 {
-    if (const std::optional<std::string> why = ReadFileBytes(path.string(), kMaxListBytes, text))
-        return TStatus::Error("cannot read '" + path.string() + "': " + *why);
+    TResult<std::string> bytes = ReadFileBytes(path.string(), kMaxListBytes);
+    if (!bytes)
+        return TStatus::Error("cannot read '" + path.string() + "': " + bytes.Message());
+    text = std::move(*bytes);
     return TStatus::Ok();
 }
 

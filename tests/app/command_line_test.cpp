@@ -18,7 +18,7 @@ using namespace antsim;
 
 namespace {
 
-TWindowParse Parse(QStringList args)
+TResult<TWindowOptions> Parse(QStringList args)
 {
     args.prepend(QStringLiteral("antsim"));
     return ParseWindowArguments(args);
@@ -81,18 +81,18 @@ TEST(CommandLineTest, ReadsOptionsAndOneFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        const TWindowParse parse = Parse(c.args);
+        const TResult<TWindowOptions> parse = Parse(c.args);
         if (c.error) {
-            EXPECT_FALSE(parse.Options);
-            EXPECT_NE(parse.Error.find(c.error), std::string::npos) << parse.Error;
+            EXPECT_FALSE(parse);
+            EXPECT_NE(parse.Message().find(c.error), std::string::npos) << parse.Message();
             continue;
         }
-        ASSERT_TRUE(parse.Options) << parse.Error;
-        EXPECT_EQ(parse.Options->Seed, c.seed);
-        EXPECT_EQ(parse.Options->OpenFile, c.file);
-        EXPECT_EQ(parse.Options->Language, c.language);
+        ASSERT_TRUE(parse) << parse.Message();
+        EXPECT_EQ(parse->Seed, c.seed);
+        EXPECT_EQ(parse->OpenFile, c.file);
+        EXPECT_EQ(parse->Language, c.language);
     }
-    EXPECT_TRUE(Parse({"--record", "r.antsession", "-h"}).Options->Help);
+    EXPECT_TRUE(Parse({"--record", "r.antsession", "-h"})->Help);
 }
 
 // --help needs no display: it answers before Qt starts, even where no window could open.
