@@ -6,13 +6,14 @@ set -euo pipefail
 # The window's English texts: lupdate/lrelease (qt6-l10n-tools) and their CMake functions
 # (qt6-tools-dev); Qt's own dialogs in Persian: qtbase_fa.qm (qt6-translations-l10n). The tests also
 # build the Debian package (dpkg-dev and file, for its library dependencies) and check its menu
-# entry and file types (desktop-file-utils, shared-mime-info).
+# entry and file types (desktop-file-utils, shared-mime-info). The sweep's job lists run under GNU
+# parallel and under a real single-node Slurm started by hand (slurm-wlm, munge).
 build=(g++ cmake ninja-build pkgconf qt6-base-dev qt6-charts-dev libqt6opengl6-dev libjpeg-dev libfreetype-dev
        zlib1g-dev fonts-dejavu-core qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 case "${1:-run}" in
   run)   wanted=("${build[@]}") ;;
   test)  wanted=("${build[@]}" libgtest-dev xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev ffmpeg parallel
-                 dpkg-dev file desktop-file-utils shared-mime-info) ;;
+                 dpkg-dev file desktop-file-utils shared-mime-info slurm-wlm munge) ;;
   package) wanted=("${build[@]}" dpkg-dev file) ;;
   bench) wanted=("${build[@]}" libbenchmark-dev valgrind) ;;
   fuzz)  wanted=("${build[@]}" clang libclang-rt-14-dev) ;;

@@ -9,6 +9,7 @@
 #include "simulation/session_start.h"
 #include "simulation/world.h"
 #include "simulation/world_pictures.h"
+#include "tools/run_identity.h"
 #include "tools/run_metrics.h"
 #include "tools/run_options.h"
 #include "tools/run_output.h"
@@ -86,6 +87,8 @@ struct TRunPlan {
     TWorld World;
     std::string StartFile; // the saved state the run starts from; empty: the start-up
     std::vector<TRunAction> Actions;
+    /// What --result records the run as (RunIdentity).
+    std::string Identity;
     int64_t FirstFrame = 0;
     int64_t LastFrame = 0;
     double StartupSeconds = 0;
@@ -196,6 +199,12 @@ int PlanRun(const std::vector<std::string>& args, TRunPlan& plan)
     plan.FirstFrame = world.Frame;
     plan.LastFrame = plan.FirstFrame + options.Ticks;
     plan.Actions = ScriptedActions(session, options, plan.LastFrame);
+    TRunDescription description{pictures->Fingerprint, world.StartSeed, {}, options.Ticks, {}};
+    if (!plan.StartFile.empty())
+        description.StartDigest = HexDigest(world.SaveState());
+    for (const TRunAction& action : plan.Actions)
+        description.Actions.push_back(action.Action);
+    plan.Identity = RunIdentity(description);
     return CheckOutputs(plan);
 }
 
@@ -354,7 +363,8 @@ TResult<std::string> OutputBytes(TRunOutputKind kind, TRunPlan& plan, const TRun
     case TRunOutputKind::Landmarks: return LandmarksCsv(world);
     case TRunOutputKind::SpawnMask: return SpawnMaskPgm(*world.SpawnMask());
     case TRunOutputKind::State: return world.SaveState();
-    case TRunOutputKind::Result: return ResultCsv(track.Metrics->Finish(world, track.RunSeconds));
+    case TRunOutputKind::Result:
+        return ResultCsv(track.Metrics->Finish(world, track.RunSeconds)) + ResultIdentityLine(plan.Identity);
     case TRunOutputKind::Series: return SeriesCsv(track.Samples);
     case TRunOutputKind::Chart:
         png = FramePng(RenderSeriesChart(track.Samples, kChartSize));

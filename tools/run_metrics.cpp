@@ -165,31 +165,24 @@ std::string ResultCsv(const TRunMetrics& metrics)
     return JoinFields(MetricColumns()) + "\n" + JoinFields(MetricFields(metrics)) + "\n";
 }
 
-std::optional<std::vector<std::string>> ParseResultCsv(const std::string& text, std::string& error)
+TResult<std::vector<std::string>> ParseResultCsv(const std::string& text)
 {
     std::istringstream in(text);
     std::string header, row, extra;
-    if (!std::getline(in, header) || header != JoinFields(MetricColumns())) {
-        error = text.empty() ? "empty (the run did not finish)" : "not a result file (unexpected header)";
-        return std::nullopt;
-    }
-    if (!std::getline(in, row) || in.get() != std::char_traits<char>::eof() || !text.ends_with('\n')) {
-        error = "incomplete (the run did not finish)";
-        return std::nullopt;
-    }
+    if (!std::getline(in, header) || header != JoinFields(MetricColumns()))
+        return TStatus::Error(text.empty() ? "empty (the run did not finish)" : "not a result file (unexpected header)");
+    if (!std::getline(in, row) || in.get() != std::char_traits<char>::eof() || !text.ends_with('\n'))
+        return TStatus::Error("incomplete (the run did not finish)");
     std::vector<std::string> fields = SplitFields(row);
-    if (fields.size() != MetricColumns().size()) {
-        error = "expected " + std::to_string(MetricColumns().size()) + " fields, found " +
-                std::to_string(fields.size());
-        return std::nullopt;
-    }
+    if (fields.size() != MetricColumns().size())
+        return TStatus::Error("expected " + std::to_string(MetricColumns().size()) + " fields, found " +
+                              std::to_string(fields.size()));
     for (size_t i = 0; i < fields.size(); ++i)
         if (!FieldFits(ResultColumns()[i].Kind, fields[i])) {
             std::string shown;
             for (const char c : fields[i].substr(0, 40))
                 shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-            error = "its " + ResultColumns()[i].Name + " '" + shown + "' is not a value a run writes";
-            return std::nullopt;
+            return TStatus::Error("its " + ResultColumns()[i].Name + " '" + shown + "' is not a value a run writes");
         }
     return fields;
 }

@@ -2,6 +2,7 @@
 // What one run of an experiment measured, taken from the world's counters frame by frame, and the
 // result line antsim-run writes for it (--result) and antsim-sweep reads back (--collect).
 
+#include "raster/status.h"
 #include "simulation/census.h"
 #include "simulation/settings.h"
 
@@ -58,7 +59,7 @@ inline constexpr const char* kTimingColumn = "wall_seconds";
 std::vector<std::string> MetricFields(const TRunMetrics& metrics);
 /// A result file: the header line of MetricColumns, then the fields, comma-separated.
 std::string ResultCsv(const TRunMetrics& metrics);
-/// The fields of a result file; nothing when it is not one, and `error` says why.
-std::optional<std::vector<std::string>> ParseResultCsv(const std::string& text, std::string& error);
+/// The fields of a result file; a failure saying why when it is not one.
+TResult<std::vector<std::string>> ParseResultCsv(const std::string& text);
 
 } // namespace antsim

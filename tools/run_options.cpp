@@ -290,8 +290,9 @@ Runs the ant simulation without a window, exactly as the window runs it, and wri
   --result FILE       what the run measured, as CSV (a header line and one row), the counters
                       from the run's first frame, the head counts at its end: seed, )" +
            MetricsHelp(TMetricUse::Result, kHelpIndent, 84, kHelpWidth,
-                       "wall_seconds (the world's start-up and the frames). antsim-sweep writes job lists "
-                       "that use it") +
+                       "wall_seconds (the world's start-up and the frames); then a line '# run ID', "
+                       "the run's identity (version, pictures, seed or start, frames, actions), which "
+                       "antsim-sweep --collect checks. antsim-sweep writes job lists that use it") +
            R"(
   -h, --help          this text
 

@@ -81,7 +81,7 @@ std::vector<TAction> TSweepGrid::EntryActions(const TSweepRun& run) const
     return actions;
 }
 
-std::optional<std::vector<uint32_t>> ParseSeedList(std::string_view text, std::string& error)
+TResult<std::vector<uint32_t>> ParseSeedList(std::string_view text)
 {
     std::vector<uint32_t> seeds;
     for (const std::string_view part : SplitCommas(text)) {
@@ -89,44 +89,34 @@ std::optional<std::vector<uint32_t>> ParseSeedList(std::string_view text, std::s
         const std::optional<uint32_t> first = ParseSeed(part.substr(0, dash));
         const std::optional<uint32_t> last = dash == std::string_view::npos ? first : ParseSeed(part.substr(dash + 1));
         if (part.empty() || !first || !last) {
-            error = "expected seeds as N or A-B, comma-separated, each a whole number from 0 to 4294967295; " +
-                    (part.empty() ? std::string("found an empty item") : "found " + Quoted(part));
-            return std::nullopt;
+            return TStatus::Error("expected seeds as N or A-B, comma-separated, each a whole number from 0 to "
+                                  "4294967295; " +
+                                  (part.empty() ? std::string("found an empty item") : "found " + Quoted(part)));
         }
-        if (*last < *first) {
-            error = "the range " + Quoted(part) + " ends before it starts";
-            return std::nullopt;
-        }
-        if (uint64_t(*last) - *first >= kMaxSweepRuns || seeds.size() + (*last - *first) >= kMaxSweepRuns) {
-            error = "more than " + std::to_string(kMaxSweepRuns) + " seeds";
-            return std::nullopt;
-        }
+        if (*last < *first)
+            return TStatus::Error("the range " + Quoted(part) + " ends before it starts");
+        if (uint64_t(*last) - *first >= kMaxSweepRuns || seeds.size() + (*last - *first) >= kMaxSweepRuns)
+            return TStatus::Error("more than " + std::to_string(kMaxSweepRuns) + " seeds");
         for (uint64_t seed = *first; seed <= *last; ++seed)
             seeds.push_back(uint32_t(seed));
     }
     std::vector<uint32_t> sorted = seeds;
     std::sort(sorted.begin(), sorted.end());
-    if (const auto twice = std::adjacent_find(sorted.begin(), sorted.end()); twice != sorted.end()) {
-        error = "the seed " + std::to_string(*twice) + " is listed twice";
-        return std::nullopt;
-    }
+    if (const auto twice = std::adjacent_find(sorted.begin(), sorted.end()); twice != sorted.end())
+        return TStatus::Error("the seed " + std::to_string(*twice) + " is listed twice");
     return seeds;
 }
 
-std::optional<TSweepParameter> ParseSweepParameter(std::string_view text, std::string& error)
+TResult<TSweepParameter> ParseSweepParameter(std::string_view text)
 {
     const size_t eq = text.find('=');
     const std::string_view name = text.substr(0, eq);
     const auto setting = std::find_if(kSettings.begin(), kSettings.end(),
                                       [&](const TSettingName& s) { return s.Name == name; });
-    if (setting == kSettings.end()) {
-        error = "unknown parameter " + Quoted(name) + " (count, craziness, speed)";
-        return std::nullopt;
-    }
-    if (eq == std::string_view::npos || eq + 1 == text.size()) {
-        error = "no values after " + Quoted(std::string(name) + "=");
-        return std::nullopt;
-    }
+    if (setting == kSettings.end())
+        return TStatus::Error("unknown parameter " + Quoted(name) + " (count, craziness, speed)");
+    if (eq == std::string_view::npos || eq + 1 == text.size())
+        return TStatus::Error("no values after " + Quoted(std::string(name) + "="));
     TSweepParameter parameter;
     parameter.Name = name;
     parameter.Kind = setting->Kind;
@@ -134,16 +124,13 @@ std::optional<TSweepParameter> ParseSweepParameter(std::string_view text, std::s
     std::vector<double> values;
     for (const std::string_view value : SplitCommas(text.substr(eq + 1))) {
         const std::optional<double> number = FieldValue(parameter.Kind, value);
-        if (!number) {
-            error = value.empty() ? "an empty value in the list of " + Quoted(name)
-                                  : "the " + std::string(name) + " field does not take " + Quoted(value);
-            return std::nullopt;
-        }
+        if (!number)
+            return TStatus::Error(value.empty() ? "an empty value in the list of " + Quoted(name)
+                                                : "the " + std::string(name) + " field does not take " + Quoted(value));
         if (const auto same = std::find(values.begin(), values.end(), *number); same != values.end()) {
             const std::string& first = parameter.Values[size_t(same - values.begin())];
-            error = "the value " + Quoted(value) + " is listed twice for " + Quoted(name) +
-                    (first == value ? std::string() : " (as " + Quoted(first) + " too)");
-            return std::nullopt;
+            return TStatus::Error("the value " + Quoted(value) + " is listed twice for " + Quoted(name) +
+                                  (first == value ? std::string() : " (as " + Quoted(first) + " too)"));
         }
         values.push_back(*number);
         parameter.Values.emplace_back(value);

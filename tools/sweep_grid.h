@@ -3,6 +3,7 @@
 // combination of one value per setting and one seed is one run, started up alike and set through
 // the parameter fields before its first frame.
 
+#include "raster/status.h"
 #include "simulation/action.h"
 
 #include <cstddef>
@@ -43,12 +44,12 @@ struct TSweepGrid {
     std::vector<TAction> EntryActions(const TSweepRun& run) const;
 };
 
-/// "N", "A-B" (A ≤ B) or several of them comma-separated ("0-4,10"), each seed once. Nothing on
-/// failure, and `error` says why.
-std::optional<std::vector<uint32_t>> ParseSeedList(std::string_view text, std::string& error);
+/// "N", "A-B" (A ≤ B) or several of them comma-separated ("0-4,10"), each seed once; on failure
+/// the message says why.
+TResult<std::vector<uint32_t>> ParseSeedList(std::string_view text);
 /// "NAME=V1,V2,...": NAME count, craziness or speed, each value one its field takes, no value twice
 /// however it is spelt ("5" and "05").
-/// Nothing on failure, and `error` says why.
-std::optional<TSweepParameter> ParseSweepParameter(std::string_view text, std::string& error);
+/// On failure the message says why.
+TResult<TSweepParameter> ParseSweepParameter(std::string_view text);
 
 } // namespace antsim

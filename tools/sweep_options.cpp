@@ -17,156 +17,230 @@ namespace {
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 // The options that describe runs, refused with --collect, which only reads results.
-constexpr std::array<std::string_view, 7> kRunOptions{
-    "--data", "--ticks", "--seeds", "--set", "--at", "--jobs", "--emit-jobs"};
+constexpr std::array<std::string_view, 9> kRunOptions{
+    "--data", "--ticks", "--seeds", "--set", "--at", "--jobs", "--emit-jobs", "--force", "--array-limit"};
+constexpr std::array<std::string_view, 13> kValued{
+    "--data", "--ticks", "--seeds", "--set", "--at", "--out", "--chart", "--metric", "--jobs",
+    "--emit-jobs", "--runner", "--collect", "--array-limit"};
+constexpr std::array<std::string_view, 2> kFlags{"--force", "--partial"};
+// The options that may be given more than once.
+constexpr std::array<std::string_view, 2> kRepeated{"--set", "--at"};
 
-} // namespace
-
-TSweepParse ParseSweepArguments(const std::vector<std::string>& args)
+template <size_t N>
+bool Among(const std::array<std::string_view, N>& names, std::string_view name)
 {
-    TSweepParse result;
-    TSweepOptions options;
-    const auto fail = [&](std::string message) {
-        result.Error = std::move(message);
-        return result;
-    };
-    if (std::find_if(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
-        args.end()) {
-        options.Help = true;
-        result.Options = std::move(options);
-        return result;
-    }
-    std::vector<std::string> seen;
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+/// One option as given: its name and, for an option that takes one, its value.
+struct TArgument {
+    std::string Name;
+    std::string Value;
+};
+
+// The arguments as options with their values: each known, with a value where it needs one, and
+// at most once unless it may be repeated.
+TResult<std::vector<TArgument>> SplitArguments(const std::vector<std::string>& args)
+{
+    std::vector<TArgument> split;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        std::string name = arg;
+        TArgument argument{arg, {}};
         std::optional<std::string> value;
-        if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = arg.substr(0, eq);
+        if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+            argument.Name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        static constexpr std::array<std::string_view, 12> kValued{
-            "--data", "--ticks", "--seeds", "--set", "--at", "--out", "--chart", "--metric", "--jobs",
-            "--emit-jobs", "--runner", "--collect"};
-        if (std::find(kValued.begin(), kValued.end(), name) == kValued.end()) {
-            if (arg.rfind("-", 0) == 0 && arg.size() > 1)
-                return fail("unknown option " + Quoted(arg));
-            return fail("unexpected argument " + Quoted(arg));
-        }
-        if (!value) {
+        const bool valued = Among(kValued, argument.Name);
+        if (!valued && !Among(kFlags, argument.Name))
+            return TStatus::Error((arg.starts_with("-") && arg.size() > 1 ? "unknown option " : "unexpected argument ") +
+                                  Quoted(arg));
+        if (!valued && value)
+            return TStatus::Error("option " + Quoted(argument.Name) + " takes no value");
+        if (valued && !value) {
             if (i + 1 >= args.size())
-                return fail("option " + Quoted(name) + " needs a value");
+                return TStatus::Error("option " + Quoted(argument.Name) + " needs a value");
             value = args[++i];
         }
-        if (name != "--at" && name != "--set") {
-            if (std::find(seen.begin(), seen.end(), name) != seen.end())
-                return fail("option " + Quoted(name) + " given more than once");
-        }
-        seen.push_back(name);
-        const std::string bad = "bad argument " + Quoted(name + " " + *value) + ": ";
-
-        if (name == "--ticks") {
-            const std::optional<int64_t> ticks = ParseInteger<int64_t>(*value);
-            if (!ticks || *ticks < 0)
-                return fail(bad + "expected a whole number of 0 or more");
-            options.Ticks = *ticks;
-        } else if (name == "--seeds") {
-            std::string why;
-            std::optional<std::vector<uint32_t>> seeds = ParseSeedList(*value, why);
-            if (!seeds)
-                return fail(bad + why);
-            options.Grid.Seeds = std::move(*seeds);
-        } else if (name == "--set") {
-            std::string why;
-            std::optional<TSweepParameter> parameter = ParseSweepParameter(*value, why);
-            if (!parameter)
-                return fail(bad + why);
-            for (const TSweepParameter& other : options.Grid.Parameters)
-                if (other.Name == parameter->Name)
-                    return fail(bad + "the parameter " + Quoted(other.Name) + " is already swept");
-            options.Grid.Parameters.push_back(std::move(*parameter));
-        } else if (name == "--at") {
-            TResult<TAction> action = ParseAction(*value);
-            if (!action)
-                return fail(bad + action.Message());
-            options.Actions.push_back({std::move(*action), "--at " + *value});
-        } else if (name == "--jobs") {
-            const std::optional<unsigned> jobs = ParseInteger<unsigned>(*value);
-            if (!jobs || *jobs == 0 || *jobs > 1024)
-                return fail(bad + "expected a whole number from 1 to 1024");
-            options.Jobs = *jobs;
-        } else if (name == "--metric") {
-            const std::vector<std::string>& columns = MetricColumns();
-            if (*value == "seed" || std::find(columns.begin(), columns.end(), *value) == columns.end()) {
-                std::string known;
-                for (size_t c = 1; c < columns.size(); ++c)
-                    known += (c > 1 ? ", " : "") + columns[c];
-                return fail(bad + "unknown metric (" + known + ")");
-            }
-            options.Metric = *value;
-        } else {
-            if (value->empty())
-                return fail("option " + Quoted(name) + " needs a " +
-                            (name == "--data" || name == "--collect" ? "folder" : "file name"));
-            std::string& text = name == "--data"        ? options.DataDir
-                                : name == "--out"       ? options.OutFile
-                                : name == "--chart"     ? options.ChartFile
-                                : name == "--emit-jobs" ? options.EmitJobsFile
-                                : name == "--runner"    ? options.RunnerPath
-                                                        : options.CollectDir;
-            text = *value;
-        }
+        if (!Among(kRepeated, argument.Name))
+            for (const TArgument& earlier : split)
+                if (earlier.Name == argument.Name)
+                    return TStatus::Error("option " + Quoted(argument.Name) + " given more than once");
+        argument.Value = value.value_or("");
+        split.push_back(std::move(argument));
     }
-    const auto given = [&](std::string_view option) {
-        return std::find(seen.begin(), seen.end(), option) != seen.end();
-    };
+    return split;
+}
 
+// A swept setting, the seeds or a scripted action into `options`.
+TStatus ApplyGridArgument(const TArgument& argument, const std::string& bad, TSweepOptions& options)
+{
+    if (argument.Name == "--seeds") {
+        TResult<std::vector<uint32_t>> seeds = ParseSeedList(argument.Value);
+        if (!seeds)
+            return TStatus::Error(bad + seeds.Message());
+        options.Grid.Seeds = std::move(*seeds);
+    } else if (argument.Name == "--set") {
+        TResult<TSweepParameter> parameter = ParseSweepParameter(argument.Value);
+        if (!parameter)
+            return TStatus::Error(bad + parameter.Message());
+        for (const TSweepParameter& other : options.Grid.Parameters)
+            if (other.Name == parameter->Name)
+                return TStatus::Error(bad + "the parameter " + Quoted(other.Name) + " is already swept");
+        options.Grid.Parameters.push_back(std::move(*parameter));
+    } else {
+        TResult<TAction> action = ParseAction(argument.Value);
+        if (!action)
+            return TStatus::Error(bad + action.Message());
+        options.Actions.push_back({std::move(*action), "--at " + argument.Value});
+    }
+    return TStatus::Ok();
+}
+
+// A number or a name into `options`.
+TStatus ApplyValueArgument(const TArgument& argument, const std::string& bad, TSweepOptions& options)
+{
+    const std::string& name = argument.Name;
+    const std::string& value = argument.Value;
+    if (name == "--ticks") {
+        const std::optional<int64_t> ticks = ParseInteger<int64_t>(value);
+        if (!ticks || *ticks < 0)
+            return TStatus::Error(bad + "expected a whole number of 0 or more");
+        options.Ticks = *ticks;
+    } else if (name == "--jobs") {
+        const std::optional<unsigned> jobs = ParseInteger<unsigned>(value);
+        if (!jobs || *jobs == 0 || *jobs > 1024)
+            return TStatus::Error(bad + "expected a whole number from 1 to 1024");
+        options.Jobs = *jobs;
+    } else if (name == "--array-limit") {
+        const std::optional<size_t> limit = ParseInteger<size_t>(value);
+        if (!limit || *limit == 0 || *limit > kMaxSweepRuns)
+            return TStatus::Error(bad + "expected a whole number from 1 to " + std::to_string(kMaxSweepRuns));
+        options.ArrayLimit = *limit;
+    } else if (name == "--metric") {
+        const std::vector<std::string>& columns = MetricColumns();
+        if (value == "seed" || std::find(columns.begin(), columns.end(), value) == columns.end()) {
+            std::string known;
+            for (size_t c = 1; c < columns.size(); ++c)
+                known += (c > 1 ? ", " : "") + columns[c];
+            return TStatus::Error(bad + "unknown metric (" + known + ")");
+        }
+        options.Metric = value;
+    } else {
+        if (value.empty())
+            return TStatus::Error("option " + Quoted(name) + " needs a " +
+                                  (name == "--data" || name == "--collect" ? "folder" : "file name"));
+        std::string& text = name == "--data"        ? options.DataDir
+                            : name == "--out"       ? options.OutFile
+                            : name == "--chart"     ? options.ChartFile
+                            : name == "--emit-jobs" ? options.EmitJobsFile
+                            : name == "--runner"    ? options.RunnerPath
+                                                    : options.CollectDir;
+        text = value;
+    }
+    return TStatus::Ok();
+}
+
+TStatus ApplyArgument(const TArgument& argument, TSweepOptions& options)
+{
+    if (argument.Name == "--force")
+        options.Force = true;
+    else if (argument.Name == "--partial")
+        options.Partial = true;
+    else if (argument.Name == "--seeds" || argument.Name == "--set" || argument.Name == "--at")
+        return ApplyGridArgument(argument, "bad argument " + Quoted(argument.Name + " " + argument.Value) + ": ",
+                                 options);
+    else
+        return ApplyValueArgument(argument, "bad argument " + Quoted(argument.Name + " " + argument.Value) + ": ",
+                                  options);
+    return TStatus::Ok();
+}
+
+// The runs a sweep describes: actions within its frames, and a grid of a sensible size.
+TStatus CheckRuns(const TSweepOptions& options)
+{
+    for (const TRunAction& action : options.Actions)
+        if (action.Action.Frame > options.Ticks)
+            return TStatus::Error("bad argument " + Quoted(action.Source) + ": frame " +
+                                  std::to_string(action.Action.Frame) + " is past the last frame (" +
+                                  std::to_string(options.Ticks) + ", with --ticks " + std::to_string(options.Ticks) +
+                                  ")");
+    size_t runs = options.Grid.Seeds.size();
+    for (const TSweepParameter& parameter : options.Grid.Parameters) {
+        if (runs > kMaxSweepRuns / parameter.Values.size())
+            return TStatus::Error("the grid has more than " + std::to_string(kMaxSweepRuns) + " runs");
+        runs *= parameter.Values.size();
+    }
+    return TStatus::Ok();
+}
+
+// Whether the options given fit together: what a collection, a job list and a sweep each take.
+TStatus CheckCombination(const TSweepOptions& options, const std::vector<TArgument>& arguments)
+{
+    const auto given = [&](std::string_view option) {
+        return std::any_of(arguments.begin(), arguments.end(), [&](const TArgument& a) { return a.Name == option; });
+    };
     if (!options.CollectDir.empty()) {
         for (const std::string_view option : kRunOptions)
             if (given(option))
-                return fail("option " + Quoted(option) + " cannot go with '--collect': the runs are already done");
-    } else {
-        for (const TRunAction& action : options.Actions)
-            if (action.Action.Frame > options.Ticks)
-                return fail("bad argument " + Quoted(action.Source) + ": frame " + std::to_string(action.Action.Frame) +
-                            " is past the last frame (" + std::to_string(options.Ticks) + ", with --ticks " +
-                            std::to_string(options.Ticks) + ")");
-        size_t runs = options.Grid.Seeds.size();
-        for (const TSweepParameter& parameter : options.Grid.Parameters) {
-            if (runs > kMaxSweepRuns / parameter.Values.size())
-                return fail("the grid has more than " + std::to_string(kMaxSweepRuns) + " runs");
-            runs *= parameter.Values.size();
-        }
+                return TStatus::Error("option " + Quoted(option) +
+                                      " cannot go with '--collect': the runs are already done");
+    } else if (TStatus status = CheckRuns(options); !status) {
+        return status;
     }
     if (!options.EmitJobsFile.empty()) {
         for (const std::string_view option : {"--out", "--chart", "--metric", "--jobs"})
             if (given(option))
-                return fail("option " + Quoted(option) +
-                            " cannot go with '--emit-jobs': the runs happen later; collect their results with "
-                            "'--collect'");
+                return TStatus::Error("option " + Quoted(option) +
+                                      " cannot go with '--emit-jobs': the runs happen later; collect their results "
+                                      "with '--collect'");
     } else {
-        if (given("--runner"))
-            return fail("option '--runner' only goes with '--emit-jobs'");
+        for (const std::string_view option : {"--runner", "--force", "--array-limit"})
+            if (given(option))
+                return TStatus::Error("option " + Quoted(option) + " only goes with '--emit-jobs'");
         if (options.OutFile.empty())
-            return fail("option '--out FILE' is needed (or '--emit-jobs FILE')");
+            return TStatus::Error("option '--out FILE' is needed (or '--emit-jobs FILE')");
     }
+    if (options.Partial && options.CollectDir.empty())
+        return TStatus::Error("option '--partial' only goes with '--collect'");
     if (given("--metric") && options.ChartFile.empty())
-        return fail("option '--metric' only goes with '--chart'");
+        return TStatus::Error("option '--metric' only goes with '--chart'");
     if (!options.ChartFile.empty() && options.CollectDir.empty() && options.Grid.Parameters.empty())
-        return fail("option '--chart' needs at least one '--set': the chart shows a metric against a swept setting");
+        return TStatus::Error(
+            "option '--chart' needs at least one '--set': the chart shows a metric against a swept setting");
+    return TStatus::Ok();
+}
+
+} // namespace
+
+TResult<TSweepOptions> ParseSweepArguments(const std::vector<std::string>& args)
+{
+    TSweepOptions options;
+    if (std::find_if(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
+        args.end()) {
+        options.Help = true;
+        return options;
+    }
+    const TResult<std::vector<TArgument>> arguments = SplitArguments(args);
+    if (!arguments)
+        return arguments.Status();
+    for (const TArgument& argument : *arguments)
+        if (TStatus status = ApplyArgument(argument, options); !status)
+            return status;
+    if (TStatus status = CheckCombination(options, *arguments); !status)
+        return status;
     if (options.Metric.empty())
         options.Metric = kDefaultMetric;
     std::stable_sort(options.Actions.begin(), options.Actions.end(),
                      [](const TRunAction& a, const TRunAction& b) { return a.Action.Frame < b.Action.Frame; });
-    result.Options = std::move(options);
-    return result;
+    return options;
 }
 
 std::string SweepUsage()
 {
     return std::string() + R"(Usage: antsim-sweep [OPTION]... --out FILE.csv
        antsim-sweep [OPTION]... --emit-jobs FILE
-       antsim-sweep --collect DIR --out FILE.csv [--chart FILE.png [--metric NAME]]
+       antsim-sweep --collect DIR [--partial] --out FILE.csv [--chart FILE.png [--metric NAME]]
 Runs the ant simulation without a window over a grid of settings and seeds, each run started up
 alike, set through the parameter fields before its first frame and given the same scripted actions,
 and writes one CSV row per run. Rows are the same whatever the number of jobs (the wall time aside).
@@ -188,19 +262,29 @@ and writes one CSV row per run. Rows are the same whatever the number of jobs (t
                       each value of the other swept settings
   --metric NAME       the chart's metric, a result column (default: deliveries)
   --jobs N            runs at once, each on its own thread (default: one per core)
-  --emit-jobs FILE    run nothing: write FILE, one antsim-run command line per run for GNU
-                      parallel ('parallel < FILE'), each writing its result into FILE's folder,
-                      a Slurm job-array script beside FILE (same name, ending .slurm) and the list
-                      of runs (sweep-runs.csv) that --collect reads
+  --emit-jobs FILE    run nothing: make FILE's folder (the job folder) when missing and write
+                      FILE, one antsim-run command line per run for GNU parallel
+                      ('parallel < FILE'), each writing its result into the job folder; a Slurm
+                      job-array script beside FILE (same name, ending .slurm); the manifest of
+                      the sweep (sweep-manifest.txt) and the list of runs (sweep-runs.csv). The
+                      pictures are checked first. A folder holding another sweep's jobs or
+                      results is refused
+  --force             with --emit-jobs: remove another sweep's jobs, results and logs first
+  --array-limit K     with --emit-jobs: the Slurm script asks for at most K array tasks, task i
+                      running the lines i, i+K, i+2K, ... (default: 1000)
   --runner PATH       the antsim-run the job lines call (default: the one beside antsim-sweep)
-  --collect DIR       run nothing: merge the results of a job list in DIR into --out and --chart
+  --collect DIR       run nothing: merge the results in job folder DIR into --out and --chart;
+                      each must be of the run the manifest names. Every run without a usable
+                      result (missing, failed or of another run) is named, and nothing written
+  --partial           with --collect: write the rows there are; the other runs' rows say
+                      'missing' in every column after the seed
   -h, --help          this text
 
 On a terminal a progress bar shows the runs done and the time left. Ctrl+C stops the runs and
 writes the rows already finished.
 
-Exit status: 0 on success, 1 when start-up fails, results to collect are missing or writing fails
-after the runs, 2 for bad arguments (an output that cannot be written among them), 130 when
+Exit status: 0 on success, 1 when start-up fails, results to collect are missing (without
+--partial) or writing fails after the runs, 2 for bad arguments (an output that cannot be written among them), 130 when
 stopped by Ctrl+C.
 )";
 }

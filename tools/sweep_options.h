@@ -1,6 +1,7 @@
 #pragma once
 // The command line of antsim-sweep: the grid, the run every grid point shares, and what to write.
 
+#include "raster/status.h"
 #include "tools/run_options.h"
 #include "tools/sweep_grid.h"
 
@@ -9,6 +10,10 @@
 #include <vector>
 
 namespace antsim {
+
+/// The most array tasks a Slurm script asks for unless told otherwise: Slurm's default
+/// MaxArraySize (1001) allows task ids 0 to 1000.
+inline constexpr size_t kDefaultArrayLimit = 1000;
 
 struct TSweepOptions {
     /// Empty: the working folder, or the installed pictures when it has none (FindDataFolder).
@@ -26,20 +31,21 @@ struct TSweepOptions {
     std::string EmitJobsFile;
     /// The antsim-run that job lines call; empty: the one beside antsim-sweep.
     std::string RunnerPath;
+    /// With --emit-jobs: empty a folder that holds another sweep's jobs or results first.
+    bool Force = false;
+    /// The Slurm script asks for at most this many array tasks; each runs every ArrayLimit-th line.
+    size_t ArrayLimit = kDefaultArrayLimit;
     std::string CollectDir;
+    /// With --collect: write the rows there are, marking the runs without a result.
+    bool Partial = false;
     bool Help = false;
-};
-
-/// The outcome of reading the command line: options, or a message naming the bad argument.
-struct TSweepParse {
-    std::optional<TSweepOptions> Options;
-    std::string Error;
 };
 
 /// Reads the arguments after the program name. "--name value" and "--name=value" both work.
 /// Besides each argument on its own it checks that they fit together: --out with a sweep or
-/// --collect, none with --emit-jobs; --chart with at least one swept setting; a known metric.
-TSweepParse ParseSweepArguments(const std::vector<std::string>& args);
+/// --collect, none with --emit-jobs; --chart with at least one swept setting; a known metric. On
+/// failure the message names the bad argument.
+TResult<TSweepOptions> ParseSweepArguments(const std::vector<std::string>& args);
 
 /// The usage text, ending in a newline.
 std::string SweepUsage();

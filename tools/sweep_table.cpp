@@ -1,7 +1,11 @@
 #include "tools/sweep_table.h"
 
 #include "raster/file_bytes.h"
+#include "simulation/integer_text.h"
+#include "tools/run_identity.h"
 #include "tools/run_output.h"
+
+#include <QByteArray>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +17,26 @@ namespace antsim {
 namespace {
 
 constexpr const char* kResultColumn = "result";
+constexpr const char* kIdentityColumn = "identity";
+constexpr const char* kMissingField = "missing";
+constexpr const char* kManifestHeader = "# antsim-sweep job folder: one sweep, its job list and its results";
+
+std::string HexText(const std::string& bytes) { return QByteArray::fromStdString(bytes).toHex().toStdString(); }
+
+// The seeds as ParseSeedList reads them, runs of consecutive seeds as ranges.
+std::string SeedListText(const std::vector<uint32_t>& seeds)
+{
+    std::string text;
+    for (size_t i = 0; i < seeds.size();) {
+        size_t j = i;
+        while (j + 1 < seeds.size() && seeds[j + 1] == seeds[j] + 1 && seeds[j] != UINT32_MAX)
+            ++j;
+        text += (text.empty() ? "" : ",") + std::to_string(seeds[i]) +
+                (j > i ? "-" + std::to_string(seeds[j]) : std::string());
+        i = j + 1;
+    }
+    return text;
+}
 
 std::vector<std::string> SplitLines(const std::string& text)
 {
@@ -128,19 +152,143 @@ std::string ResultFileName(size_t index, size_t runs)
     return "run-" + number + ".csv";
 }
 
-std::string JobLines(const TSweepGrid& grid, const TJobSetup& setup)
+bool IsRunOutputName(const std::string& name)
 {
-    const size_t runs = grid.RunCount();
-    const std::filesystem::path resultDir(setup.ResultDir);
+    // run-<digits>.csv, slurm-<digits>_<digits>.out
+    const auto numbered = [&](std::string_view prefix, std::string_view suffix, std::string_view allowed) {
+        if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+            return false;
+        const std::string_view middle =
+            std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        return std::all_of(middle.begin(), middle.end(), [&](char c) {
+            return (c >= '0' && c <= '9') || allowed.find(c) != std::string_view::npos;
+        });
+    };
+    return numbered("run-", ".csv", "") || numbered("slurm-", ".out", "_");
+}
+
+std::string ManifestText(const TJobSweep& sweep)
+{
+    std::string text = std::string(kManifestHeader) + "\n";
+    text += "version " + sweep.Version + "\n";
+    text += "pictures " + HexText(sweep.PicturesFingerprint) + "\n";
+    text += "runner " + sweep.RunnerPath + "\n";
+    text += "data " + sweep.DataDir + "\n";
+    text += "ticks " + std::to_string(sweep.Ticks) + "\n";
+    text += "seeds " + SeedListText(sweep.Grid.Seeds) + "\n";
+    for (const TSweepParameter& parameter : sweep.Grid.Parameters) {
+        std::string values;
+        for (const std::string& value : parameter.Values)
+            values += (values.empty() ? "" : ",") + value;
+        text += "set " + parameter.Name + "=" + values + "\n";
+    }
+    for (const TAction& action : sweep.Actions)
+        text += "at " + FormatAction(action) + "\n";
+    text += "runs " + std::to_string(sweep.Grid.RunCount()) + "\n";
+    text += "jobs " + sweep.JobFile + "\n";
+    text += "slurm " + sweep.SlurmFile + "\n";
+    return text;
+}
+
+namespace {
+
+// The grid's, the shared run's and the files' items of a manifest line into `sweep`.
+TStatus ReadManifestItem(const std::string& key, const std::string& value, TJobSweep& sweep)
+{
+    if (key == "pictures") {
+        const QByteArray bytes = QByteArray::fromHex(QByteArray::fromStdString(value));
+        if (HexText(bytes.toStdString()) != value)
+            return TStatus::Error("the pictures' fingerprint is not hexadecimal");
+        sweep.PicturesFingerprint = bytes.toStdString();
+    } else if (key == "ticks") {
+        const std::optional<int64_t> ticks = ParseInteger<int64_t>(value);
+        if (!ticks || *ticks < 0)
+            return TStatus::Error("bad number of frames '" + value + "'");
+        sweep.Ticks = *ticks;
+    } else if (key == "seeds") {
+        TResult<std::vector<uint32_t>> seeds = ParseSeedList(value);
+        if (!seeds)
+            return seeds.Status();
+        sweep.Grid.Seeds = std::move(*seeds);
+    } else if (key == "set") {
+        TResult<TSweepParameter> parameter = ParseSweepParameter(value);
+        if (!parameter)
+            return parameter.Status();
+        sweep.Grid.Parameters.push_back(std::move(*parameter));
+    } else if (key == "at") {
+        TResult<TAction> action = ParseAction(value);
+        if (!action)
+            return action.Status();
+        sweep.Actions.push_back(std::move(*action));
+    } else {
+        std::string* const text = key == "version" ? &sweep.Version
+                                  : key == "runner" ? &sweep.RunnerPath
+                                  : key == "data"   ? &sweep.DataDir
+                                  : key == "jobs"   ? &sweep.JobFile
+                                  : key == "slurm"  ? &sweep.SlurmFile
+                                                    : nullptr;
+        if (!text)
+            return TStatus::Error("unknown item '" + key + "'");
+        *text = value;
+    }
+    return TStatus::Ok();
+}
+
+} // namespace
+
+TResult<TJobSweep> ParseManifest(const std::string& text)
+{
+    const std::vector<std::string> lines = SplitLines(text);
+    if (lines.empty() || lines[0] != kManifestHeader)
+        return TStatus::Error("not a manifest of antsim-sweep (unexpected first line)");
+    TJobSweep sweep;
+    sweep.Grid.Seeds.clear();
+    std::optional<size_t> runs;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const size_t space = lines[i].find(' ');
+        const std::string key = lines[i].substr(0, space);
+        const std::string value = space == std::string::npos ? std::string() : lines[i].substr(space + 1);
+        if (key == "runs")
+            runs = ParseInteger<size_t>(value);
+        else if (TStatus status = ReadManifestItem(key, value, sweep); !status)
+            return TStatus::Error("line " + std::to_string(i + 1) + ": " + status.Message());
+    }
+    if (sweep.Grid.Seeds.empty() || sweep.JobFile.empty() || sweep.PicturesFingerprint.empty())
+        return TStatus::Error("incomplete (no seeds, job list or pictures' fingerprint)");
+    size_t count = sweep.Grid.Seeds.size();
+    for (const TSweepParameter& parameter : sweep.Grid.Parameters) {
+        if (count > kMaxSweepRuns / parameter.Values.size())
+            return TStatus::Error("more than " + std::to_string(kMaxSweepRuns) + " runs");
+        count *= parameter.Values.size();
+    }
+    if (!runs || *runs != count)
+        return TStatus::Error("its number of runs does not match its grid");
+    return sweep;
+}
+
+std::string ExpectedRunIdentity(const TJobSweep& sweep, size_t index)
+{
+    const TSweepRun run = sweep.Grid.Run(index);
+    // As the runner reads its job line: the entries first, then the shared actions (by frame).
+    TRunDescription description{sweep.PicturesFingerprint, run.Seed, {}, sweep.Ticks,
+                                sweep.Grid.EntryActions(run)};
+    description.Actions.insert(description.Actions.end(), sweep.Actions.begin(), sweep.Actions.end());
+    return RunIdentity(description);
+}
+
+std::string JobLines(const TJobSweep& sweep)
+{
+    const size_t runs = sweep.Grid.RunCount();
+    const std::filesystem::path resultDir(sweep.ResultDir);
     std::string lines;
     for (size_t index = 0; index < runs; ++index) {
-        const TSweepRun run = grid.Run(index);
-        std::vector<std::string> args{setup.RunnerPath, "--data", setup.DataDir,
-                                      "--ticks", std::to_string(setup.Ticks), "--seed", std::to_string(run.Seed)};
+        const TSweepRun run = sweep.Grid.Run(index);
+        std::vector<std::string> args{sweep.RunnerPath, "--data", sweep.DataDir,
+                                      "--ticks", std::to_string(sweep.Ticks), "--seed", std::to_string(run.Seed)};
         // The runner applies actions at one frame in command-line order: the entries come first.
-        for (const TAction& entry : grid.EntryActions(run))
+        for (const TAction& entry : sweep.Grid.EntryActions(run))
             args.insert(args.end(), {"--at", FormatAction(entry)});
-        for (const TAction& action : setup.Actions)
+        for (const TAction& action : sweep.Actions)
             args.insert(args.end(), {"--at", FormatAction(action)});
         args.insert(args.end(), {"--result", (resultDir / ResultFileName(index, runs)).string()});
         std::string line;
@@ -151,79 +299,142 @@ std::string JobLines(const TSweepGrid& grid, const TJobSetup& setup)
     return lines;
 }
 
-std::string RunListCsv(const TSweepGrid& grid)
+std::string RunListCsv(const TJobSweep& sweep)
 {
-    std::vector<std::string> header = ParameterNames(grid);
-    header.insert(header.end(), {MetricColumns().front(), kResultColumn});
+    std::vector<std::string> header = ParameterNames(sweep.Grid);
+    header.insert(header.end(), {MetricColumns().front(), kIdentityColumn, kResultColumn});
     std::string csv = JoinFields(header) + "\n";
-    const size_t runs = grid.RunCount();
+    const size_t runs = sweep.Grid.RunCount();
     for (size_t index = 0; index < runs; ++index) {
-        std::vector<std::string> row = grid.Run(index).Values;
-        row.insert(row.end(), {std::to_string(grid.Run(index).Seed), ResultFileName(index, runs)});
+        const TSweepRun run = sweep.Grid.Run(index);
+        std::vector<std::string> row = run.Values;
+        row.insert(row.end(), {std::to_string(run.Seed), ExpectedRunIdentity(sweep, index),
+                               ResultFileName(index, runs)});
         csv += JoinFields(row) + "\n";
     }
     return csv;
 }
 
-std::string SlurmScript(const std::string& jobFile, size_t runs, const std::string& logDir)
+std::string SlurmPathEscaped(const std::string& path)
 {
-    const std::string logs = ShellQuoted((std::filesystem::path(logDir) / "slurm-%A_%a.out").string());
+    std::string escaped;
+    for (const char c : path)
+        escaped += c == '%' ? std::string("%%") : std::string(1, c);
+    return escaped;
+}
+
+std::string SlurmScript(const std::string& jobFile, size_t runs, size_t limit, const std::string& logDir)
+{
+    const size_t tasks = std::clamp<size_t>(runs, 1, std::max<size_t>(limit, 1));
+    const std::string logs = ShellQuoted(SlurmPathEscaped(logDir) + "/slurm-%A_%a.out");
     return "#!/bin/bash\n"
-           "# One Slurm array task per line of the job list: submit with 'sbatch' on this file.\n"
+           "# A Slurm job array over the job list: submit with 'sbatch' on this file. Task i runs the\n"
+           "# lines i, i+" + std::to_string(tasks) + ", i+" + std::to_string(2 * tasks) +
+           ", ... (counting from 0), one after another.\n"
            "#SBATCH --job-name=antsim-sweep\n"
-           "#SBATCH --array=0-" + std::to_string(runs > 0 ? runs - 1 : 0) + "\n"
+           "#SBATCH --array=0-" + std::to_string(tasks - 1) + "\n"
            "#SBATCH --ntasks=1\n"
            "#SBATCH --cpus-per-task=1\n"
            "#SBATCH --output=" + logs + "\n"
-           "set -euo pipefail\n"
-           "line=$(sed -n \"$((SLURM_ARRAY_TASK_ID + 1))p\" " + ShellQuoted(jobFile) + ")\n"
-           "eval \"$line\"\n";
+           "set -uo pipefail\n"
+           "jobs=" + ShellQuoted(jobFile) + "\n"
+           "lines=" + std::to_string(runs) + "\n"
+           "tasks=" + std::to_string(tasks) + "\n"
+           "task=${SLURM_ARRAY_TASK_ID:?is not set: submit this script with sbatch}\n"
+           "if ! [[ $task =~ ^[0-9]+$ ]] || (( task >= tasks )); then\n"
+           "    echo \"antsim-sweep: array task $task is past the job list: its $lines lines are run by the tasks 0 to "
+           "$((tasks - 1))\" >&2\n"
+           "    exit 1\n"
+           "fi\n"
+           "failed=0\n"
+           "for (( line = task + 1; line <= lines; line += tasks )); do\n"
+           "    command=$(sed -n \"${line}p\" \"$jobs\")\n"
+           "    if [[ -z $command ]]; then\n"
+           "        echo \"antsim-sweep: $jobs has no line $line\" >&2\n"
+           "        failed=1\n"
+           "    elif ! eval \"$command\"; then\n"
+           "        echo \"antsim-sweep: line $line of $jobs failed\" >&2\n"
+           "        failed=1\n"
+           "    fi\n"
+           "done\n"
+           "exit $failed\n";
 }
 
-TStatus CollectResults(const std::string& dir, TSweepTable& table)
+namespace {
+
+// The problem with the result of run `index`, empty when it is usable; `metrics` gets its fields.
+std::string CheckResult(const std::filesystem::path& folder, const TJobSweep& sweep, size_t index,
+                        std::vector<std::string>& metrics)
+{
+    const std::string file = ResultFileName(index, sweep.Grid.RunCount());
+    const std::filesystem::path path = folder / file;
+    std::error_code failed;
+    if (!std::filesystem::exists(path, failed))
+        return "missing: no '" + file + "'";
+    std::string text;
+    if (TStatus status = ReadText(path, text); !status)
+        return "failed: " + status.Message();
+    const auto [csv, identity] = SplitResultIdentity(text);
+    TResult<std::vector<std::string>> fields = ParseResultCsv(csv);
+    if (!fields)
+        return "failed: '" + file + "' is " + fields.Message();
+    if (identity.empty())
+        return "foreign: '" + file + "' does not say which run it is of (written by another program?)";
+    if (identity != ExpectedRunIdentity(sweep, index))
+        return "foreign: '" + file + "' is the result of another run (" + identity + ", not " +
+               ExpectedRunIdentity(sweep, index) + "): other settings, seed, frames, actions, pictures or program";
+    metrics = std::move(*fields);
+    return {};
+}
+
+} // namespace
+
+TResult<TCollection> CollectResults(const std::string& dir)
 {
     const std::filesystem::path folder(dir);
-    const std::filesystem::path listPath = folder / kRunListFile;
+    const std::filesystem::path manifestPath = folder / kManifestFile;
     std::string text;
-    if (TStatus status = ReadText(listPath, text); !status)
-        return status;
-    const std::vector<std::string> lines = SplitLines(text);
-    const auto bad = [&](const std::string& why) { return TStatus::Error("'" + listPath.string() + "': " + why); };
-    if (lines.empty())
-        return bad("empty");
-    const std::vector<std::string> header = SplitFields(lines[0]);
-    if (header.size() < 2 || header[header.size() - 2] != MetricColumns().front() || header.back() != kResultColumn)
-        return bad("not a list of runs (unexpected header)");
+    if (TStatus status = ReadText(manifestPath, text); !status)
+        return TStatus::Error(status.Message() + " (not a job folder of --emit-jobs?)");
+    const TResult<TJobSweep> sweep = ParseManifest(text);
+    if (!sweep)
+        return TStatus::Error("'" + manifestPath.string() + "': " + sweep.Message());
 
-    TSweepTable collected;
-    collected.ParameterCount = header.size() - 2;
-    collected.Columns.assign(header.begin(), header.end() - 2);
-    collected.Columns.insert(collected.Columns.end(), MetricColumns().begin(), MetricColumns().end());
-    for (size_t i = 1; i < lines.size(); ++i) {
-        const std::vector<std::string> fields = SplitFields(lines[i]);
-        if (fields.size() != header.size())
-            return bad("line " + std::to_string(i + 1) + " has " + std::to_string(fields.size()) + " fields, expected " +
-                       std::to_string(header.size()));
-        const std::string& file = fields.back();
-        if (file.empty() || file.find('/') != std::string::npos)
-            return bad("line " + std::to_string(i + 1) + " names no result file in the folder");
-        const std::filesystem::path resultPath = folder / file;
-        std::string result;
-        if (TStatus status = ReadText(resultPath, result); !status)
-            return TStatus::Error("missing result of run " + std::to_string(i - 1) + ": " + status.Message());
-        std::string why;
-        const std::optional<std::vector<std::string>> metrics = ParseResultCsv(result, why);
-        if (!metrics)
-            return TStatus::Error("result '" + resultPath.string() + "': " + why);
-        if (metrics->front() != fields[fields.size() - 2])
-            return TStatus::Error("result '" + resultPath.string() + "': seed " + metrics->front() +
-                                  ", but the list of runs says " + fields[fields.size() - 2]);
-        std::vector<std::string> row(fields.begin(), fields.end() - 2);
-        row.insert(row.end(), metrics->begin(), metrics->end());
-        collected.Rows.push_back(std::move(row));
+    TCollection collection;
+    TSweepTable& table = collection.Table;
+    table.Columns = ParameterNames(sweep->Grid);
+    table.ParameterCount = table.Columns.size();
+    table.Columns.insert(table.Columns.end(), MetricColumns().begin(), MetricColumns().end());
+    const size_t runs = sweep->Grid.RunCount();
+    for (size_t index = 0; index < runs; ++index) {
+        const TSweepRun run = sweep->Grid.Run(index);
+        std::vector<std::string> row = run.Values;
+        std::vector<std::string> metrics;
+        if (const std::string problem = CheckResult(folder, *sweep, index, metrics); !problem.empty()) {
+            std::string settings;
+            for (size_t p = 0; p < run.Values.size(); ++p)
+                settings += sweep->Grid.Parameters[p].Name + "=" + run.Values[p] + ", ";
+            collection.Problems.push_back("run " + std::to_string(index) + " (" + settings + "seed " +
+                                          std::to_string(run.Seed) + ", line " + std::to_string(index + 1) + " of '" +
+                                          sweep->JobFile + "') " + problem);
+            collection.Missing.push_back(index);
+            metrics.assign(MetricColumns().size(), kMissingField);
+            metrics.front() = std::to_string(run.Seed);
+        }
+        row.insert(row.end(), metrics.begin(), metrics.end());
+        table.Rows.push_back(std::move(row));
     }
-    table = std::move(collected);
-    return TStatus::Ok();
+    return collection;
+}
+
+TSweepTable WithoutMissing(const TSweepTable& table, const std::vector<size_t>& missing)
+{
+    TSweepTable kept = table;
+    kept.Rows.clear();
+    for (size_t index = 0; index < table.Rows.size(); ++index)
+        if (!std::binary_search(missing.begin(), missing.end(), index))
+            kept.Rows.push_back(table.Rows[index]);
+    return kept;
 }
 
 } // namespace antsim

@@ -1,7 +1,8 @@
 #pragma once
 // The results of an experiment as a table (the swept settings, then the metrics of a run), its CSV
-// form, and the way to get it from runs done elsewhere: a job list of antsim-run command lines,
-// the list of runs beside it, and the collection of the result files the job lines write.
+// form, and the way to get it from runs done elsewhere: a job folder (a job list of antsim-run
+// command lines, a Slurm script, the manifest of the sweep and the list of runs) and the
+// collection of the result files the job lines write.
 
 #include "raster/status.h"
 #include "tools/run_metrics.h"
@@ -33,25 +34,46 @@ TSweepTable SweepTable(const TSweepGrid& grid, const std::vector<std::optional<T
 /// The header line and one line per row, fields comma-separated.
 std::string TableCsv(const TSweepTable& table);
 
-/// What a job list needs beyond the grid: where the runner is and what every run shares, all as
-/// the runner's arguments.
-struct TJobSetup {
+/// The manifest --emit-jobs writes beside the job list: the sweep the folder holds.
+inline constexpr const char* kManifestFile = "sweep-manifest.txt";
+
+/// A sweep as a job folder records it: the grid and everything every run shares, all as the
+/// runner's arguments, and the files of the job list.
+struct TJobSweep {
+    TSweepGrid Grid;
     std::string RunnerPath;  // absolute
     std::string DataDir;     // absolute
     int64_t Ticks = 0;
     std::vector<TAction> Actions;
-    std::string ResultDir;   // absolute: the job list's folder
+    /// The pictures' fingerprint (bytes) and the version of the program that emitted the jobs.
+    std::string PicturesFingerprint;
+    std::string Version;
+    std::string ResultDir;   // absolute: the job list's folder; not in the manifest
+    /// The job list's and the Slurm script's file names in ResultDir.
+    std::string JobFile;
+    std::string SlurmFile;
 };
+
+/// The manifest's text: one item a line, every item read back by ParseManifest.
+std::string ManifestText(const TJobSweep& sweep);
+/// The sweep of a manifest's text, ResultDir left empty; a failure saying why when it is none.
+TResult<TJobSweep> ParseManifest(const std::string& text);
+/// The identity a result of run `index` must carry (RunIdentity).
+std::string ExpectedRunIdentity(const TJobSweep& sweep, size_t index);
 
 /// The file name of run `index`'s result among `runs` runs (run-007.csv).
 std::string ResultFileName(size_t index, size_t runs);
 /// One shell command line per run, in grid order: the runner with the run's seed, its settings as
 /// entries at frame 0, the shared actions and --result into the result folder.
-std::string JobLines(const TSweepGrid& grid, const TJobSetup& setup);
-/// The swept settings' columns, seed and result (the file name) for every run, in grid order.
-std::string RunListCsv(const TSweepGrid& grid);
-/// A Slurm batch script with one array task per line of `jobFile` (absolute), logs into `logDir`.
-std::string SlurmScript(const std::string& jobFile, size_t runs, const std::string& logDir);
+std::string JobLines(const TJobSweep& sweep);
+/// The swept settings' columns, seed, the run's identity and result (the file name) for every run,
+/// in grid order.
+std::string RunListCsv(const TJobSweep& sweep);
+/// A Slurm batch script for the `runs` lines of `jobFile` (absolute) in at most `limit` array
+/// tasks: task i runs the lines i, i+T, i+2T, … (T the number of tasks); logs go into `logDir`.
+std::string SlurmScript(const std::string& jobFile, size_t runs, size_t limit, const std::string& logDir);
+/// `path` for a Slurm file option (--output), where % starts a pattern: each % doubled.
+std::string SlurmPathEscaped(const std::string& path);
 /// `text` quoted for a POSIX shell where it needs it.
 std::string ShellQuoted(const std::string& text);
 /// Where the first control character (below 0x20, or 0x7F) of `text` is; none when it has none.
@@ -61,8 +83,23 @@ std::optional<size_t> ControlCharacterAt(std::string_view text);
 /// `text` for a message: its control characters as \xNN.
 std::string EscapedForMessage(std::string_view text);
 
-/// The table from the run list and the result files in `dir`. Fails, naming the file, when the
-/// run list is missing or malformed, or any result is missing, incomplete or of another seed.
-TStatus CollectResults(const std::string& dir, TSweepTable& table);
+/// Whether a file name is one a job folder's runs write: a result (run-N.csv) or a Slurm log
+/// (slurm-J_T.out), N, J and T numbers.
+bool IsRunOutputName(const std::string& name);
+
+/// What a job folder holds: a row for every run (the runs without a usable result have "missing"
+/// in every metric column after the seed), which runs those are, and why, one line each.
+struct TCollection {
+    TSweepTable Table;
+    std::vector<size_t> Missing;
+    std::vector<std::string> Problems;
+};
+
+/// The results in job folder `dir`, each checked against the run its manifest says it is for:
+/// there, complete, and of that run (its identity). Fails only when the folder has no readable
+/// manifest; the runs without a usable result are all named in Problems.
+TResult<TCollection> CollectResults(const std::string& dir);
+/// `table` without the rows of the runs in `missing` (sorted).
+TSweepTable WithoutMissing(const TSweepTable& table, const std::vector<size_t>& missing);
 
 } // namespace antsim

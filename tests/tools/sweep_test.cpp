@@ -29,7 +29,6 @@
 #include <fstream>
 #include <map>
 #include <poll.h>
-#include <regex>
 #include <pty.h>
 #include <spawn.h>
 #include <sstream>
@@ -177,13 +176,12 @@ TEST(SweepGridTest, SeedListsTakeNumbersAndRangesEachSeedOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
-        std::string why;
-        const std::optional<std::vector<uint32_t>> seeds = ParseSeedList(c.Text, why);
+        const TResult<std::vector<uint32_t>> seeds = ParseSeedList(c.Text);
         if (c.Seeds.empty()) {
             EXPECT_FALSE(seeds);
-            EXPECT_NE(why.find(c.Why), std::string::npos) << why;
+            EXPECT_NE(seeds.Message().find(c.Why), std::string::npos) << seeds.Message();
         } else {
-            ASSERT_TRUE(seeds) << why;
+            ASSERT_TRUE(seeds) << seeds.Message();
             EXPECT_EQ(*seeds, c.Seeds);
         }
     }
@@ -219,13 +217,12 @@ TEST(SweepGridTest, ParametersTakeOnlyValuesTheirFieldTakes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
-        std::string why;
-        const std::optional<TSweepParameter> parameter = ParseSweepParameter(c.Text, why);
+        const TResult<TSweepParameter> parameter = ParseSweepParameter(c.Text);
         if (c.Values.empty()) {
             EXPECT_FALSE(parameter);
-            EXPECT_NE(why.find(c.Why), std::string::npos) << why;
+            EXPECT_NE(parameter.Message().find(c.Why), std::string::npos) << parameter.Message();
         } else {
-            ASSERT_TRUE(parameter) << why;
+            ASSERT_TRUE(parameter) << parameter.Message();
             EXPECT_EQ(parameter->Values, c.Values);
         }
     }
@@ -233,9 +230,8 @@ TEST(SweepGridTest, ParametersTakeOnlyValuesTheirFieldTakes)
 
 TEST(SweepGridTest, RunsGoThroughTheGridFirstSettingSlowestSeedFastest)
 {
-    std::string why;
     TSweepGrid grid;
-    grid.Parameters = {*ParseSweepParameter("speed=1,2", why), *ParseSweepParameter("count=10,20,30", why)};
+    grid.Parameters = {*ParseSweepParameter("speed=1,2"), *ParseSweepParameter("count=10,20,30")};
     grid.Seeds = {5, 9};
     ASSERT_EQ(grid.RunCount(), 12u);
     std::vector<std::string> seen;
@@ -307,8 +303,9 @@ TEST(RunMetricsTest, ResultFilesReadBackOnlyWhenComplete)
     metrics.Counts.FoodDeliveries = 3;
     metrics.FirstDeliveryFrame = 120;
     const std::string csv = ResultCsv(metrics);
-    std::string why;
-    EXPECT_EQ(ParseResultCsv(csv, why), MetricFields(metrics)) << why;
+    const TResult<std::vector<std::string>> parsed = ParseResultCsv(csv);
+    ASSERT_TRUE(parsed) << parsed.Message();
+    EXPECT_EQ(*parsed, MetricFields(metrics));
 
     const struct {
         std::string Text;
@@ -349,15 +346,19 @@ TEST(RunMetricsTest, ResultFilesReadBackOnlyWhenComplete)
     };
     for (const auto& c : values) {
         SCOPED_TRACE(c.Value);
-        EXPECT_FALSE(ParseResultCsv(with(c.Column, c.Value), why));
-        EXPECT_NE(why.find(c.Why), std::string::npos) << why;
+        const TResult<std::vector<std::string>> refused = ParseResultCsv(with(c.Column, c.Value));
+        EXPECT_FALSE(refused);
+        EXPECT_NE(refused.Message().find(c.Why), std::string::npos) << refused.Message();
     }
-    for (const auto& [column, value] : {std::pair<size_t, std::string>{3, ""}, {4, ""}, {4, "12.500"}, {2, "0"}})
-        EXPECT_TRUE(ParseResultCsv(with(column, value), why)) << column << " " << value << ": " << why;
+    for (const auto& [column, value] : {std::pair<size_t, std::string>{3, ""}, {4, ""}, {4, "12.500"}, {2, "0"}}) {
+        const TResult<std::vector<std::string>> taken = ParseResultCsv(with(column, value));
+        EXPECT_TRUE(taken) << column << " " << value << ": " << taken.Message();
+    }
     for (const auto& c : bad) {
         SCOPED_TRACE(c.Text);
-        EXPECT_FALSE(ParseResultCsv(c.Text, why));
-        EXPECT_NE(why.find(c.Why), std::string::npos) << why;
+        const TResult<std::vector<std::string>> refused = ParseResultCsv(c.Text);
+        EXPECT_FALSE(refused);
+        EXPECT_NE(refused.Message().find(c.Why), std::string::npos) << refused.Message();
     }
 }
 
@@ -423,36 +424,118 @@ TEST(SweepJobsTest, ShellQuotingSurvivesTheShell)
     EXPECT_EQ(ShellQuoted("0:food:300,300"), "0:food:300,300");
 }
 
-TEST(SweepJobsTest, CollectNamesWhatIsMissingOrWrong)
+// Runs `script` with bash as array task `task` would run it; its exit code, output and errors.
+RunResult RunArrayTask(const std::filesystem::path& script, int task)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("SLURM_ARRAY_TASK_ID", QString::number(task));
+    process.setProcessEnvironment(env);
+    process.start("/bin/bash", {Path(script)});
+    RunResult result;
+    if (!process.waitForFinished(300000))
+        return result;
+    result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.Out = process.readAllStandardOutput().toStdString();
+    result.Err = process.readAllStandardError().toStdString();
+    return result;
+}
+
+// Slurm refuses arrays past its MaxArraySize (1001 by default): the script asks for at most the
+// limit of tasks, each running every limit-th line; a task past them fails saying so, and one
+// failing line fails its task without keeping it from the others.
+TEST(SweepJobsTest, SlurmArraysStayWithinTheLimitAndEachTaskRunsEveryKthLine)
 {
     TTempDir dir;
-    std::string why;
-    TSweepGrid grid;
-    grid.Parameters = {*ParseSweepParameter("count=10,20", why)};
-    grid.Seeds = {3};
-    dir.Write(kRunListFile, RunListCsv(grid));
-    TRunMetrics metrics;
-    metrics.Seed = 3;
-    dir.Write("run-0.csv", ResultCsv(metrics));
+    const struct {
+        size_t Runs;
+        size_t Limit;
+        std::string Array;
+        int Task;
+        std::string Ran; // the lines task Task runs (counting from 0); empty: it fails as past the list
+    } cases[] = {
+        {2500, 1000, "0-999", 0, "0 1000 2000 "},
+        {2500, 1000, "0-999", 999, "999 1999 "},
+        {2500, 1000, "0-999", 1000, ""},
+        {7, 3, "0-2", 2, "2 5 "},
+        {2, 1000, "0-1", 1, "1 "},
+        {2, 1000, "0-1", 2, ""},
+        {1, 1, "0-0", 0, "0 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Runs) + " runs, limit " + std::to_string(c.Limit) + ", task " +
+                     std::to_string(c.Task));
+        std::string lines;
+        for (size_t i = 0; i < c.Runs; ++i)
+            lines += "printf '%s ' " + std::to_string(i) + "\n";
+        dir.Write("jobs.txt", lines);
+        const std::string script = SlurmScript((dir.path() / "jobs.txt").string(), c.Runs, c.Limit, dir.path().string());
+        EXPECT_NE(script.find("\n#SBATCH --array=" + c.Array + "\n"), std::string::npos) << script;
+        dir.Write("jobs.slurm", script);
+        const RunResult task = RunArrayTask(dir.path() / "jobs.slurm", c.Task);
+        EXPECT_EQ(task.Out, c.Ran);
+        if (c.Ran.empty()) {
+            EXPECT_EQ(task.ExitCode, 1);
+            EXPECT_NE(task.Err.find("array task " + std::to_string(c.Task) + " is past the job list"),
+                      std::string::npos) << task.Err;
+        } else {
+            EXPECT_EQ(task.ExitCode, 0) << task.Err;
+        }
+    }
+    dir.Write("jobs.txt", "printf a\nfalse\nprintf b\n");
+    dir.Write("jobs.slurm", SlurmScript((dir.path() / "jobs.txt").string(), 3, 2, dir.path().string()));
+    const RunResult failing = RunArrayTask(dir.path() / "jobs.slurm", 1);
+    EXPECT_EQ(failing.ExitCode, 1);
+    EXPECT_NE(failing.Err.find("line 2 of"), std::string::npos) << failing.Err;
+    const RunResult going = RunArrayTask(dir.path() / "jobs.slurm", 0);
+    EXPECT_EQ(going.Out, "ab");
+}
 
-    TSweepTable table;
-    TStatus status = CollectResults(dir.path().string(), table);
-    EXPECT_NE(status.Message().find("run-1.csv"), std::string::npos) << status.Message();
-    dir.Write("run-1.csv", ResultCsv(metrics).substr(0, ResultCsv(metrics).size() - 3)); // cut short
-    status = CollectResults(dir.path().string(), table);
-    EXPECT_NE(status.Message().find("run-1.csv"), std::string::npos) << status.Message();
-    EXPECT_NE(status.Message().find("incomplete"), std::string::npos) << status.Message();
-    metrics.Seed = 4;
-    dir.Write("run-1.csv", ResultCsv(metrics));
-    status = CollectResults(dir.path().string(), table);
-    EXPECT_NE(status.Message().find("seed 4"), std::string::npos) << status.Message();
-    metrics.Seed = 3;
-    dir.Write("run-1.csv", ResultCsv(metrics));
-    ASSERT_TRUE(CollectResults(dir.path().string(), table).IsOk());
-    EXPECT_EQ(TableCsv(table), TableCsv(SweepTable(grid, {metrics, metrics})));
+// Slurm reads % in an --output path as a pattern (%x: the job name): a folder's own % is doubled,
+// the script's own patterns stay.
+TEST(SweepJobsTest, APercentInTheFolderIsNoSlurmPattern)
+{
+    const std::string script = SlurmScript("/data/100%x/jobs.txt", 4, 1000, "/data/100%x");
+    EXPECT_NE(script.find("#SBATCH --output=/data/100%%x/slurm-%A_%a.out\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("jobs=/data/100%x/jobs.txt\n"), std::string::npos) << script;
+    EXPECT_EQ(SlurmPathEscaped("a%%b%"), "a%%%%b%%");
+}
 
-    TTempDir empty;
-    EXPECT_NE(CollectResults(empty.path().string(), table).Message().find(kRunListFile), std::string::npos);
+// The manifest reads back as the sweep it records, whatever the seeds and actions.
+TEST(SweepJobsTest, TheManifestReadsBackAsTheSweep)
+{
+    TJobSweep sweep;
+    sweep.Grid.Parameters = {*ParseSweepParameter("count=10,020"), *ParseSweepParameter("craziness=0.5")};
+    sweep.Grid.Seeds = {7, 0, 1, 2, 4294967295u, 9};
+    sweep.RunnerPath = "/opt/a b/antsim-run";
+    sweep.DataDir = "/data/it's";
+    sweep.Ticks = 250;
+    sweep.Actions = {*ParseAction("0:food:340,300"), *ParseAction("12:count:  5 ")};
+    sweep.PicturesFingerprint = std::string("\0\x01\xff", 3);
+    sweep.Version = "0.1";
+    sweep.JobFile = "jobs.txt";
+    sweep.SlurmFile = "jobs.slurm";
+    const std::string text = ManifestText(sweep);
+    const TResult<TJobSweep> back = ParseManifest(text);
+    ASSERT_TRUE(back) << back.Message() << "\n" << text;
+    EXPECT_EQ(ManifestText(*back), text);
+    EXPECT_EQ(back->Grid.Seeds, sweep.Grid.Seeds);
+    EXPECT_EQ(back->Actions, sweep.Actions);
+    EXPECT_EQ(back->PicturesFingerprint, sweep.PicturesFingerprint);
+    for (size_t i = 0; i < sweep.Grid.RunCount(); ++i)
+        EXPECT_EQ(ExpectedRunIdentity(*back, i), ExpectedRunIdentity(sweep, i));
+    EXPECT_NE(ExpectedRunIdentity(sweep, 0), ExpectedRunIdentity(sweep, 1));
+    EXPECT_FALSE(ParseManifest("count,seed,result\n"));
+    EXPECT_FALSE(ParseManifest(text.substr(0, text.find("runs "))));
+}
+
+// --force removes the files a job folder's runs write, never a user's own files beside them.
+TEST(SweepJobsTest, RunOutputsAreOnlyResultsAndSlurmLogs)
+{
+    for (const auto& [name, ours] : {std::pair<std::string, bool>{"run-0.csv", true}, {"run-0042.csv", true},
+                                     {"slurm-17_3.out", true}, {"run-notes.csv", false}, {"run-.csv", false},
+                                     {"run-1.csv.bak", false}, {"slurm-x.out", false}, {"results.csv", false}})
+        EXPECT_EQ(IsRunOutputName(name), ours) << name;
 }
 
 // --- The program --------------------------------------------------------------------------------
@@ -534,8 +617,10 @@ TEST_F(SweepProgramTest, ARowIsWhatAPlainRunnerRunWithThoseSettingsMeasures)
             args << "--seed" << QString::fromStdString(f[2]);
         const RunResult run = RunProgram(ANTSIM_RUN_PATH, args + kScript + QStringList{"--result", result});
         ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        // The header, the row, and the run's identity.
         const std::vector<std::string> measured = Lines(ReadFile(result.toStdString()));
-        ASSERT_EQ(measured.size(), 2u);
+        ASSERT_EQ(measured.size(), 3u);
+        EXPECT_TRUE(measured[2].starts_with("# run ")) << measured[2];
         EXPECT_EQ(WithoutTiming(f[0] + "," + f[1] + "," + measured[1]), WithoutTiming(lines[row]));
     }
 }
@@ -548,7 +633,7 @@ TEST_F(SweepProgramTest, AJobListRunThroughGnuParallelCollectsIntoTheSameRows)
     TTempDir dir;
     const std::filesystem::path jobs = dir.path() / "jobs.txt";
     const RunResult emitted = Sweep(kGrid + kScript + QStringList{"--data", DataDir(), "--emit-jobs", Path(jobs),
-                                                               "--runner", ANTSIM_RUN_PATH});
+                                                               "--runner", ANTSIM_RUN_PATH, "--array-limit", "2"});
     ASSERT_EQ(emitted.ExitCode, 0) << emitted.Err;
     ASSERT_EQ(Lines(ReadFile(jobs)).size(), kGridRuns);
 
@@ -565,20 +650,17 @@ TEST_F(SweepProgramTest, AJobListRunThroughGnuParallelCollectsIntoTheSameRows)
     EXPECT_EQ(WithoutTiming(ReadFile(out)), WithoutTiming(Csv()));
     EXPECT_EQ(QImage(Path(chart)).size(), QSize(960, 600));
 
-    // The Slurm script runs the line of its array task: the last task writes the last result again.
-    const std::filesystem::path last = dir.path() / ResultFileName(kGridRuns - 1, kGridRuns);
-    const std::string before = ReadFile(last);
-    std::filesystem::remove(last);
-    QProcess task;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("SLURM_ARRAY_TASK_ID", QString::number(kGridRuns - 1));
-    task.setProcessEnvironment(env);
+    // The Slurm script's task 1 of 2 runs lines 1 and 3 again, as re-running a failed task would.
     std::filesystem::path slurm = jobs;
-    task.start("/bin/bash", {Path(slurm.replace_extension(".slurm"))});
-    ASSERT_TRUE(task.waitForFinished(300000));
-    EXPECT_EQ(task.exitCode(), 0) << task.readAllStandardError().toStdString();
-    EXPECT_EQ(WithoutTiming(ReadFile(last)), WithoutTiming(before));
-    EXPECT_NE(ReadFile(slurm).find("#SBATCH --array=0-3\n"), std::string::npos);
+    slurm.replace_extension(".slurm");
+    EXPECT_NE(ReadFile(slurm).find("#SBATCH --array=0-1\n"), std::string::npos);
+    for (const size_t index : {size_t(1), size_t(3)})
+        std::filesystem::remove(dir.path() / ResultFileName(index, kGridRuns));
+    const RunResult task = RunArrayTask(slurm, 1);
+    EXPECT_EQ(task.ExitCode, 0) << task.Err;
+    const RunResult again = Sweep({"--collect", Path(dir.path()), "--out", Path(out)});
+    ASSERT_EQ(again.ExitCode, 0) << again.Err;
+    EXPECT_EQ(WithoutTiming(ReadFile(out)), WithoutTiming(Csv()));
 }
 
 TEST_F(SweepProgramTest, TheChartShowsTheMetricAgainstTheFirstSetting)
@@ -599,6 +681,7 @@ TEST_F(SweepProgramTest, TheChartShowsTheMetricAgainstTheFirstSetting)
 TEST(SweepErrorsTest, BadArgumentsExitWith2NamingThemBeforeAnyRun)
 {
     TTempDir dir;
+    dir.Write("plain", "a file, not a folder");
     const QString out = Path(dir.path() / "out.csv");
     const QString unwritable = Path(dir.path() / "no-such-folder" / "x");
     struct Case {
@@ -627,7 +710,12 @@ TEST(SweepErrorsTest, BadArgumentsExitWith2NamingThemBeforeAnyRun)
         {QStringList{"--set", "count=1", "--chart", Path(dir.path() / "c.png"), "--metric", "speed"} + o, "speed"},
         {QStringList{"--collect", Path(dir.path()), "--set", "count=1"} + o, "--set"},
         {QStringList{"--emit-jobs", Path(dir.path() / "j.txt")} + o, "--out"},
-        {QStringList{"--emit-jobs", unwritable, "--runner", ANTSIM_RUN_PATH}, "no-such-folder"},
+        {QStringList{"--emit-jobs", Path(dir.path() / "plain" / "j.txt"), "--runner", ANTSIM_RUN_PATH},
+         "cannot make its folder"},
+        {QStringList{"--emit-jobs", Path(dir.path() / "j.txt"), "--array-limit", "0"}, "--array-limit 0"},
+        {QStringList{"--force"} + o, "'--force' only goes with '--emit-jobs'"},
+        {QStringList{"--partial"} + o, "'--partial' only goes with '--collect'"},
+        {QStringList{"--collect", Path(dir.path()), "--force"} + o, "--force"},
         {QStringList{"--emit-jobs", Path(dir.path() / "j.txt"), "--runner", Path(dir.path() / "none")}, "none"},
     };
     for (const Case& c : cases) {
@@ -686,8 +774,7 @@ TEST(SweepErrorsTest, OutputsNeverWriteOverInputsOrEachOther)
     ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
     const std::filesystem::path jobs = dir.path() / "jobs";
     std::filesystem::create_directory(jobs);
-    TSweepGrid grid;
-    dir.Write("jobs/" + std::string(kRunListFile), RunListCsv(grid));
+    dir.Write("jobs/" + std::string(kRunListFile), "seed,identity,result\n");
     TRunMetrics metrics;
     dir.Write("jobs/run-0.csv", ResultCsv(metrics));
     const QString data = Path(dir.path());
@@ -702,6 +789,7 @@ TEST(SweepErrorsTest, OutputsNeverWriteOverInputsOrEachOther)
         {{"--data", data, "--out", Path(dir.path() / "pipe")}, "not a plain file"},
         {{"--collect", Path(jobs), "--out", Path(jobs / "run-0.csv")}, "names the same file as a result of '--collect'"},
         {{"--collect", Path(jobs), "--out", Path(jobs / kRunListFile)}, "the list of runs of '--collect'"},
+        {{"--collect", Path(jobs), "--out", Path(jobs / kManifestFile)}, "the manifest of '--collect'"},
         {{"--data", data, "--emit-jobs", Path(jobs / kRunListFile), "--runner", ANTSIM_RUN_PATH},
          "option '--emit-jobs' and the list of runs beside it name the same file"},
         {{"--data", data, "--emit-jobs", Path(dir.path() / "nbackground.jpg"), "--runner", ANTSIM_RUN_PATH},
@@ -745,7 +833,121 @@ TEST(SweepErrorsTest, MissingPicturesOrResultsExitWith1)
     EXPECT_NE(run.Err.find("piedra01.bmp"), std::string::npos) << run.Err;
     run = Sweep({"--collect", Path(dir.path()), "--out", out});
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_NE(run.Err.find(kRunListFile), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find(kManifestFile), std::string::npos) << run.Err;
+}
+
+// --- Job folders ----------------------------------------------------------------------------------
+
+// A sweep of four short runs with settings `count` (two values) over seeds 0 and 1.
+QStringList ShortSweep(const std::string& counts, int ticks)
+{
+    return kScript + QStringList{"--data", DataDir(), "--runner", ANTSIM_RUN_PATH, "--seeds", "0-1", "--set",
+                                 QString::fromStdString("count=" + counts), "--ticks", QString::number(ticks)};
+}
+
+// Every line of a job list, one after another, as a shell runs a script.
+int RunJobLines(const std::filesystem::path& jobs)
+{
+    QProcess shell;
+    shell.start("/bin/sh", {"-e", Path(jobs)});
+    return shell.waitForFinished(300000) ? shell.exitCode() : -1;
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+// A folder holds one sweep: another one emitted into it is refused (nothing touched) or, with
+// --force, replaces it whole; results of other runs are never collected as this sweep's, and every
+// missing, failed or foreign result is named in one collection.
+TEST(SweepFolderTest, AFolderHoldsOneSweepAndCollectsOnlyItsOwnRuns)
+{
+    TTempDir dir;
+    const std::filesystem::path first = dir.path() / "exp", jobs = first / "jobs.txt";
+    RunResult run = Sweep(ShortSweep("100,200", 30) + QStringList{"--emit-jobs", Path(jobs)});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err; // the folder is made
+    ASSERT_EQ(RunJobLines(jobs), 0);
+    const std::string oldJobs = ReadFile(jobs), oldResult = ReadFile(first / "run-3.csv");
+
+    // The same sweep again keeps its results; another one, by any job list name, is refused.
+    run = Sweep(ShortSweep("100,200", 30) + QStringList{"--emit-jobs", Path(jobs)});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    for (const QString& name : {QString("jobs.txt"), QString("other.txt")}) {
+        run = Sweep(ShortSweep("100,400", 60) + QStringList{"--emit-jobs", Path(first) + "/" + name});
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_NE(run.Err.find("holds the jobs or results of another sweep"), std::string::npos) << run.Err;
+    }
+    EXPECT_EQ(ReadFile(jobs), oldJobs);
+    EXPECT_FALSE(std::filesystem::exists(first / "other.txt"));
+    const std::filesystem::path out = dir.path() / "out.csv";
+    run = Sweep({"--collect", Path(first), "--out", Path(out)});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(Lines(ReadFile(out)).at(4).substr(0, 6), "200,1,");
+
+    // --force empties the folder of the earlier sweep; its results, copied back, are another run's.
+    run = Sweep(ShortSweep("100,400", 60) + QStringList{"--emit-jobs", Path(jobs), "--force"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(first / "run-3.csv"));
+    dir.Write("exp/run-0.csv", oldResult);
+    dir.Write("exp/run-3.csv", oldResult);
+    std::filesystem::remove(out);
+    run = Sweep({"--collect", Path(first), "--out", Path(out)});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(Count(run.Err, "is the result of another run"), 2u) << run.Err;
+    EXPECT_NE(run.Err.find("run 1 (count=100, seed 1, line 2 of 'jobs.txt') missing"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("4 of 4 runs have no usable result"), std::string::npos) << run.Err;
+}
+
+TEST(SweepFolderTest, OneCollectionNamesEveryRunWithoutAResultAndPartialMarksThem)
+{
+    TTempDir dir;
+    const std::filesystem::path jobs = dir.path() / "jobs.txt";
+    RunResult run = Sweep(ShortSweep("100,200", 30) + QStringList{"--emit-jobs", Path(jobs)});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    ASSERT_EQ(RunJobLines(jobs), 0);
+    const std::filesystem::path whole = dir.path() / "whole.csv", out = dir.path() / "out.csv";
+    ASSERT_EQ(Sweep({"--collect", Path(dir.path()), "--out", Path(whole)}).ExitCode, 0);
+    std::filesystem::remove(dir.path() / "run-0.csv");
+    std::filesystem::remove(dir.path() / "run-2.csv");
+    const std::string result = ReadFile(dir.path() / "run-3.csv");
+    dir.Write("run-3.csv", result.substr(0, result.find('\n') + 1)); // cut short
+
+    run = Sweep({"--collect", Path(dir.path()), "--out", Path(out)});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    for (const char* named : {"run 0 (", "run 2 (", "run 3 (count=200, seed 1, line 4 of 'jobs.txt') failed: "
+                                                    "'run-3.csv' is incomplete"})
+        EXPECT_NE(run.Err.find(named), std::string::npos) << named << "\n" << run.Err;
+    EXPECT_EQ(run.Err.find("run 1 ("), std::string::npos) << run.Err;
+
+    const std::filesystem::path chart = dir.path() / "chart.png";
+    run = Sweep({"--collect", Path(dir.path()), "--partial", "--out", Path(out), "--chart", Path(chart)});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const std::vector<std::string> rows = Lines(ReadFile(out)), wholeRows = Lines(ReadFile(whole));
+    ASSERT_EQ(rows.size(), 5u);
+    const std::string missing = ",missing,missing,missing,missing,missing,missing,missing,missing,missing,missing";
+    EXPECT_EQ(rows[1], "100,0" + missing);
+    EXPECT_EQ(rows[2], wholeRows[2]);
+    EXPECT_EQ(rows[3], "200,0" + missing);
+    EXPECT_EQ(rows[4], "200,1" + missing);
+    EXPECT_TRUE(std::filesystem::exists(chart));
+}
+
+// --emit-jobs checks the pictures as a local sweep does, before it writes or makes anything.
+TEST(SweepFolderTest, EmittingChecksThePicturesFirst)
+{
+    TTempDir dir;
+    const std::filesystem::path folder = dir.path() / "exp";
+    const RunResult run = Sweep({"--data", Path(dir.path()), "--runner", ANTSIM_RUN_PATH, "--emit-jobs",
+                                 Path(folder / "jobs.txt")});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Err.find("piedra01.bmp"), std::string::npos) << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 // --- Ctrl+C on a terminal -----------------------------------------------------------------------
@@ -817,11 +1019,10 @@ TEST(SweepInterruptTest, CtrlCStopsAndKeepsTheFinishedRows)
     TSweepSetup setup;
     ASSERT_TRUE(LoadWorldPictures(GeneratedDataDir().string(), setup.Pictures).IsOk());
     setup.Ticks = 200;
-    std::string why;
     TSweepGrid grid;
-    grid.Parameters = {*ParseSweepParameter("count=100", why)};
-    ASSERT_TRUE(ParseSeedList("0-1999", why));
-    grid.Seeds = *ParseSeedList("0-1999", why);
+    grid.Parameters = {*ParseSweepParameter("count=100")};
+    ASSERT_TRUE(ParseSeedList("0-1999"));
+    grid.Seeds = *ParseSeedList("0-1999");
     std::vector<std::optional<TRunMetrics>> results(grid.RunCount());
     const std::atomic<bool> never{false};
     std::atomic<int64_t> frames{0};
@@ -830,6 +1031,23 @@ TEST(SweepInterruptTest, CtrlCStopsAndKeepsTheFinishedRows)
     const std::vector<std::string> expected = Lines(TableCsv(SweepTable(grid, results)));
     EXPECT_EQ(WithoutTiming(lines[1]), WithoutTiming(expected[1]));
     EXPECT_EQ(WithoutTiming(lines.back()), WithoutTiming(expected.back()));
+}
+
+} // namespace
+
+namespace {
+
+// Whether `text` names `word` whole: after a space or a line feed, before a space, a comma, a
+// parenthesis, a line feed or the end.
+bool NamesWhole(const std::string& text, const std::string& word)
+{
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const size_t after = at + word.size();
+        if (at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\n') &&
+            (after == text.size() || std::string_view(" ,(\n").find(text[after]) != std::string_view::npos))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -858,9 +1076,8 @@ TEST(MetricsHelpTest, EveryColumnWrittenIsNamedInTheHelp)
         const size_t end = std::min(c.help.find("\n  -", begin + 1), c.help.find("\n\n", begin));
         const std::string described = c.help.substr(begin, end - begin);
         for (const std::string& column : c.columns) {
-            const std::regex named("[ \n]" + column + "([ ,(\n]|$)");
-            EXPECT_TRUE(column == "frame" || std::regex_search(described, named)) << column << " missing in\n"
-                                                                                   << described;
+            EXPECT_TRUE(column == "frame" || NamesWhole(described, column)) << column << " missing in\n"
+                                                                             << described;
         }
         std::istringstream lines(described);
         for (std::string line; std::getline(lines, line);)
