@@ -130,8 +130,9 @@ TEST(WindowSettingsTest, DamagedOrForeignSettingsAreIgnoredWithAWarning)
         TLanguage language;
     };
     const std::string good = "[General]\nformat=1\nlanguage=en\n[run]\nrate=15\n[view]\nnews=true\n";
+    static constexpr char kBinary[] = "\x7f" "ELF\x02\x01\x01\0\0\0[\xff\xfe=\x01\n\0";
     const std::vector<Case> cases = {
-        {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0[\xff\xfe=\x01\n\0", 20), "settings file", 60, false,
+        {"binary", std::string(kBinary, sizeof kBinary - 1), "settings file", 60, false,
          TLanguage::Persian},
         {"another program's", "[General]\ntheme=dark\nwindow=3\n", "format", 60, false, TLanguage::Persian},
         {"another version's", "[General]\nformat=7\nlanguage=en\n[run]\nrate=15\n", "format", 60, false,
