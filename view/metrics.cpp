@@ -1,7 +1,6 @@
 #include "view/metrics.h"
 
-#include "view/view_texts.h"
-
+#include <QtGlobal>
 #include <iterator>
 
 namespace antsim {
@@ -13,13 +12,14 @@ using C = TCensus;
 using enum TMetricSource;
 
 // The rows in the order of their columns in every file. Loads are counted in bites of kLoadBite
-// off a heap's radius.
+// off a heap's radius. A line in the chart has a short name; its axis says what it counts.
 const TMetric* Table(size_t& count)
 {
     static const TMetric table[] = {
         {"pickups", "loads taken off a heap", Counter, &S::FoodPickups, nullptr, true, true, {}},
         {"deliveries", "loads brought into a nest", Counter, &S::FoodDeliveries, nullptr, true, true,
-         {kChartDeliveriesName, kChartDeliveriesAxis, 0xD95F02, false}},
+         {QT_TRANSLATE_NOOP("antsim", "غذای رسیده به لانه"), // food brought home
+          QT_TRANSLATE_NOOP("antsim", "بار در هر 100 فریم"), 0xD95F02, false}},
         {"first_delivery_frame", "the frame count when the first load arrived; empty if none", FirstDelivery,
          nullptr, nullptr, false, true, {}},
         {"deliveries_per_1000_last_quarter", "loads arriving per 1000 frames over the last quarter; empty "
@@ -27,13 +27,15 @@ const TMetric* Table(size_t& count)
         {"heaps_eaten", "heaps eaten up and gone", Counter, &S::HeapsEaten, nullptr, true, true, {}},
         {"stops", "stops for an oncoming ant", Counter, &S::Stops, nullptr, true, true, {}},
         {"news_passed", "ants taking up the fresher news of an ant they met", Counter, &S::NewsPassed, nullptr,
-         true, true, {kChartNewsName, kChartNewsAxis, 0x1B78B4, true}},
+         true, true, {QT_TRANSLATE_NOOP("antsim", "خبر رسیده"), // news passed
+                     QT_TRANSLATE_NOOP("antsim", "خبر در هر 100 فریم"), 0x1B78B4, true}},
         {"ants", "all ants", Census, nullptr, &C::Ants, true, false, {}},
         {"walking", "ants walking", Census, nullptr, &C::Walking, true, false, {}},
         {"resting", "ants resting", Census, nullptr, &C::Resting, true, false, {}},
         {"loading", "ants taking a load at a heap", Census, nullptr, &C::Loading, true, false, {}},
         {"carrying", "ants with a load on the way home", Census, nullptr, &C::Carrying, true, true,
-         {kChartCarryingName, kChartCarryingAxis, 0x33A02C, false}},
+         {QT_TRANSLATE_NOOP("antsim", "حامل غذا"), // carrying food
+          QT_TRANSLATE_NOOP("antsim", "مورچهٔ حامل غذا"), 0x33A02C, false}},
         {"heaps", "food heaps", Census, nullptr, &C::Heaps, true, false, {}},
         {"food_left", "the loads the heaps still hold, their radii over 0.001", Census, nullptr, &C::FoodLeft,
          true, true, {}},

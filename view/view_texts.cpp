@@ -10,13 +10,6 @@ QString ViewText(const char* source) { return QCoreApplication::translate("antsi
 
 const char* const kChartTitle = QT_TRANSLATE_NOOP("antsim", "جریان غذا و خبر میان مورچه‌ها"); // the flow of food and news among the ants
 const char* const kChartFramesAxis = QT_TRANSLATE_NOOP("antsim", "فریم"); // frame
-const char* const kChartDeliveriesAxis = QT_TRANSLATE_NOOP("antsim", "بار در هر 100 فریم"); // loads (brought home) per 100 frames
-const char* const kChartCarryingAxis = QT_TRANSLATE_NOOP("antsim", "مورچهٔ حامل غذا"); // ants carrying food
-const char* const kChartNewsAxis = QT_TRANSLATE_NOOP("antsim", "خبر در هر 100 فریم"); // news per 100 frames
-// The lines' names are short; their axes say what they count.
-const char* const kChartDeliveriesName = QT_TRANSLATE_NOOP("antsim", "غذای رسیده به لانه"); // food brought home
-const char* const kChartNewsName = QT_TRANSLATE_NOOP("antsim", "خبر رسیده"); // news passed
-const char* const kChartCarryingName = QT_TRANSLATE_NOOP("antsim", "حامل غذا"); // carrying food
 
 const char* const kInspectorTitle = QT_TRANSLATE_NOOP("antsim", "مورچهٔ ردگیری‌شده"); // the tracked ant
 const char* const kInspectorNoAnt = QT_TRANSLATE_NOOP("antsim", "با ابزار ردگیری روی یک مورچه کلیک کنید"); // click an ant with the tracking tool

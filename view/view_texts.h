@@ -14,12 +14,6 @@ QString ViewText(const char* source);
 
 extern const char* const kChartTitle;
 extern const char* const kChartFramesAxis;
-extern const char* const kChartDeliveriesAxis;
-extern const char* const kChartCarryingAxis;
-extern const char* const kChartNewsAxis;
-extern const char* const kChartDeliveriesName;
-extern const char* const kChartNewsName;
-extern const char* const kChartCarryingName;
 
 extern const char* const kInspectorTitle;
 /// Shown while no ant is marked.
