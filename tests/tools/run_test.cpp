@@ -550,6 +550,76 @@ TEST(RunVideoTest, AVideoHoldsTheFramesAskedFor)
     }
 }
 
+// A folder holding a stand-in for ffmpeg, a shell script that runs `body` (its last argument is
+// "file:" and the file to write), first on the PATH.
+QProcessEnvironment WithStandInFfmpeg(const TTempDir& dir, const std::string& body)
+{
+    dir.Write("ffmpeg", "#!/bin/sh\nfor out; do :; done\nout=${out#file:}\n" + body + "\n");
+    std::filesystem::permissions(dir.path() / "ffmpeg", std::filesystem::perms::owner_all);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PATH", QString::fromStdString(dir.path().string()) + ":" + environment.value("PATH"));
+    return environment;
+}
+
+// What reaches the encoder is every frame's picture, whole and in order, exactly as the world
+// composes it in this process, with the actions applied before the frame they are due at.
+TEST(RunVideoTest, TheEncoderGetsEveryComposedFrameInOrder)
+{
+    TTempDir dir;
+    const QProcessEnvironment environment = WithStandInFfmpeg(dir, "exec cat > \"$out\"");
+    const RunResult run = RunTool({"--data", DataDir(), "--ticks", "6", "--at", "0:food:300,300", "--at",
+                                   "3:nest:420,300", "--video", PathIn(dir, "run.mp4")},
+                                  environment);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+
+    TWorld world;
+    ASSERT_TRUE(world.Create(GeneratedDataDir().string()).IsOk());
+    std::string expected;
+    for (int frame = 0; frame <= 6; ++frame) {
+        if (frame == 0)
+            world.MouseDown(kToolFood, 300, 300);
+        if (frame == 3)
+            world.MouseDown(kToolNest, 420, 300);
+        world.Compose();
+        const QImage& picture = world.Picture();
+        for (int y = 0; y < picture.height(); ++y)
+            expected.append(reinterpret_cast<const char*>(picture.constScanLine(y)), size_t(picture.width()) * 4);
+        if (frame < 6)
+            world.Step();
+    }
+    const std::string got = ReadFile(dir.path() / "run.mp4");
+    ASSERT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected) << "the frames differ";
+}
+
+// An encoder that fails, part way through the frames or at their end: the run ends with exit code
+// 1 and ffmpeg's words, the video keeps what it held, and no temporary file is left.
+TEST(RunVideoTest, AFailingEncoderEndsTheRunAndLeavesTheVideoAsItWas)
+{
+    struct Case {
+        std::string Name;
+        std::string Body;
+        std::string Said;
+    };
+    const Case cases[] = {
+        {"stops reading", "head -c 100000 > /dev/null; echo broken >&2; exit 1", "ffmpeg stopped taking frames"},
+        {"fails at the end", "cat > /dev/null; echo broken >&2; exit 1", "ffmpeg failed (broken)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        dir.Write("run.mp4", "kept");
+        const RunResult run = RunTool({"--data", DataDir(), "--ticks", "20", "--video", PathIn(dir, "run.mp4")},
+                                      WithStandInFfmpeg(dir, c.Body));
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_NE(run.Err.find(c.Said), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("run.mp4"), std::string::npos) << run.Err;
+        EXPECT_EQ(ReadFile(dir.path() / "run.mp4"), "kept");
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+    }
+}
+
 TEST(RunVideoTest, WithoutFfmpegTheRunStopsNamingIt)
 {
     TTempDir dir;
