@@ -9,7 +9,6 @@
 #include "simulation/session_start.h"
 #include "simulation/world.h"
 #include "simulation/world_pictures.h"
-#include "tools/background_writer.h"
 #include "tools/run_identity.h"
 #include "tools/run_metrics.h"
 #include "tools/run_options.h"
@@ -22,7 +21,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -210,22 +208,9 @@ int PlanRun(const std::vector<std::string>& args, TRunPlan& plan)
     return CheckOutputs(plan);
 }
 
-// The outputs written as the run goes: the session, the pictures of frames, the video. Each
-// picture is composed here and copied; encoding and writing it run on a thread of their own while
-// the next frame steps, one picture at a time. The video encoder lives on that thread throughout.
+// The outputs written as the run goes: the session, the pictures of frames, the video.
 class TRunStreams {
 public:
-    ~TRunStreams()
-    {
-        if (!writer_)
-            return;
-        (void)writer_->Wait(); // a run that stopped early may leave a picture being written
-        (void)writer_->Run([this] {
-            video_.reset();
-            return TStatus::Ok();
-        });
-    }
-
     int Open(const TRunPlan& plan)
     {
         const TRunOptions& options = plan.Options;
@@ -238,21 +223,16 @@ public:
             if (TStatus status = recorder_.Open(options.RecordFile, head); !status)
                 return Fail(1, status.Message());
         }
-        exporting_ = !options.FramesDir.empty() || !options.VideoFile.empty();
-        if (exporting_)
-            writer_.emplace();
         if (!options.VideoFile.empty()) {
             const std::string suffix = options.VideoFormat == TVideoFormat::Mp4 ? ".mp4" : ".gif";
             if (TStatus status = videoFile_.Create(options.VideoFile, suffix); !status)
                 return Fail(1, status.Message());
-            const TStatus started = writer_->Run([&] {
-                video_ = std::make_unique<TVideoEncoder>();
-                return video_->Start(options.VideoFile, options.VideoFormat, plan.World.Width(), plan.World.Height(),
-                                     options.Fps, videoFile_.TemporaryPath());
-            });
-            if (!started)
-                return Fail(1, started.Message());
+            if (TStatus status = video_.Start(options.VideoFile, options.VideoFormat, plan.World.Width(),
+                                              plan.World.Height(), options.Fps, videoFile_.TemporaryPath());
+                !status)
+                return Fail(1, status.Message());
         }
+        exporting_ = !options.FramesDir.empty() || !options.VideoFile.empty();
         return 0;
     }
     bool Exporting() const { return exporting_; }
@@ -265,29 +245,22 @@ public:
         return 0;
     }
 
-    /// Composes the picture of `world` and hands it over to be written; a failure of the picture
-    /// before it ends the run here.
     int Picture(const TRunOptions& options, TWorld& world)
     {
         world.Compose();
-        if (int code = Written(); code != 0)
-            return code;
-        const QImage& picture = world.Picture();
-        if (shown_.size() != picture.size() || shown_.format() != picture.format())
-            shown_ = QImage(picture.size(), picture.format());
-        std::memcpy(shown_.bits(), picture.constBits(), size_t(picture.sizeInBytes()));
-        writer_->Start([this, &options, frame = world.Frame] { return Write(options, frame); });
+        const QImage& frame = world.Map->BackBuffer->Bitmap;
+        if (!options.FramesDir.empty()) {
+            const std::string path = FramePicturePath(options.FramesDir, world.Frame);
+            const std::string png = FramePng(frame);
+            if (png.empty())
+                return Fail(1, "cannot encode the frame as PNG for '" + path + "'");
+            if (TStatus status = WriteFileWhole(path, png); !status)
+                return Fail(1, status.Message());
+        }
+        if (!options.VideoFile.empty())
+            if (TStatus status = video_.Add(frame); !status)
+                return Fail(1, status.Message());
         ++pictures_;
-        return 0;
-    }
-
-    /// Waits for the last picture handed over to be written; not 0: it failed, and the exit code.
-    int Written()
-    {
-        if (!writer_)
-            return 0;
-        if (TStatus status = writer_->Wait(); !status)
-            return Fail(1, status.Message());
         return 0;
     }
 
@@ -297,7 +270,7 @@ public:
         if (TStatus status = recorder_.Finish(endFrame); !status)
             exitCode = Fail(1, status.Message());
         if (!options.VideoFile.empty()) {
-            TStatus status = writer_->Run([this] { return video_->Finish(); });
+            TStatus status = video_.Finish();
             if (status)
                 status = videoFile_.Commit();
             if (!status)
@@ -307,27 +280,9 @@ public:
     }
 
 private:
-    // On the writer's thread: the picture in shown_, of world frame `frame`.
-    TStatus Write(const TRunOptions& options, int64_t frame)
-    {
-        if (!options.FramesDir.empty()) {
-            const std::string path = FramePicturePath(options.FramesDir, frame);
-            const std::string png = FramePng(shown_);
-            if (png.empty())
-                return TStatus::Error("cannot encode the frame as PNG for '" + path + "'");
-            if (TStatus status = WriteFileWhole(path, png); !status)
-                return status;
-        }
-        if (!options.VideoFile.empty())
-            return video_->Add(shown_);
-        return TStatus::Ok();
-    }
-
     TSessionWriter recorder_;
     TPendingFile videoFile_;
-    std::unique_ptr<TVideoEncoder> video_; // made, used and released on the writer's thread
-    std::optional<TBackgroundWriter> writer_;
-    QImage shown_; // the picture being written; the writer's alone while a job runs
+    TVideoEncoder video_;
     bool exporting_ = false;
     int64_t pictures_ = 0;
 };
@@ -392,8 +347,6 @@ int RunFrames(TRunPlan& plan, TRunTrack& track)
     const TStatus played = PlayTo(world, playback, plan.LastFrame, hooks);
     progress.Finish();
     if (!played)
-        return code;
-    if (code = streams.Written(); code != 0)
         return code;
     track.RunSeconds = std::chrono::duration<double>(TClock::now() - plan.RunBegin).count();
     track.Completed = true;
