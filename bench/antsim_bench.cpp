@@ -1,8 +1,10 @@
 // Timings of the simulation: a whole frame while the population is still crowded on the spawn text
 // and once it has spread over the playfield, the ants' perception and the rendering alone,
-// start-up to the first frame, the memory an ant takes, and presenting a frame in a real window.
+// start-up to the first frame, the memory an ant takes, a frame's picture written as PNG, and
+// presenting a frame in a real window.
 
 #include "bench/bench_world.h"
+#include "tools/run_output.h"
 #include "view/overlays.h"
 #include "view/series.h"
 
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 #include <memory>
 #include <vector>
@@ -120,6 +123,25 @@ void BM_Render(benchmark::State& state)
     SetAntCounters(state, world);
 }
 BENCHMARK(BM_Render)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// Writing a frame's picture beside the frame, as antsim-run --frames does for each one: the
+// trail-phase picture copied as a writer would take it (0), and encoded as PNG (1).
+void BM_FramePicture(benchmark::State& state)
+{
+    TWorld& world = SpreadWorld(kInitialAntCount);
+    world.Compose();
+    const QImage& picture = world.Picture();
+    QImage copy(picture.size(), picture.format());
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            std::memcpy(copy.bits(), picture.constBits(), size_t(picture.sizeInBytes()));
+            benchmark::DoNotOptimize(copy.constBits());
+        } else {
+            benchmark::DoNotOptimize(FramePng(picture).size());
+        }
+    }
+}
+BENCHMARK(BM_FramePicture)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Perception alone: Sense of every ant that walked when the benchmark began, on the positions of
 // that moment. Sense changes the ants it runs for (an ant may stop, load or remember whom it met,
