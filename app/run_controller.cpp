@@ -276,10 +276,14 @@ TStatus TRunController::OpenState(const std::string& path)
 
 TStatus TRunController::SaveSession(const std::string& path) const { return recorder_.Save(path, world_.Frame); }
 
-TStatus TRunController::OpenSession(const std::string& path)
+TStatus TRunController::OpenSession(const std::string& path, int branch)
 {
     TSession session;
     TStatus status = ReadSession(path, session);
+    if (status && branch == 2 && !session.Fork)
+        status = TStatus::Error("The session \"" + path + "\" holds one future: there is no future 2 to play back.");
+    if (status)
+        session = session.Branch(branch);
     if (status)
         status = StartSession(session, world_);
     if (!status)
@@ -378,7 +382,7 @@ TStatus TRunController::ForkFrom(const TRunController& other)
     }
     StopReplay();
     timeline_.CopyHistory(other.timeline_);
-    ReportRecording(recorder_.Begin(world_));
+    ReportRecording(recorder_.ForkFrom(other.recorder_, world_.Frame));
     created_ = true;
     failed_ = false;
     paused_ = other.paused_;
