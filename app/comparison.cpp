@@ -1,13 +1,18 @@
 #include "app/comparison.h"
 
 #include "app/language.h"
+#include "app/parameter_fields.h"
 #include "app/playfield_view.h"
 #include "app/texts.h"
 #include "simulation/census.h"
 #include "simulation/world.h"
 
 #include <QDockWidget>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -44,6 +49,7 @@ TComparison::TComparison(TRunController& first, QMainWindow& window, std::functi
     CompareLine = new QLabel;
     CompareLine->setObjectName(QStringLiteral("CompareLine"));
     layout->addWidget(View, 1);
+    layout->addWidget(MakeFields());
     for (QLabel* line : {FirstLine, SecondLine, CompareLine})
         layout->addWidget(line);
     Dock = new QDockWidget(&window);
@@ -57,8 +63,32 @@ TComparison::TComparison(TRunController& first, QMainWindow& window, std::functi
 
 TComparison::~TComparison()
 {
+    fields_.reset();
     if (second_)
         first_.Pair(nullptr);
+}
+
+QWidget* TComparison::MakeFields()
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const auto field = [this, layout](const char* name, QLineEdit*& edit) {
+        auto* label = new QLabel;
+        edit = new QLineEdit;
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
+        label->setBuddy(edit);
+        fieldLabels_ << label;
+        layout->addWidget(label);
+        layout->addWidget(edit);
+        edit->installEventFilter(this);
+    };
+    field("SecondCountEdit", CountEdit);
+    field("SecondCrazinessEdit", CrazinessEdit);
+    field("SecondSpeedEdit", SpeedEdit);
+    layout->addStretch(1);
+    return row;
 }
 
 TStatus TComparison::Start()
@@ -71,6 +101,8 @@ TStatus TComparison::Start()
         return status;
     second_ = std::move(second);
     first_.Pair(second_.get());
+    fields_ = std::make_unique<TParameterFields>(*second_, CountEdit, CrazinessEdit, SpeedEdit);
+    fields_->ShowValuesInForce();
     Dock->show();
     second_->Show();
     Refresh();
@@ -81,6 +113,7 @@ TStatus TComparison::End(int keep)
 {
     if (!second_)
         return TStatus::Ok();
+    fields_.reset();
     first_.Pair(nullptr);
     TStatus status = TStatus::Ok();
     if (keep == 2)
@@ -108,8 +141,40 @@ void TComparison::Press(QPoint at)
 
 void TComparison::FrameShown(const TWorld&)
 {
-    if (second_)
-        View->ShowPicture(second_->Picture());
+    if (!second_)
+        return;
+    View->ShowPicture(second_->Picture());
+}
+
+bool TComparison::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit || !fields_)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            fields_->ShowValueInForce(edit);
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    // As in the form's fields: Enter takes the entry and, taken, gives the keys back to the
+    // playfield; Escape shows the value in force and gives them back.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) {
+        fields_->ShowValueInForce(edit);
+        View->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return QObject::eventFilter(watched, event);
+    const QString reason = fields_->Enter(edit);
+    if (!reason.isEmpty() && Refused)
+        Refused(reason);
+    if (reason.isEmpty())
+        View->setFocus(Qt::OtherFocusReason);
+    Refresh();
+    return true;
 }
 
 void TComparison::Refresh()
@@ -128,11 +193,15 @@ void TComparison::Refresh()
     SecondLine->setText(line(kSecondFuture, second_->World()));
     const TDrift drift = Drift(first_.World(), second_->World());
     CompareLine->setText(Tr(kDriftLine).arg(drift.AntsApart).arg(drift.DeliveriesAhead));
+    fields_->SyncValuesInForce();
 }
 
 void TComparison::ShowTexts()
 {
     Dock->setWindowTitle(Tr(kCompareDockCaption));
+    const char* const captions[] = {kLabel1Caption, kLabel3Caption, kLabel4Caption};
+    for (int i = 0; i < fieldLabels_.size(); ++i)
+        fieldLabels_[i]->setText(Tr(captions[i]));
     Refresh();
 }
 

@@ -2,12 +2,13 @@
 // TComparison: two futures of one run, side by side. Started, a second run is forked from the
 // frame shown and paired with the first: both go frame for frame under the same time controls,
 // the second stepping on a thread of its own. A dock shows the second future's playfield, a
-// status line for each future and how far they have drifted apart; the mouse acts in the pane it
-// is used in. Ending keeps the future the user picks, with its whole history.
+// status line for each future and how far they have drifted apart; the mouse and the parameter
+// fields act in the pane they are used in. Ending keeps the future the user picks, with its whole history.
 
 #include "app/run_controller.h"
 
 #include <QObject>
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <cstdint>
@@ -16,10 +17,12 @@
 
 class QDockWidget;
 class QLabel;
+class QLineEdit;
 class QMainWindow;
 
 namespace antsim {
 
+class TParameterFields;
 class TPlayfieldView;
 
 /// How far two futures have drifted apart.
@@ -57,9 +60,19 @@ public:
     QLabel* FirstLine = nullptr;
     QLabel* SecondLine = nullptr;
     QLabel* CompareLine = nullptr;
+    /// The second future's parameter fields: count, craziness, speed.
+    QLineEdit* CountEdit = nullptr;
+    QLineEdit* CrazinessEdit = nullptr;
+    QLineEdit* SpeedEdit = nullptr;
+    /// Told why an entry into the second future's fields was refused.
+    std::function<void(const QString&)> Refused;
 
 private:
     void FrameShown(const TWorld& world) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    QWidget* MakeFields();
+    QList<QLabel*> fieldLabels_;
+    std::unique_ptr<TParameterFields> fields_;
 
     TRunController& first_;
     std::function<int()> tool_;

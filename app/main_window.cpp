@@ -135,6 +135,7 @@ TMainWindow::~TMainWindow()
 void TMainWindow::BuildCompareAction()
 {
     Compare = std::make_unique<TComparison>(Run, *this, [this] { return Form->RadioGroup1->ItemIndex(); });
+    Compare->Refused = [this](const QString& reason) { ShowNotice(reason); };
     CompareAction = MakeAction(this, "CompareAction", kCompareItem, kCompareTip, QStyle::SP_TitleBarNormalButton,
                                {Qt::Key_F});
     CompareAction->setCheckable(true);
@@ -148,6 +149,7 @@ void TMainWindow::SetComparing(bool on)
     TStatus status = TStatus::Ok();
     if (on) {
         status = Run.Created() ? Compare->Start() : TStatus::Error(std::string());
+        KeepDocksApart();
         // The second pane takes its room from the first (where the screen has room to spare,
         // the window grows by it instead), then the two share what there is.
         QTimer::singleShot(0, this, [this] {
@@ -466,7 +468,10 @@ void TMainWindow::BuildObserveBar()
     TForm1* form = Form;
     // A dock takes its room from the playfield; where the screen has room to spare, the window
     // grows by it instead.
-    const auto keepOnScreen = [this] { QTimer::singleShot(0, this, [this] { GrowForDocks(); }); };
+    const auto keepOnScreen = [this] {
+        KeepDocksApart();
+        QTimer::singleShot(0, this, [this] { GrowForDocks(); });
+    };
     observe.ShowChart = [chartDock, keepOnScreen](bool shown) {
         chartDock->setVisible(shown);
         if (shown)
@@ -525,6 +530,28 @@ void TMainWindow::showEvent(QShowEvent* event)
         placed_ = true;
         // The window manager's frame is known only once the window is up.
         QTimer::singleShot(0, this, [this] { KeepOnScreen(); });
+    }
+}
+
+void TMainWindow::KeepDocksApart()
+{
+    // While two futures are compared, the second playfield has a column of its own beside the
+    // form and the chart and the inspector share the next: stacked in one column, the three would
+    // not fit the height of a small screen. Docks the user floated are left where they are.
+    const auto docked = [this](QDockWidget* dock) {
+        return !dock->isHidden() && !dock->isFloating() && dockWidgetArea(dock) == Qt::LeftDockWidgetArea;
+    };
+    if (!Compare->Active() || !docked(Compare->Dock))
+        return;
+    QDockWidget* column = nullptr; // the chart's and the inspector's
+    for (QDockWidget* dock : {ChartDock, InspectorDock}) {
+        if (!docked(dock))
+            continue;
+        if (column)
+            splitDockWidget(column, dock, Qt::Vertical);
+        else
+            splitDockWidget(dock, Compare->Dock, Qt::Horizontal); // the second playfield nearer the first
+        column = column ? column : dock;
     }
 }
 

@@ -144,6 +144,8 @@ private:
     void KeepOnScreen();
     /// The window grows as far as its screen allows towards the size that holds the form as
     /// designed beside the docks shown, then stays on the screen.
+    /// Puts the second future's dock in a column of its own, apart from the chart and inspector.
+    void KeepDocksApart();
     void GrowForDocks();
 
     /// Counts the frames the run steps, for the frame rate.

@@ -1,5 +1,6 @@
 #include "app/window_settings.h"
 
+#include "app/comparison.h"
 #include "app/file_commands.h"
 #include "app/main_window.h"
 #include "app/observe_controls.h"
@@ -211,8 +212,10 @@ void ApplyWindowSettings(TMainWindow& window, const TWindowSettings& values, QSt
                                    "it would at first");
     if (!values.DockState.isEmpty() && !window.restoreState(values.DockState, kDockStateVersion))
         warnings << QStringLiteral("antsim: the saved layout of the docks does not restore; they are as at first");
-    // The chart's toggle follows its dock, wherever the layout put it.
+    // The chart's toggle follows its dock, wherever the layout put it. The second future's dock
+    // keeps its place in the layout but shows only while a comparison runs.
     observe.ChartAction->setChecked(window.ChartDock->isVisibleTo(&window));
+    window.Compare->Dock->setVisible(window.Compare->Active());
 }
 
 } // namespace antsim

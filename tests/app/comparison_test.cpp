@@ -5,6 +5,7 @@
 
 #include "app/comparison.h"
 #include "app/main_window.h"
+#include "app/parameter_fields.h"
 #include "app/playfield_view.h"
 #include "app/language.h"
 #include "app/radio_group.h"
@@ -19,7 +20,9 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -109,4 +112,48 @@ TEST(ComparisonTest, ASecondFutureActedOnAloneDriftsApartAndCanBeKeptWithItsHist
     EXPECT_EQ(window->Run.World().Frame, 10);
     window->Run.GoTo(99);
     EXPECT_TRUE(window->Run.World().SaveState() == secondState);
+}
+
+TEST(ComparisonTest, TheSecondPanesFieldsActOnItAloneAndGiveTheKeysBack)
+{
+    const auto window = MakePausedWindow(0, 10);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    TComparison& compare = *window->Compare;
+    window->CompareAction->trigger();
+    ASSERT_TRUE(compare.Active());
+    EXPECT_EQ(compare.CountEdit->text(), QStringLiteral("2000")) << "the value in force";
+
+    compare.CountEdit->setFocus();
+    compare.CountEdit->setText(QStringLiteral("500"));
+    QTest::keyClick(compare.CountEdit, Qt::Key_Return);
+    EXPECT_TRUE(compare.View->hasFocus()) << "taken: the keys are the playfield's again";
+    window->StepForwardAction->trigger();
+    EXPECT_EQ(compare.Second()->World().Ants.size(), 500u);
+    EXPECT_EQ(window->Run.World().Ants.size(), 2000u) << "the first future keeps its count";
+    EXPECT_EQ(window->Form->Edit1->text(), QStringLiteral("2000"));
+
+    // Refused: marked, explained, and the field keeps the keys to be mended; Escape gives them back.
+    compare.SpeedEdit->setFocus();
+    compare.SpeedEdit->setText(QStringLiteral("fast"));
+    QTest::keyClick(compare.SpeedEdit, Qt::Key_Return);
+    EXPECT_TRUE(TParameterFields::MarkedRefused(compare.SpeedEdit));
+    EXPECT_TRUE(compare.SpeedEdit->hasFocus());
+    EXPECT_EQ(window->NoticeLabel->text(), Tr(kSpeedRefused).arg(double(compare.Second()->World().MaxSpeed())));
+    QTest::keyClick(compare.SpeedEdit, Qt::Key_Escape);
+    EXPECT_FALSE(TParameterFields::MarkedRefused(compare.SpeedEdit));
+    EXPECT_TRUE(compare.View->hasFocus());
+}
+
+TEST(ComparisonTest, WithTheChartAndTheInspectorOpenTheWindowStillFitsASmallScreen)
+{
+    const auto window = MakePausedWindow(0, 10);
+    window->ChartDock->show();
+    window->InspectorDock->show();
+    window->CompareAction->trigger();
+    QApplication::processEvents();
+    // A 1366 x 768 screen with a panel of 40 dots and a title bar.
+    EXPECT_LE(window->minimumSizeHint().width(), 1366);
+    EXPECT_LE(window->minimumSizeHint().height(), 768 - 40 - 30);
+    EXPECT_NE(window->dockWidgetArea(window->Compare->Dock), Qt::NoDockWidgetArea);
 }

@@ -2,6 +2,7 @@
 // settings file costs defaults and a warning, never a crash. Every file here is the test's own.
 
 #include "app/file_commands.h"
+#include "app/comparison.h"
 #include "app/main_window.h"
 #include "app/window_settings.h"
 #include "tests/app/test_window.h"
@@ -49,6 +50,7 @@ TEST(WindowSettingsTest, WrittenReadBackAndPutOnANewWindow)
         observe.ChartAction->setChecked(true);
         window->Files->SetLastFolder(QString::fromStdString(dir.path().string()));
         window->Files->SetRecentFiles({QStringLiteral("/a/one.antstate"), QStringLiteral("/b/two.antsession")});
+        window->CompareAction->trigger(); // its dock is in the layout saved
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         window->setGeometry(40, 30, 1200, 900);
@@ -84,6 +86,7 @@ TEST(WindowSettingsTest, WrittenReadBackAndPutOnANewWindow)
     TObserveControls& observe = *window->Form->Observe;
     EXPECT_TRUE(observe.ChartAction->isChecked());
     EXPECT_TRUE(window->ChartDock->isVisible());
+    EXPECT_FALSE(window->Compare->Dock->isVisible()) << "no comparison runs in a new window";
     EXPECT_FALSE(observe.ActivityAction->isChecked());
     EXPECT_TRUE(observe.TrafficAction->isChecked());
     EXPECT_TRUE(observe.NewsAction->isChecked());
