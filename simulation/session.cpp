@@ -25,6 +25,9 @@ constexpr std::string_view kKeyStart = "start";
 constexpr std::string_view kKeyEnd = "end";
 constexpr std::string_view kEventCut = "cut";
 constexpr std::string_view kEventReset = "reset";
+constexpr std::string_view kEventFork = "fork";
+// Starts each line of a forked session's second future.
+constexpr std::string_view kSecondFuturePrefix = "[2]";
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
@@ -175,26 +178,27 @@ public:
             }
             if (Trim(line).empty() || Trim(line).front() == '#')
                 continue;
+            if (line.substr(0, kSecondFuturePrefix.size()) == kSecondFuturePrefix) {
+                if (TStatus status = ReadSecondFuture(line.substr(kSecondFuturePrefix.size())); !status)
+                    return status;
+                continue;
+            }
             const std::string_view head = line.substr(0, std::min(line.find(' '), line.find('\t')));
-            TStatus status = head.find(':') != std::string_view::npos ? ReadEvent(line) : ReadKey(line);
+            TStatus status = head.find(':') != std::string_view::npos ? ReadEvent(line, first_) : ReadKey(line);
             if (!status)
                 return status;
         }
-        // The run ends at or after every event since the last time it went back; what came
-        // before may have lain further on, and was dropped by going back.
         if (session_.End) {
-            const std::vector<TSessionEvent>& events = session_.Events;
-            size_t from = events.size();
-            while (from > 0 && events[from - 1].Kind == TSessionEvent::TKind::Action)
-                --from;
-            if (from > 0)
-                --from; // the cut itself lies within the end too
-            for (size_t i = from; i < events.size(); ++i)
-                if (events[i].Frame() > *session_.End) {
-                    line_ = events[i].Line;
-                    return FailLine("frame " + std::to_string(events[i].Frame()) + " is past the end of the session (" +
-                                    std::to_string(*session_.End) + ", line " + std::to_string(endLine_) + ")");
+            if (TStatus status = CheckWithinEnd(session_.Events); !status)
+                return status;
+            if (session_.Fork) {
+                if (session_.Fork->Frame > *session_.End) {
+                    line_ = session_.Fork->Line;
+                    return PastTheEnd(session_.Fork->Frame);
                 }
+                if (TStatus status = CheckWithinEnd(session_.Branch(2).Events); !status)
+                    return status;
+            }
         }
         session_.Path = out.Path;
         out = std::move(session_);
@@ -225,6 +229,29 @@ private:
         return {};
     }
 
+    // The run ends at or after every event since the last time it went back; what came before
+    // may have lain further on, and was dropped by going back.
+    TStatus CheckWithinEnd(const std::vector<TSessionEvent>& events)
+    {
+        size_t from = events.size();
+        while (from > 0 && events[from - 1].Kind == TSessionEvent::TKind::Action)
+            --from;
+        if (from > 0)
+            --from; // the cut itself lies within the end too
+        for (size_t i = from; i < events.size(); ++i)
+            if (events[i].Frame() > *session_.End) {
+                line_ = events[i].Line;
+                return PastTheEnd(events[i].Frame());
+            }
+        return TStatus::Ok();
+    }
+
+    TStatus PastTheEnd(int64_t frame) const
+    {
+        return FailLine("frame " + std::to_string(frame) + " is past the end of the session (" +
+                        std::to_string(*session_.End) + ", line " + std::to_string(endLine_) + ")");
+    }
+
     TStatus ReadHeader(std::string_view line)
     {
         const std::string expected = std::string(kSessionMagic) + " " + std::to_string(kSessionVersion);
@@ -236,9 +263,10 @@ private:
         const std::optional<int> version = ParseInteger<int>(rest);
         if (!version)
             return FailLine("the format version " + Quoted(rest) + " is not a whole number");
-        if (*version != kSessionVersion)
-            return FailLine("it is of format version " + std::to_string(*version) + "; this program reads version " +
-                            std::to_string(kSessionVersion));
+        if (*version != kSessionVersion && *version != kForkedSessionVersion)
+            return FailLine("it is of format version " + std::to_string(*version) + "; this program reads versions " +
+                            std::to_string(kSessionVersion) + " and " + std::to_string(kForkedSessionVersion));
+        version_ = *version;
         return TStatus::Ok();
     }
 
@@ -257,7 +285,7 @@ private:
         if (*seenOn != 0)
             return FailLine(Quoted(key) + " is given twice (first on line " + std::to_string(*seenOn) + ")");
         *seenOn = line_;
-        if (key != kKeyEnd && !session_.Events.empty())
+        if (key != kKeyEnd && (!session_.Events.empty() || session_.Fork))
             return FailLine(Quoted(key) + " must come before the first event");
         if (value.empty())
             return FailLine(Quoted(key) + " needs a value");
@@ -303,7 +331,42 @@ private:
         return FailLine("a backslash must start an escape \\xNN (a backslash itself is \\x5c)");
     }
 
-    TStatus ReadEvent(std::string_view line)
+    // A future's events as they are read: where they go, and the frame no later event may go
+    // before with the line that set it.
+    struct TFuture {
+        std::vector<TSessionEvent>* Events;
+        int64_t Floor = 0;
+        int64_t FloorLine = 0;
+    };
+
+    TStatus ReadSecondFuture(std::string_view rest)
+    {
+        if (!session_.Fork)
+            return FailLine("a line of the second future (" + Quoted(kSecondFuturePrefix) +
+                            ") before the fork (T:fork)");
+        if (rest.empty() || !IsBlank(rest.front()))
+            return FailLine(Quoted(kSecondFuturePrefix) + " must be followed by a blank and an event");
+        rest = Trim(rest);
+        if (rest.find(':') == std::string_view::npos || rest.substr(rest.find(':') + 1) == kEventFork)
+            return FailLine("the second future's line " + Quoted(rest) + " is not an event (T:ACTION, T:cut)");
+        return ReadEvent(rest, second_);
+    }
+
+    TStatus ReadFork(int64_t frame)
+    {
+        if (version_ < kForkedSessionVersion)
+            return FailLine("a fork needs format version " + std::to_string(kForkedSessionVersion) +
+                            " (the first line " + Quoted(std::string(kSessionMagic) + " " +
+                                                        std::to_string(kForkedSessionVersion)) + ")");
+        if (session_.Fork)
+            return FailLine("a second fork (the first is on line " + std::to_string(session_.Fork->Line) + ")");
+        session_.Fork = TSessionFork{frame, session_.Events.size(), {}, line_};
+        // The second future begins at the fork.
+        second_ = TFuture{&session_.Fork->Second, frame, line_};
+        return TStatus::Ok();
+    }
+
+    TStatus ReadEvent(std::string_view line, TFuture& future)
     {
         for (const char c : line)
             if (IsControl(static_cast<unsigned char>(c)))
@@ -313,10 +376,12 @@ private:
         const std::string_view what = line.substr(colon + 1);
         TSessionEvent event;
         event.Line = line_;
-        if (what == kEventCut || what == kEventReset) {
+        if (what == kEventCut || what == kEventReset || what == kEventFork) {
             const std::optional<int64_t> frame = ParseFrame(line.substr(0, colon));
             if (!frame)
                 return FailLine("the frame " + Quoted(line.substr(0, colon)) + " " + FrameExpected());
+            if (what == kEventFork)
+                return ReadFork(*frame);
             if (what == kEventReset && *frame != 0)
                 return FailLine("a reset goes back to the start and is written '0:reset'");
             event.Kind = what == kEventCut ? TSessionEvent::TKind::Cut : TSessionEvent::TKind::Reset;
@@ -332,16 +397,16 @@ private:
                 action->Text = std::move(*text);
             }
             event.Action = std::move(*action);
-            if (event.Frame() < floor_)
+            if (event.Frame() < future.Floor)
                 return FailLine("frames out of order: frame " + std::to_string(event.Frame()) + " after " +
-                                (floorLine_ == 0 ? std::string("the start")
-                                                 : "frame " + std::to_string(floor_) + " on line " +
-                                                       std::to_string(floorLine_)) +
+                                (future.FloorLine == 0 ? std::string("the start")
+                                                       : "frame " + std::to_string(future.Floor) + " on line " +
+                                                             std::to_string(future.FloorLine)) +
                                 "; only a cut or a reset goes back");
         }
-        floor_ = event.Frame();
-        floorLine_ = line_;
-        session_.Events.push_back(std::move(event));
+        future.Floor = event.Frame();
+        future.FloorLine = line_;
+        future.Events->push_back(std::move(event));
         return TStatus::Ok();
     }
 
@@ -349,9 +414,9 @@ private:
     const std::string& name_;
     TSession session_;
     int64_t line_ = 0;
-    // The frame no later event may go before, and the line that set it.
-    int64_t floor_ = 0;
-    int64_t floorLine_ = 0;
+    int version_ = kSessionVersion;
+    TFuture first_{&session_.Events};
+    TFuture second_{nullptr};
     // Where each key was given; 0: not given.
     int64_t picturesLine_ = 0, seedLine_ = 0, startLine_ = 0, endLine_ = 0;
 };
@@ -419,6 +484,20 @@ std::string TSession::StartPath() const
         return {};
     const std::filesystem::path folder = std::filesystem::path(Path).parent_path();
     return (folder / Start).string();
+}
+
+TSession TSession::Branch(int branch) const
+{
+    TSession one = *this;
+    one.Fork.reset();
+    if (branch == 2 && Fork) {
+        one.Events.resize(std::min(Fork->At, Events.size()));
+        TSessionEvent cut = TSessionEvent::Cut(Fork->Frame);
+        cut.Line = Fork->Line;
+        one.Events.push_back(cut);
+        one.Events.insert(one.Events.end(), Fork->Second.begin(), Fork->Second.end());
+    }
+    return one;
 }
 
 TStatus ParseSession(std::string_view text, const std::string& name, TSession& out)
@@ -501,7 +580,8 @@ namespace {
 /// The header and the keys but the end, one line each.
 std::vector<std::string> HeadLines(const TSession& session)
 {
-    std::vector<std::string> lines{std::string(kSessionMagic) + " " + std::to_string(kSessionVersion)};
+    const int version = session.Fork ? kForkedSessionVersion : kSessionVersion;
+    std::vector<std::string> lines{std::string(kSessionMagic) + " " + std::to_string(version)};
     if (!session.Fingerprint.empty()) {
         std::string hex;
         for (const char c : session.Fingerprint)
@@ -530,8 +610,15 @@ std::string FormatSession(const TSession& session)
     std::vector<std::string> lines = HeadLines(session);
     if (session.End)
         lines.push_back(EndLine(*session.End));
-    for (const TSessionEvent& event : session.Events)
-        lines.push_back(FormatSessionEvent(event));
+    for (size_t i = 0; i <= session.Events.size(); ++i) {
+        if (session.Fork && i == session.Fork->At)
+            lines.push_back(std::to_string(session.Fork->Frame) + ":" + std::string(kEventFork));
+        if (i < session.Events.size())
+            lines.push_back(FormatSessionEvent(session.Events[i]));
+    }
+    if (session.Fork)
+        for (const TSessionEvent& event : session.Fork->Second)
+            lines.push_back(std::string(kSecondFuturePrefix) + " " + FormatSessionEvent(event));
     std::string text;
     for (const std::string& line : lines)
         text += line + '\n';

@@ -27,6 +27,21 @@
 // backslash and bytes that are not UTF-8 are written as \xNN (two hexadecimal digits) and read
 // back exactly, and so in the start's file name; nothing else is escaped.
 //
+// A session may hold two futures of one run (version 2): the line T:fork says the run was forked
+// at frame T, the lines after it are the first future's, and lines starting "[2] " the second's:
+//
+//   antsim-session 2
+//   seed 0
+//   end 900
+//   0:food:300,300                   both futures: what was done before the fork
+//   400:fork                         forked at frame 400
+//   620:count:500                    the first future
+//   [2] 400:stone:360,250            the second future, which starts with a cut at 400 (what the
+//   [2] 500:scare:380,260            first had done beyond 400 is not its past)
+//
+// Branch(1) and Branch(2) make a session of one future each. Sessions without a fork are written
+// as version 1.
+//
 // A session file is read and checked whole before any of it is used.
 
 #include "raster/status.h"
@@ -42,6 +57,8 @@ namespace antsim {
 
 inline constexpr std::string_view kSessionMagic = "antsim-session";
 inline constexpr int kSessionVersion = 1;
+/// The version of a session that holds two futures.
+inline constexpr int kForkedSessionVersion = 2;
 /// The file extension the window offers for sessions.
 inline constexpr const char* kSessionExtension = ".antsession";
 /// Larger files and longer lines are refused before they are read or parsed.
@@ -68,6 +85,21 @@ struct TSessionEvent {
     bool operator==(const TSessionEvent& other) const { return Kind == other.Kind && Action == other.Action; }
 };
 
+/// Where a session's run was forked into two futures, and the second future's own events.
+struct TSessionFork {
+    int64_t Frame = 0;
+    /// The events of the session before it: the two futures' common past.
+    size_t At = 0;
+    std::vector<TSessionEvent> Second;
+    /// Where it was read; 0 when made in memory.
+    int64_t Line = 0;
+
+    bool operator==(const TSessionFork& other) const
+    {
+        return Frame == other.Frame && At == other.At && Second == other.Second;
+    }
+};
+
 struct TSession {
     /// The pictures' fingerprint (kSessionFingerprintBytes bytes); empty when not given.
     std::string Fingerprint;
@@ -84,6 +116,8 @@ struct TSession {
     std::string CutShort;
     /// That line's number; 0 when nothing was left out.
     int64_t CutShortLine = 0;
+    /// Two futures: the fork; Events then are the first future's.
+    std::optional<TSessionFork> Fork;
 
     /// End, or else the last event's frame (a recording cut short), and never before `startFrame`.
     int64_t EndFrame(int64_t startFrame = 0) const;
@@ -93,6 +127,9 @@ struct TSession {
     std::vector<int64_t> ActionLines() const;
     /// Start as a path: relative to the folder of Path; empty without a start.
     std::string StartPath() const;
+    /// Future 1 or 2 of a forked session as a session of its own, without a fork; a session
+    /// without a fork is its own future 1.
+    TSession Branch(int branch) const;
 };
 
 /// Reads session text; `name` starts every message. On failure the message names the line and

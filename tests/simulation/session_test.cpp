@@ -97,6 +97,43 @@ TEST(SessionTest, WrittenSessionReadsBackExactly)
     EXPECT_EQ(back.Events[6].Line, 12) << "events know their lines";
 }
 
+// Two futures of one run: their common past, where they forked, and each one's own events. A
+// future read on its own is the common past, a cut at the fork for the second (what the first did
+// beyond the fork is not its past), then its own events.
+TEST(SessionTest, AForkedSessionReadsBackAndSplitsIntoItsTwoFutures)
+{
+    const std::string text = "antsim-session 2\n"
+                             "seed 3\n"
+                             "end 900\n"
+                             "0:food:300,300\n"
+                             "500:stone:10,10\n"
+                             "400:fork\n"
+                             "620:count:500\n"
+                             "[2] 400:stone:360,250\n"
+                             "[2] 450:cut\n"
+                             "[2] 450:scare:380,260\n";
+    const TSession session = Read(text);
+    ASSERT_TRUE(session.Fork);
+    EXPECT_EQ(session.Fork->Frame, 400);
+    EXPECT_EQ(session.Fork->At, 2u);
+    EXPECT_EQ(FormatSession(session), text) << "written as read";
+
+    EXPECT_EQ(Formatted(session.Branch(1).Actions()),
+              (std::vector<std::string>{"0:food:300,300", "500:stone:10,10", "620:count:500"}));
+    EXPECT_EQ(Formatted(session.Branch(2).Actions()),
+              (std::vector<std::string>{"0:food:300,300", "400:stone:360,250", "450:scare:380,260"}));
+    EXPECT_FALSE(session.Branch(2).Fork);
+    EXPECT_EQ(FormatSession(session.Branch(1)).rfind("antsim-session 1\n", 0), 0u) << "a future alone is version 1";
+    EXPECT_EQ(Formatted(session.Actions()), Formatted(session.Branch(1).Actions()))
+        << "read as one run, a forked session is its first future";
+
+    // Forked at the very start, or after everything either did.
+    for (const std::string edge : {"antsim-session 2\nseed 0\n0:fork\n[2] 0:nest:5,5\n", "antsim-session 2\nseed 0\n0:food:1,1\n9:fork\n"}) {
+        const TSession read = Read(edge);
+        EXPECT_EQ(FormatSession(read), edge);
+    }
+}
+
 TEST(SessionTest, ReadsFilesAsPeopleWriteThem)
 {
     // A byte order mark, CRLF line ends, comments, blank lines, upper-case hexadecimal, spaces
@@ -178,7 +215,18 @@ TEST(SessionTest, BadFilesAreRefusedWithTheLineAndTheReason)
     };
     const Case cases[] = {
         {"", 0, "empty"},
-        {"antsim-session 2\n", 1, "version 2; this program reads version 1"},
+        {"antsim-session 3\n", 1, "version 3; this program reads versions 1 and 2"},
+        // Two futures.
+        {std::string(kHeader) + "5:fork\n", 2, "a fork needs format version 2"},
+        {"antsim-session 2\n5:fork\n6:fork\n", 3, "a second fork (the first is on line 2)"},
+        {"antsim-session 2\n[2] 5:food:1,1\n", 2, "before the fork"},
+        {"antsim-session 2\n5:fork\n[2]5:food:1,1\n", 3, "followed by a blank"},
+        {"antsim-session 2\n5:fork\n[2] 5:fork\n", 3, "not an event"},
+        {"antsim-session 2\n5:fork\n[2] seed 4\n", 3, "not an event"},
+        {"antsim-session 2\n5:fork\n[2] 4:food:1,1\n", 3, "frames out of order: frame 4 after frame 5 on line 2"},
+        {"antsim-session 2\n5:fork\nseed 4\n", 3, "'seed' must come before the first event"},
+        {"antsim-session 2\nend 10\n12:fork\n", 3, "frame 12 is past the end"},
+        {"antsim-session 2\nend 10\n5:fork\n[2] 11:food:1,1\n", 4, "frame 11 is past the end"},
         {"antsim-session one\n", 1, "version 'one'"},
         {"antsim-sessions 1\n", 1, "first line must be 'antsim-session 1'"},
         {"0:food:1,1\n", 1, "first line must be"},
