@@ -145,14 +145,14 @@ void TRunController::SetRate(int rate)
     ForListeners([](TRunListener& l) { l.RunChanged(); });
 }
 
-void TRunController::Tick()
+void TRunController::Tick(bool withPartner)
 {
     if (world_.Frame >= kMaxFrame) {
         SetPaused(true);
         ForListeners([](TRunListener& l) { l.Notice(TRunNotice::LastFrame, kMaxFrame); });
         return;
     }
-    if (partner_) {
+    if (partner_ && withPartner) {
         worker_->Start([partner = partner_] { partner->StepWorld(); });
         try {
             StepWorld();
@@ -214,11 +214,12 @@ void TRunController::GoTo(int64_t frame)
     if (partner_)
         partner_->GoTo(frame);
     MoveInTime([this, frame] {
-        // Beyond the run so far a playback's actions are taken frame by frame as reached.
+        // Beyond the run so far a playback's actions are taken frame by frame as reached. The
+        // partner went to the frame on its own.
         if (Replaying() && frame > timeline_.LastFrame()) {
             timeline_.GoTo(timeline_.LastFrame());
             while (Replaying() && world_.Frame < frame)
-                Tick();
+                Tick(false);
         }
         timeline_.GoTo(frame);
     });

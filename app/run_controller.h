@@ -162,9 +162,9 @@ public:
     const QImage* Picture() const;
 
 private:
-    /// One frame forward on the timeline, with the partner's on its thread, then each run's
-    /// listeners and playback.
-    void Tick();
+    /// One frame forward on the timeline, with the partner's on its thread unless not
+    /// `withPartner`, then each run's listeners and playback.
+    void Tick(bool withPartner = true);
     /// The world's step alone: safe on another thread, nothing reported.
     void StepWorld();
     /// What follows a step: the listeners, a playback's actions due.
