@@ -5,6 +5,8 @@
 #include "app/playfield_view.h"
 #include "app/texts.h"
 #include "simulation/census.h"
+#include "simulation/session.h"
+#include "simulation/session_recorder.h"
 #include "simulation/world.h"
 
 #include <QDockWidget>
@@ -99,14 +101,54 @@ TStatus TComparison::Start()
     second->AddListener(this);
     if (TStatus status = second->ForkFrom(first_); !status)
         return status;
+    Begin(std::move(second));
+    return TStatus::Ok();
+}
+
+void TComparison::Begin(std::unique_ptr<TRunController> second)
+{
     second_ = std::move(second);
+    firstForkedAt_ = first_.Recorder().Events().size();
+    secondForkedAt_ = second_->Recorder().Events().size();
     first_.Pair(second_.get());
     fields_ = std::make_unique<TParameterFields>(*second_, CountEdit, CrazinessEdit, SpeedEdit);
     fields_->ShowValuesInForce();
     Dock->show();
     second_->Show();
     Refresh();
+    if (Changed)
+        Changed();
+}
+
+TStatus TComparison::Replay(const std::string& path)
+{
+    (void)End(1);
+    TSession session;
+    if (TStatus status = ReadSession(path, session); !status || !session.Fork)
+        return status;
+    auto second = std::make_unique<TRunController>();
+    second->AddListener(this);
+    TStatus status = second->ForkFrom(first_);
+    if (status)
+        status = second->OpenSession(path, 2);
+    if (!status)
+        return status;
+    Begin(std::move(second));
     return TStatus::Ok();
+}
+
+TStatus TComparison::SaveSession(const std::string& path) const
+{
+    if (!second_)
+        return first_.SaveSession(path);
+    const int64_t end = first_.World().Frame;
+    TSession session = first_.Recorder().SessionFor(path, end);
+    const TSession second = second_->Recorder().SessionFor(path, end);
+    TSessionFork fork{first_.PairedAt(), std::min(firstForkedAt_, session.Events.size()), {}, 0};
+    const auto own = second.Events.begin() + std::ptrdiff_t(std::min(secondForkedAt_, second.Events.size()));
+    fork.Second.assign(own, second.Events.end());
+    session.Fork = std::move(fork);
+    return TSessionRecorder::Write(path, session);
 }
 
 TStatus TComparison::End(int keep)
@@ -121,6 +163,8 @@ TStatus TComparison::End(int keep)
     second_.reset();
     View->ShowPicture(nullptr);
     Dock->hide();
+    if (Changed)
+        Changed();
     return status;
 }
 

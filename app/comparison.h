@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QDockWidget;
 class QLabel;
@@ -46,6 +47,12 @@ public:
     TStatus Start();
     /// Ends the comparison, keeping future 1 (the run in the form) or 2 with its whole history.
     TStatus End(int keep);
+    /// Both futures as one session ending at the frame shown: their common past, the fork, each
+    /// one's own events.
+    TStatus SaveSession(const std::string& path) const;
+    /// After the first run opened the session `path`: when it holds two futures, the second is
+    /// played back beside the first, frame for frame. Nothing for a session of one future.
+    TStatus Replay(const std::string& path);
     /// The second future; null when not comparing.
     TRunController* Second() const { return second_.get(); }
     /// A press of the tool picked at world point `at` of the second future.
@@ -64,6 +71,8 @@ public:
     QLineEdit* CountEdit = nullptr;
     QLineEdit* CrazinessEdit = nullptr;
     QLineEdit* SpeedEdit = nullptr;
+    /// Told when a comparison starts or ends.
+    std::function<void()> Changed;
     /// Told why an entry into the second future's fields was refused.
     std::function<void(const QString&)> Refused;
 
@@ -71,12 +80,18 @@ private:
     void FrameShown(const TWorld& world) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     QWidget* MakeFields();
+    /// Pairs `second` (made and forked from the first) with the first and shows it.
+    void Begin(std::unique_ptr<TRunController> second);
     QList<QLabel*> fieldLabels_;
     std::unique_ptr<TParameterFields> fields_;
 
     TRunController& first_;
     std::function<int()> tool_;
     std::unique_ptr<TRunController> second_;
+    // Where the futures parted in the two histories: the events of the first's before the fork,
+    // and those of the second's (their common past, a cut at the fork when needed).
+    size_t firstForkedAt_ = 0;
+    size_t secondForkedAt_ = 0;
 };
 
 } // namespace antsim

@@ -1,5 +1,6 @@
 #include "app/file_commands.h"
 
+#include "app/comparison.h"
 #include "app/form.h"
 #include "app/language.h"
 #include "app/texts.h"
@@ -154,6 +155,8 @@ bool TFileCommands::OpenStateFrom(const std::string& path)
 {
     if (!Report(run_.OpenState(path)))
         return false;
+    if (Compare)
+        (void)Compare->End(1);
     RememberFile(path);
     Confirm(kStateOpened, path);
     return true;
@@ -179,7 +182,7 @@ void TFileCommands::OpenSessionClick()
 
 bool TFileCommands::SaveSessionTo(const std::string& path)
 {
-    if (!Report(run_.SaveSession(path)))
+    if (!Report(Compare ? Compare->SaveSession(path) : run_.SaveSession(path)))
         return false;
     RememberFile(path);
     Confirm(kSessionSaved, path);
@@ -190,6 +193,8 @@ bool TFileCommands::OpenSessionFrom(const std::string& path)
 {
     // The controller tells of the playback itself (TRunNotice::SessionOpened).
     if (!Report(run_.OpenSession(path)))
+        return false;
+    if (Compare && !Report(Compare->Replay(path)))
         return false;
     RememberFile(path);
     return true;

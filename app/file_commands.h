@@ -16,6 +16,7 @@ class QWidget;
 
 namespace antsim {
 
+class TComparison;
 class TForm1;
 class TRunController;
 class TVideoExport;
@@ -74,6 +75,10 @@ public:
     std::string DataDir = ".";
     /// Where the runner that makes videos is (empty: beside this program).
     QString RunnerPath;
+    /// The comparison of two futures of the run, when the window has one: a session saved while
+    /// comparing holds both futures, one opened that holds two plays both back, and a state or
+    /// a session of one future opened ends the comparison (the run it forked from is gone).
+    TComparison* Compare = nullptr;
     /// Called when the recent files changed.
     std::function<void()> RecentChanged;
 

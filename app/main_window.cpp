@@ -136,6 +136,8 @@ void TMainWindow::BuildCompareAction()
 {
     Compare = std::make_unique<TComparison>(Run, *this, [this] { return Form->RadioGroup1->ItemIndex(); });
     Compare->Refused = [this](const QString& reason) { ShowNotice(reason); };
+    Compare->Changed = [this] { ComparingChanged(); };
+    Files->Compare = Compare.get();
     CompareAction = MakeAction(this, "CompareAction", kCompareItem, kCompareTip, QStyle::SP_TitleBarNormalButton,
                                {Qt::Key_F});
     CompareAction->setCheckable(true);
@@ -149,14 +151,6 @@ void TMainWindow::SetComparing(bool on)
     TStatus status = TStatus::Ok();
     if (on) {
         status = Run.Created() ? Compare->Start() : TStatus::Error(std::string());
-        KeepDocksApart();
-        // The second pane takes its room from the first (where the screen has room to spare,
-        // the window grows by it instead), then the two share what there is.
-        QTimer::singleShot(0, this, [this] {
-            GrowForDocks();
-            const int shared = Compare->Dock->width() + Form->Playfield->width();
-            resizeDocks({Compare->Dock}, {shared / 2}, Qt::Horizontal);
-        });
     } else {
         QMessageBox box(QMessageBox::Question, ApplicationTitle(), Tr(kKeepQuestion), QMessageBox::NoButton, this);
         box.setObjectName(QStringLiteral("KeepBox"));
@@ -168,8 +162,23 @@ void TMainWindow::SetComparing(bool on)
     }
     if (!status && !status.Message().empty())
         ShowNotice(QString::fromStdString(status.Message()));
+    ComparingChanged();
+}
+
+void TMainWindow::ComparingChanged()
+{
     const QSignalBlocker quiet(CompareAction);
     CompareAction->setChecked(Compare->Active());
+    if (Compare->Active()) {
+        KeepDocksApart();
+        // The second pane takes its room from the first (where the screen has room to spare,
+        // the window grows by it instead), then the two share what there is.
+        QTimer::singleShot(0, this, [this] {
+            GrowForDocks();
+            const int shared = Compare->Dock->width() + Form->Playfield->width();
+            resizeDocks({Compare->Dock}, {shared / 2}, Qt::Horizontal);
+        });
+    }
     if (Run.Created())
         ShowMoved();
 }

@@ -146,6 +146,8 @@ private:
     /// designed beside the docks shown, then stays on the screen.
     /// Puts the second future's dock in a column of its own, apart from the chart and inspector.
     void KeepDocksApart();
+    /// The compare toggle, the docks and the status follow a comparison started or ended.
+    void ComparingChanged();
     void GrowForDocks();
 
     /// Counts the frames the run steps, for the frame rate.

@@ -145,14 +145,14 @@ void TRunController::SetRate(int rate)
     ForListeners([](TRunListener& l) { l.RunChanged(); });
 }
 
-void TRunController::Tick()
+void TRunController::Tick(bool withPartner)
 {
     if (world_.Frame >= kMaxFrame) {
         SetPaused(true);
         ForListeners([](TRunListener& l) { l.Notice(TRunNotice::LastFrame, kMaxFrame); });
         return;
     }
-    if (partner_) {
+    if (partner_ && withPartner) {
         worker_->Start([partner = partner_] { partner->StepWorld(); });
         try {
             StepWorld();
@@ -214,11 +214,12 @@ void TRunController::GoTo(int64_t frame)
     if (partner_)
         partner_->GoTo(frame);
     MoveInTime([this, frame] {
-        // Beyond the run so far a playback's actions are taken frame by frame as reached.
+        // Beyond the run so far a playback's actions are taken frame by frame as reached. The
+        // partner went to the frame on its own.
         if (Replaying() && frame > timeline_.LastFrame()) {
             timeline_.GoTo(timeline_.LastFrame());
             while (Replaying() && world_.Frame < frame)
-                Tick();
+                Tick(false);
         }
         timeline_.GoTo(frame);
     });
@@ -276,10 +277,14 @@ TStatus TRunController::OpenState(const std::string& path)
 
 TStatus TRunController::SaveSession(const std::string& path) const { return recorder_.Save(path, world_.Frame); }
 
-TStatus TRunController::OpenSession(const std::string& path)
+TStatus TRunController::OpenSession(const std::string& path, int branch)
 {
     TSession session;
     TStatus status = ReadSession(path, session);
+    if (status && branch == 2 && !session.Fork)
+        status = TStatus::Error("The session \"" + path + "\" holds one future: there is no future 2 to play back.");
+    if (status)
+        session = session.Branch(branch);
     if (status)
         status = StartSession(session, world_);
     if (!status)
@@ -378,7 +383,7 @@ TStatus TRunController::ForkFrom(const TRunController& other)
     }
     StopReplay();
     timeline_.CopyHistory(other.timeline_);
-    ReportRecording(recorder_.Begin(world_));
+    ReportRecording(recorder_.ForkFrom(other.recorder_, world_.Frame));
     created_ = true;
     failed_ = false;
     paused_ = other.paused_;

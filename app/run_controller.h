@@ -128,7 +128,8 @@ public:
     /// it back as the run reaches its frames; at its end frame the run pauses. Acting (or
     /// resetting, or opening a state) before then ends the playback there. A failure changes
     /// nothing.
-    TStatus OpenSession(const std::string& path);
+    /// Of a session holding two futures, `branch` 1 or 2 is played back.
+    TStatus OpenSession(const std::string& path, int branch = 1);
     /// Whether an opened session is being played back: some of it is still to come.
     bool Replaying() const { return replayEnd_.has_value(); }
     /// From now on every event of the session also goes to the file `path` as it happens.
@@ -140,8 +141,8 @@ public:
 
     // ---- two futures ----
     /// Becomes a second future of `other`'s run: the exact state of its frame shown, with its
-    /// history up to there (to go back to and to keep), at its pace and pause, recording a session
-    /// of its own from there. On failure nothing changes.
+    /// history up to there (to go back to and to keep), at its pace and pause, its session's
+    /// history going on from `other`'s. On failure nothing changes.
     TStatus ForkFrom(const TRunController& other);
     /// From now on `partner` (forked from this run) goes with it frame for frame: it steps on a
     /// thread of its own while this run steps, and follows every step, move, pause and rate;
@@ -161,9 +162,9 @@ public:
     const QImage* Picture() const;
 
 private:
-    /// One frame forward on the timeline, with the partner's on its thread, then each run's
-    /// listeners and playback.
-    void Tick();
+    /// One frame forward on the timeline, with the partner's on its thread unless not
+    /// `withPartner`, then each run's listeners and playback.
+    void Tick(bool withPartner = true);
     /// The world's step alone: safe on another thread, nothing reported.
     void StepWorld();
     /// What follows a step: the listeners, a playback's actions due.

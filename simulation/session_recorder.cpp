@@ -4,6 +4,7 @@
 
 #include <QSaveFile>
 #include <QString>
+#include <algorithm>
 
 namespace antsim {
 
@@ -13,6 +14,15 @@ TStatus TSessionRecorder::Begin(const TWorld& world, const std::string& startPat
     session_.Fingerprint = world.Pictures ? world.Pictures->Fingerprint : std::string();
     session_.Seed = world.StartSeed;
     session_.Start = startPath;
+    return Recording() ? Watch(writer_.Open(recordPath_, Head(recordPath_))) : TStatus::Ok();
+}
+
+TStatus TSessionRecorder::ForkFrom(const TSessionRecorder& other, int64_t frame)
+{
+    session_ = other.session_;
+    const std::vector<TSessionEvent>& events = session_.Events;
+    if (std::any_of(events.begin(), events.end(), [frame](const TSessionEvent& e) { return e.Frame() > frame; }))
+        session_.Events.push_back(TSessionEvent::Cut(frame));
     return Recording() ? Watch(writer_.Open(recordPath_, Head(recordPath_))) : TStatus::Ok();
 }
 
@@ -70,7 +80,12 @@ TSession TSessionRecorder::SessionFor(const std::string& path, int64_t endFrame)
 
 TStatus TSessionRecorder::Save(const std::string& path, int64_t endFrame) const
 {
-    const std::string text = FormatSession(SessionFor(path, endFrame));
+    return Write(path, SessionFor(path, endFrame));
+}
+
+TStatus TSessionRecorder::Write(const std::string& path, const TSession& session)
+{
+    const std::string text = FormatSession(session);
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
         !file.commit())

@@ -21,6 +21,9 @@ public:
     /// the saved state at `startPath` (empty: from the start-up). A file being recorded to is
     /// written anew.
     TStatus Begin(const TWorld& world, const std::string& startPath = {});
+    /// Starts the history over as `other`'s history, for a world forked from `other`'s at `frame`:
+    /// what `other` did beyond that frame is cut off. A file being recorded to is written anew.
+    TStatus ForkFrom(const TSessionRecorder& other, int64_t frame);
     /// Takes in what a timeline did: a record, a cut or a reset (a restart is for Begin, which
     /// knows where the state came from). A reset goes back to the start-up, so a history that
     /// began from a saved state begins anew from the start-up.
@@ -41,6 +44,8 @@ public:
     TSession SessionFor(const std::string& path, int64_t endFrame) const;
     /// Writes that session to `path`, whole or not at all.
     TStatus Save(const std::string& path, int64_t endFrame) const;
+    /// Writes `session` to `path`, whole or not at all.
+    static TStatus Write(const std::string& path, const TSession& session);
     /// Every event since the history began, in order.
     const std::vector<TSessionEvent>& Events() const { return session_.Events; }
 

@@ -182,6 +182,9 @@ int PlanRun(const std::vector<std::string>& args, TRunPlan& plan)
             return Fail(1, status.Message());
         if (!session.CutShort.empty())
             std::fprintf(stderr, "%s: '%s': %s\n", kProgram, options.SessionFile.c_str(), session.CutShort.c_str());
+        if (options.Branch == 2 && !session.Fork)
+            return Fail(1, "the session '" + options.SessionFile + "' holds one future: there is no '--branch 2'");
+        session = session.Branch(options.Branch == 2 ? 2 : 1);
         if (TStatus status = StartSession(session, world); !status)
             return Fail(1, status.Message());
         if (!options.TicksGiven)

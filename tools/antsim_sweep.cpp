@@ -182,6 +182,8 @@ TStatus CheckJobTexts(const TSweepOptions& options, const std::string& runner, c
         {"'--data " + options.DataDir + "'", dataDir}};
     for (const TRunAction& action : options.Actions)
         texts.emplace_back("'" + action.Source + "'", FormatAction(action.Action));
+    for (const TSweepVariant& variant : options.Grid.Variants)
+        texts.emplace_back("'--variant " + variant.Name + "=…'", FormatSweepVariant(variant));
     for (const auto& [what, text] : texts)
         if (const std::optional<size_t> at = ControlCharacterAt(text)) {
             char code[8];

@@ -89,6 +89,10 @@ TStatus TakeOption(const std::string& name, const std::string& value, TRunOption
         options.Seed = ParseSeed(value);
         if (!options.Seed)
             return TStatus::Error(bad + "expected a whole number from 0 to 4294967295");
+    } else if (name == "--branch") {
+        if (value != "1" && value != "2")
+            return TStatus::Error(bad + "expected 1 or 2, the future of a forked session to replay");
+        options.Branch = value[0] - '0';
     } else if (name == "--at") {
         TResult<TAction> action = ParseAction(value);
         if (!action)
@@ -111,6 +115,8 @@ TStatus CheckTogether(TRunOptions& options, const std::vector<std::string>& seen
         return TStatus::Error("options '--session' and '--load-state' cannot be combined: a session names its own start");
     if (options.Seed && (given("--load-state") || given("--session")))
         return TStatus::Error("option '--seed' cannot go with '--load-state' or '--session': they name their own start");
+    if (given("--branch") && !given("--session"))
+        return TStatus::Error("option '--branch' needs '--session'");
     if (given("--every") && !given("--frames") && !given("--video") && !given("--series") && !given("--chart"))
         return TStatus::Error("option '--every' needs '--frames', '--video', '--series' or '--chart'");
     if (given("--fps") && !given("--video"))
@@ -144,8 +150,8 @@ TResult<TRunOptions> ParseRunArguments(const std::vector<std::string>& args)
         return options;
     }
     // The options with a value besides the outputs.
-    static constexpr std::array<std::string_view, 8> kValued{
-        "--data", "--ticks", "--seed", "--at", "--load-state", "--session", "--every", "--fps"};
+    static constexpr std::array<std::string_view, 9> kValued{
+        "--data", "--ticks", "--seed", "--at", "--load-state", "--session", "--branch", "--every", "--fps"};
     std::vector<std::string> seen;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -254,6 +260,8 @@ Runs the ant simulation without a window, exactly as the window runs it, and wri
   --session FILE      replay a session recorded by the window or by --record: its start, its
                       actions, up to its end frame; --at adds to it (after the session's actions
                       at the same frame). The whole file is checked before the first frame
+  --branch 1|2        of a session holding two futures (the window's comparison), replay the
+                      first (the default) or the second
   --record FILE       write the actions applied, as a session the window can open
   --at T:ACTION       apply ACTION before the world's frame T (frames count from the start-up,
                       also after --load-state; 0: before the first frame, the last frame: after

@@ -36,6 +36,8 @@ struct TRunOptions {
     std::string LoadStateFile;
     std::string SaveStateFile;
     std::string SessionFile;
+    /// Of a session holding two futures, the one to replay (1 or 2); 0: not given (the first).
+    int Branch = 0;
     std::string RecordFile;
     std::string DumpFile;
     std::string LandmarksFile;

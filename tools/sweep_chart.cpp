@@ -4,6 +4,7 @@
 
 #include <QAreaSeries>
 #include <QBuffer>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QValueAxis>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -27,6 +29,13 @@ constexpr int kChartHeight = 600;
 constexpr int kBandAlpha = 56;   // the min–max band, see-through over the lines behind it
 constexpr qreal kLineWidth = 2.5;
 constexpr qreal kMarkerSize = 7;
+// The colour of each variant, by its place, told apart on white and when printed grey.
+constexpr std::array<QRgb, 8> kVariantColours{0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e,
+                                              0x9467bd, 0x8c564b, 0xe377c2, 0x17becf};
+// The lines of one variant, one per combination of the other settings' values, by their place.
+constexpr std::array<Qt::PenStyle, 4> kLineStyles{Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
+// Without a swept setting, each variant's mean and band span this far either side of its place.
+constexpr double kVariantHalfWidth = 0.3;
 
 std::optional<double> ParseNumber(const std::string& text)
 {
@@ -60,7 +69,12 @@ void FitAxis(QValueAxis* axis, double low, double high)
 TStatus ChartLines(const TSweepTable& table, const std::string& metric, std::vector<TChartLine>& lines)
 {
     if (table.ParameterCount == 0)
-        return TStatus::Error("the chart needs a swept setting, and the results have none");
+        return TStatus::Error("the chart needs a swept setting or variants, and the results have none");
+    // The variant's column among the settings'; ParameterCount when there is none.
+    const size_t variantColumn = std::min(table.Column(kVariantColumn).value_or(table.ParameterCount), table.ParameterCount);
+    const bool hasVariant = variantColumn < table.ParameterCount;
+    // No swept setting: the variants side by side.
+    const bool byVariant = hasVariant && variantColumn == 0;
     const std::optional<size_t> column = table.Column(metric);
     if (!column || *column < table.ParameterCount)
         return TStatus::Error("the results have no metric '" + metric + "'");
@@ -69,16 +83,22 @@ TStatus ChartLines(const TSweepTable& table, const std::string& metric, std::vec
         std::vector<double> Values;
     };
     std::vector<std::string> labels;
+    std::map<std::string, std::string> variants;
     std::map<std::string, std::map<double, TValues>> byLabel;
     for (const std::vector<std::string>& row : table.Rows) {
-        const std::optional<double> x = ParseNumber(row[0]);
+        const std::string variant = hasVariant ? row[variantColumn] : std::string();
+        std::string label = variant;
+        for (size_t p = byVariant ? table.ParameterCount : 1; p < table.ParameterCount; ++p)
+            if (p != variantColumn)
+                label += (label.empty() ? "" : ", ") + table.Columns[p] + "=" + row[p];
+        if (!byLabel.contains(label)) {
+            labels.push_back(label);
+            variants[label] = variant;
+        }
+        const std::optional<double> x =
+            byVariant ? double(std::find(labels.begin(), labels.end(), label) - labels.begin()) : ParseNumber(row[0]);
         if (!x)
             return TStatus::Error("the " + table.Columns[0] + " '" + row[0] + "' is not a number");
-        std::string label;
-        for (size_t p = 1; p < table.ParameterCount; ++p)
-            label += (p > 1 ? ", " : "") + table.Columns[p] + "=" + row[p];
-        if (!byLabel.contains(label))
-            labels.push_back(label);
         std::map<double, TValues>& points = byLabel[label];
         if (row[*column].empty()) {
             points[*x]; // the value was run: it keeps its place even without a point
@@ -94,6 +114,7 @@ TStatus ChartLines(const TSweepTable& table, const std::string& metric, std::vec
     for (const std::string& label : labels) {
         TChartLine line;
         line.Label = label;
+        line.Variant = variants[label];
         for (const auto& [x, values] : byLabel[label]) {
             if (values.Values.empty())
                 continue;
@@ -119,12 +140,26 @@ std::string ChartPng(const std::vector<TChartLine>& lines, const std::string& xN
     QGraphicsScene scene;
     auto* chart = new QChart; // the scene owns it
     scene.addItem(chart);
-    chart->setTitle(QString::fromStdString(metric + " against " + xName +
+    const bool byVariant = xName == kVariantColumn;
+    chart->setTitle(QString::fromStdString(metric + (byVariant ? " by " : " against ") + xName +
                                            ": mean over the seeds, band from their minimum to their maximum"));
     chart->setTheme(QChart::ChartThemeLight);
     chart->setBackgroundRoundness(0);
 
-    auto* axisX = new QValueAxis;
+    // Each variant its colour, each of its lines (the other settings' values) its own dashes.
+    std::vector<std::string> variants;
+    std::vector<size_t> linesOfVariant;
+    QValueAxis* axisX = nullptr;
+    if (byVariant) {
+        auto* categories = new QCategoryAxis;
+        categories->setStartValue(-0.5);
+        for (size_t i = 0; i < lines.size(); ++i)
+            categories->append(QString::fromStdString(lines[i].Label), double(i) + 0.5);
+        categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+        axisX = categories;
+    } else {
+        axisX = new QValueAxis;
+    }
     auto* axisY = new QValueAxis;
     axisX->setTitleText(QString::fromStdString(xName));
     axisY->setTitleText(QString::fromStdString(metric));
@@ -139,9 +174,18 @@ std::string ChartPng(const std::vector<TChartLine>& lines, const std::string& xN
         auto* low = new QLineSeries(chart);
         auto* high = new QLineSeries(chart);
         for (const TSweepChartPoint& point : line.Points) {
-            mean->append(point.X, point.Mean);
-            low->append(point.X, point.Min);
-            high->append(point.X, point.Max);
+            const auto add = [&](double x) {
+                mean->append(x, point.Mean);
+                low->append(x, point.Min);
+                high->append(x, point.Max);
+            };
+            // Side by side, a variant's one point spans its place on the axis.
+            if (byVariant) {
+                add(point.X - kVariantHalfWidth);
+                add(point.X + kVariantHalfWidth);
+            } else {
+                add(point.X);
+            }
             xLow = std::min(xLow, point.X);
             xHigh = std::max(xHigh, point.X);
             yLow = std::min(yLow, point.Min);
@@ -151,11 +195,21 @@ std::string ChartPng(const std::vector<TChartLine>& lines, const std::string& xN
         auto* band = new QAreaSeries(high, low);
         chart->addSeries(band);
         chart->addSeries(mean);
-        // The theme gives each series its own colour: the band takes the line's, see-through.
+        // The theme gives each series its own colour, or the variant gives it its own: the band
+        // takes the line's, see-through.
         QColor colour = mean->color();
         QPen pen(colour, kLineWidth);
+        if (!line.Variant.empty()) {
+            const size_t v = size_t(std::find(variants.begin(), variants.end(), line.Variant) - variants.begin());
+            if (v == variants.size()) {
+                variants.push_back(line.Variant);
+                linesOfVariant.push_back(0);
+            }
+            colour = QColor::fromRgb(kVariantColours[v % kVariantColours.size()]);
+            pen = QPen(colour, kLineWidth, kLineStyles[linesOfVariant[v]++ % kLineStyles.size()]);
+        }
         mean->setPen(pen);
-        mean->setPointsVisible(true);
+        mean->setPointsVisible(!byVariant);
         mean->setMarkerSize(kMarkerSize);
         colour.setAlpha(kBandAlpha);
         band->setBrush(colour);
@@ -167,8 +221,11 @@ std::string ChartPng(const std::vector<TChartLine>& lines, const std::string& xN
         for (QLegendMarker* marker : chart->legend()->markers(band))
             marker->setVisible(false);
     }
+    if (byVariant)
+        axisX->setRange(-0.5, double(lines.size()) - 0.5);
     if (xLow <= xHigh) {
-        FitAxis(axisX, xLow, xHigh);
+        if (!byVariant)
+            FitAxis(axisX, xLow, xHigh);
         FitAxis(axisY, std::min(yLow, 0.0), yHigh);
     }
     chart->legend()->setVisible(lines.size() > 1 || (lines.size() == 1 && !lines[0].Label.empty()));

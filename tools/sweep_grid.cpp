@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 namespace antsim {
 
@@ -47,7 +48,7 @@ std::optional<double> FieldValue(TAction::TKind kind, std::string_view text)
 
 size_t TSweepGrid::RunCount() const
 {
-    size_t count = Seeds.size();
+    size_t count = Seeds.size() * std::max<size_t>(Variants.size(), 1);
     for (const TSweepParameter& parameter : Parameters)
         count *= parameter.Values.size();
     return count;
@@ -59,6 +60,10 @@ TSweepRun TSweepGrid::Run(size_t index) const
     run.Index = index;
     run.Seed = Seeds[index % Seeds.size()];
     size_t rest = index / Seeds.size();
+    if (!Variants.empty()) {
+        run.Variant = rest % Variants.size();
+        rest /= Variants.size();
+    }
     run.Values.resize(Parameters.size());
     for (size_t p = Parameters.size(); p-- > 0;) {
         const std::vector<std::string>& values = Parameters[p].Values;
@@ -79,6 +84,35 @@ std::vector<TAction> TSweepGrid::EntryActions(const TSweepRun& run) const
         actions.push_back(std::move(action));
     }
     return actions;
+}
+
+std::vector<TAction> TSweepGrid::RunActions(const TSweepRun& run, const std::vector<TAction>& shared) const
+{
+    std::vector<TAction> actions = EntryActions(run);
+    actions.insert(actions.end(), shared.begin(), shared.end());
+    if (!Variants.empty())
+        actions.insert(actions.end(), Variants[run.Variant].Actions.begin(), Variants[run.Variant].Actions.end());
+    std::stable_sort(actions.begin(), actions.end(),
+                     [](const TAction& a, const TAction& b) { return a.Frame < b.Frame; });
+    return actions;
+}
+
+std::vector<std::string> TSweepGrid::KeyColumns() const
+{
+    std::vector<std::string> names;
+    for (const TSweepParameter& parameter : Parameters)
+        names.push_back(parameter.Name);
+    if (!Variants.empty())
+        names.emplace_back(kVariantColumn);
+    return names;
+}
+
+std::vector<std::string> TSweepGrid::KeyFields(const TSweepRun& run) const
+{
+    std::vector<std::string> fields = run.Values;
+    if (!Variants.empty())
+        fields.push_back(Variants[run.Variant].Name);
+    return fields;
 }
 
 TResult<std::vector<uint32_t>> ParseSeedList(std::string_view text)
@@ -136,6 +170,117 @@ TResult<TSweepParameter> ParseSweepParameter(std::string_view text)
         parameter.Values.emplace_back(value);
     }
     return parameter;
+}
+
+std::optional<size_t> ControlCharacterAt(std::string_view text)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+        if (const auto c = static_cast<unsigned char>(text[i]); c < 0x20 || c == 0x7F)
+            return i;
+    return std::nullopt;
+}
+
+std::string EscapedForMessage(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (const auto byte = static_cast<unsigned char>(c); byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", unsigned(byte));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+TStatus CheckVariantName(std::string_view name)
+{
+    const auto safe = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    };
+    if (name.empty())
+        return TStatus::Error("a variant needs a name before the '='");
+    if (name.size() > kMaxVariantName || !std::all_of(name.begin(), name.end(), safe))
+        return TStatus::Error("the variant name " + Quoted(EscapedForMessage(name)) + " is not 1 to " +
+                              std::to_string(kMaxVariantName) + " letters, digits, '_' or '-'");
+    return TStatus::Ok();
+}
+
+TResult<std::vector<TAction>> ParseActionList(std::string_view text, bool lines)
+{
+    std::vector<TAction> actions;
+    size_t line = 1;
+    const auto where = [&] { return lines ? "line " + std::to_string(line) + ": " : std::string(); };
+    for (size_t at = 0; at < text.size();) {
+        const char c = text[at];
+        if (c == ' ' || (lines && c == '\n')) {
+            line += c == '\n';
+            ++at;
+            continue;
+        }
+        if (c == '#' && lines) {
+            at = std::min(text.find('\n', at), text.size());
+            continue;
+        }
+        size_t end = at;
+        while (end < text.size() && text[end] != ' ' && !(lines && text[end] == '\n') &&
+               !ControlCharacterAt(text.substr(end, 1)))
+            ++end;
+        if (end < text.size() && text[end] != ' ' && !(lines && text[end] == '\n')) {
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%02x", unsigned(static_cast<unsigned char>(text[end])));
+            return TStatus::Error(where() + "a control character (" + code + ") in " +
+                                  Quoted(EscapedForMessage(text.substr(at, end + 1 - at))) +
+                                  ", which a job line cannot carry");
+        }
+        const std::string_view item = text.substr(at, end - at);
+        TResult<TAction> action = ParseAction(item);
+        if (!action)
+            return TStatus::Error(where() + "bad action " + Quoted(item) + ": " + action.Message());
+        actions.push_back(std::move(*action));
+        at = end;
+    }
+    std::stable_sort(actions.begin(), actions.end(),
+                     [](const TAction& a, const TAction& b) { return a.Frame < b.Frame; });
+    return actions;
+}
+
+TResult<TSweepVariant> ParseSweepVariant(std::string_view text)
+{
+    const size_t eq = text.find('=');
+    if (eq == std::string_view::npos)
+        return TStatus::Error("expected NAME=ACTIONS (an empty ACTIONS for the run without an intervention)");
+    TSweepVariant variant;
+    if (TStatus status = CheckVariantName(text.substr(0, eq)); !status)
+        return status;
+    variant.Name = text.substr(0, eq);
+    TResult<std::vector<TAction>> actions = ParseActionList(text.substr(eq + 1), false);
+    if (!actions)
+        return actions.Status();
+    variant.Actions = std::move(*actions);
+    return variant;
+}
+
+std::string FormatSweepVariant(const TSweepVariant& variant)
+{
+    std::string text = variant.Name + "=";
+    for (size_t i = 0; i < variant.Actions.size(); ++i)
+        text += (i > 0 ? " " : "") + FormatAction(variant.Actions[i]);
+    return text;
+}
+
+TStatus CheckNewVariant(const TSweepGrid& grid, const TSweepVariant& variant)
+{
+    for (const TSweepVariant& other : grid.Variants) {
+        if (other.Name == variant.Name)
+            return TStatus::Error("the variant name " + Quoted(variant.Name) + " is given twice");
+        if (other.Actions == variant.Actions)
+            return TStatus::Error("the variant " + Quoted(variant.Name) + " has the same actions as " +
+                                  Quoted(other.Name) + ": the same runs twice");
+    }
+    return TStatus::Ok();
 }
 
 } // namespace antsim

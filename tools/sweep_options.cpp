@@ -1,5 +1,6 @@
 #include "tools/sweep_options.h"
 
+#include "raster/file_bytes.h"
 #include "simulation/integer_text.h"
 #include "tools/run_metrics.h"
 #include "tools/run_options.h"
@@ -17,14 +18,16 @@ namespace {
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 // The options that describe runs, refused with --collect, which only reads results.
-constexpr std::array<std::string_view, 9> kRunOptions{
-    "--data", "--ticks", "--seeds", "--set", "--at", "--jobs", "--emit-jobs", "--force", "--array-limit"};
-constexpr std::array<std::string_view, 13> kValued{
-    "--data", "--ticks", "--seeds", "--set", "--at", "--out", "--chart", "--metric", "--jobs",
+constexpr std::array<std::string_view, 10> kRunOptions{
+    "--data", "--ticks", "--seeds", "--set", "--at", "--variant", "--jobs", "--emit-jobs", "--force", "--array-limit"};
+constexpr std::array<std::string_view, 14> kValued{
+    "--data", "--ticks", "--seeds", "--set", "--at", "--variant", "--out", "--chart", "--metric", "--jobs",
     "--emit-jobs", "--runner", "--collect", "--array-limit"};
 constexpr std::array<std::string_view, 2> kFlags{"--force", "--partial"};
 // The options that may be given more than once.
-constexpr std::array<std::string_view, 2> kRepeated{"--set", "--at"};
+constexpr std::array<std::string_view, 3> kRepeated{"--set", "--at", "--variant"};
+// A variant's actions read from a file (--variant NAME=@FILE): a list of actions, never larger.
+constexpr int64_t kMaxVariantFileBytes = 1024 * 1024;
 
 template <size_t N>
 bool Among(const std::array<std::string_view, N>& names, std::string_view name)
@@ -72,7 +75,37 @@ TResult<std::vector<TArgument>> SplitArguments(const std::vector<std::string>& a
     return split;
 }
 
-// A swept setting, the seeds or a scripted action into `options`.
+// "NAME=@FILE": the variant's actions read from FILE, a list of them over lines.
+TResult<TSweepVariant> ReadVariantFile(const std::string& name, const std::string& file)
+{
+    if (TStatus status = CheckVariantName(name); !status)
+        return status;
+    if (file.empty())
+        return TStatus::Error("no file name after '@'");
+    const TResult<std::string> bytes = ReadFileBytes(file, kMaxVariantFileBytes);
+    if (!bytes)
+        return TStatus::Error("cannot read " + Quoted(file) + ": " + bytes.Message());
+    TResult<std::vector<TAction>> actions = ParseActionList(*bytes, true);
+    if (!actions)
+        return TStatus::Error(Quoted(file) + " " + actions.Message());
+    return TSweepVariant{name, std::move(*actions)};
+}
+
+// "NAME=ACTIONS" or "NAME=@FILE" as a new variant of `grid`.
+TResult<TSweepVariant> ReadVariant(const std::string& text, const TSweepGrid& grid)
+{
+    const size_t eq = text.find('=');
+    TResult<TSweepVariant> variant = eq != std::string::npos && text.compare(eq + 1, 1, "@") == 0
+                                         ? ReadVariantFile(text.substr(0, eq), text.substr(eq + 2))
+                                         : ParseSweepVariant(text);
+    if (!variant)
+        return variant;
+    if (TStatus status = CheckNewVariant(grid, *variant); !status)
+        return status;
+    return variant;
+}
+
+// A swept setting, the seeds, a variant or a scripted action into `options`.
 TStatus ApplyGridArgument(const TArgument& argument, const std::string& bad, TSweepOptions& options)
 {
     if (argument.Name == "--seeds") {
@@ -88,6 +121,11 @@ TStatus ApplyGridArgument(const TArgument& argument, const std::string& bad, TSw
             if (other.Name == parameter->Name)
                 return TStatus::Error(bad + "the parameter " + Quoted(other.Name) + " is already swept");
         options.Grid.Parameters.push_back(std::move(*parameter));
+    } else if (argument.Name == "--variant") {
+        TResult<TSweepVariant> variant = ReadVariant(argument.Value, options.Grid);
+        if (!variant)
+            return TStatus::Error(bad + variant.Message());
+        options.Grid.Variants.push_back(std::move(*variant));
     } else {
         TResult<TAction> action = ParseAction(argument.Value);
         if (!action)
@@ -147,7 +185,8 @@ TStatus ApplyArgument(const TArgument& argument, TSweepOptions& options)
         options.Force = true;
     else if (argument.Name == "--partial")
         options.Partial = true;
-    else if (argument.Name == "--seeds" || argument.Name == "--set" || argument.Name == "--at")
+    else if (argument.Name == "--seeds" || argument.Name == "--set" || argument.Name == "--at" ||
+             argument.Name == "--variant")
         return ApplyGridArgument(argument, "bad argument " + Quoted(argument.Name + " " + argument.Value) + ": ",
                                  options);
     else
@@ -165,7 +204,16 @@ TStatus CheckRuns(const TSweepOptions& options)
                                   std::to_string(action.Action.Frame) + " is past the last frame (" +
                                   std::to_string(options.Ticks) + ", with --ticks " + std::to_string(options.Ticks) +
                                   ")");
-    size_t runs = options.Grid.Seeds.size();
+    for (const TSweepVariant& variant : options.Grid.Variants)
+        for (const TAction& action : variant.Actions)
+            if (action.Frame > options.Ticks)
+                return TStatus::Error("bad argument '--variant " + variant.Name + "=…': the action '" +
+                                      FormatAction(action) + "' is past the last frame (" +
+                                      std::to_string(options.Ticks) + ", with --ticks " +
+                                      std::to_string(options.Ticks) + ")");
+    size_t runs = options.Grid.Seeds.size() * std::max<size_t>(options.Grid.Variants.size(), 1);
+    if (runs > kMaxSweepRuns)
+        return TStatus::Error("the grid has more than " + std::to_string(kMaxSweepRuns) + " runs");
     for (const TSweepParameter& parameter : options.Grid.Parameters) {
         if (runs > kMaxSweepRuns / parameter.Values.size())
             return TStatus::Error("the grid has more than " + std::to_string(kMaxSweepRuns) + " runs");
@@ -205,9 +253,10 @@ TStatus CheckCombination(const TSweepOptions& options, const std::vector<TArgume
         return TStatus::Error("option '--partial' only goes with '--collect'");
     if (given("--metric") && options.ChartFile.empty())
         return TStatus::Error("option '--metric' only goes with '--chart'");
-    if (!options.ChartFile.empty() && options.CollectDir.empty() && options.Grid.Parameters.empty())
-        return TStatus::Error(
-            "option '--chart' needs at least one '--set': the chart shows a metric against a swept setting");
+    if (!options.ChartFile.empty() && options.CollectDir.empty() && options.Grid.Parameters.empty() &&
+        options.Grid.Variants.empty())
+        return TStatus::Error("option '--chart' needs at least one '--set' or '--variant': the chart shows a metric "
+                              "against a swept setting, or by variant");
     return TStatus::Ok();
 }
 
@@ -254,12 +303,21 @@ and writes one CSV row per run. Rows are the same whatever the number of jobs (t
                       options) and must be one the field takes. Repeat for each setting to sweep
   --at T:ACTION       an action every run applies before its frame T, after the settings, as in
                       antsim-run (see antsim-run --help)
+  --variant NAME=ACTIONS
+                      one more axis of the grid: every grid point and seed is run once for each
+                      variant, which applies its ACTIONS after the --at ones (T:ACTION as for
+                      --at, separated by spaces; empty for the run without an intervention).
+                      NAME=@FILE reads them from FILE, one or more a line, '#' starting a
+                      comment. NAME: up to 32 letters, digits, '_' or '-', each name once.
+                      Repeat for each variant
   --out FILE          the results as CSV, one row per run in grid order (the first --set varies
-                      slowest, the seed fastest): the swept settings, then seed, )" +
-           MetricsHelp(TMetricUse::Result, kHelpIndent, 81, kHelpWidth, "wall_seconds") + R"(
+                      slowest, then the variant, the seed fastest): the swept settings, the
+                      variant (with --variant), then seed, )" +
+           MetricsHelp(TMetricUse::Result, kHelpIndent, 59, kHelpWidth, "wall_seconds") + R"(
   --chart FILE        a PNG chart of the metric against the first swept setting: the mean over
                       the seeds with the band from their minimum to their maximum, one line for
-                      each value of the other swept settings
+                      each value of the other swept settings and each variant (a colour each);
+                      with variants and no swept setting, the variants side by side
   --metric NAME       the chart's metric, a result column (default: deliveries)
   --jobs N            runs at once, each on its own thread (default: one per core)
   --emit-jobs FILE    run nothing: make FILE's folder (the job folder) when missing and write
@@ -279,6 +337,10 @@ and writes one CSV row per run. Rows are the same whatever the number of jobs (t
   --partial           with --collect: write the rows there are; the other runs' rows say
                       'missing' in every column after the seed
   -h, --help          this text
+
+A stone on the trail at frame 2000, or not, over 20 seeds:
+  antsim-sweep --seeds 0-19 --ticks 4000 --at 0:food:340,300 --at 0:nest:420,300 \
+      --variant none= --variant stone=2000:stone:380,300 --out stone.csv --chart stone.png
 
 On a terminal a progress bar shows the runs done and the time left. Ctrl+C stops the runs and
 writes the rows already finished.

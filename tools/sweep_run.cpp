@@ -25,10 +25,9 @@ std::optional<TRunMetrics> PlaySweepRun(const TSweepSetup& setup, const TSweepGr
 {
     const TClock::time_point begin = TClock::now();
     world.Create(setup.Pictures, run.Seed);
-    // The run's own entries first, then the script; at one frame they keep this order.
-    std::vector<TAction> actions = grid.EntryActions(run);
-    actions.insert(actions.end(), setup.Actions.begin(), setup.Actions.end());
-    TPlayback playback(std::move(actions));
+    // The run's own entries first, then the script, then its variant's; at one frame they keep
+    // this order.
+    TPlayback playback(grid.RunActions(run, setup.Actions));
     TMetricsWatcher metrics(world, setup.Ticks);
     TPlayHooks hooks;
     hooks.Stop = [&stop] { return stop.load(std::memory_order_relaxed); };

@@ -21,7 +21,8 @@ class TWorld;
 struct TSweepSetup {
     TWorldPicturesPtr Pictures;
     int64_t Ticks = 0;
-    /// Applied after the run's entries, each before its frame, in this order (sorted by frame).
+    /// Applied after the run's entries and before its variant's actions, each before its frame, in
+    /// this order (sorted by frame).
     std::vector<TAction> Actions;
 };
 

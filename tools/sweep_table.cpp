@@ -48,14 +48,6 @@ std::vector<std::string> SplitLines(const std::string& text)
     return lines;
 }
 
-std::vector<std::string> ParameterNames(const TSweepGrid& grid)
-{
-    std::vector<std::string> names;
-    for (const TSweepParameter& parameter : grid.Parameters)
-        names.push_back(parameter.Name);
-    return names;
-}
-
 // A run list or a result is small; anything larger is not one.
 constexpr int64_t kMaxListBytes = 256LL * 1024 * 1024;
 
@@ -81,13 +73,13 @@ std::optional<size_t> TSweepTable::Column(const std::string& name) const
 TSweepTable SweepTable(const TSweepGrid& grid, const std::vector<std::optional<TRunMetrics>>& results)
 {
     TSweepTable table;
-    table.Columns = ParameterNames(grid);
+    table.Columns = grid.KeyColumns();
     table.ParameterCount = table.Columns.size();
     table.Columns.insert(table.Columns.end(), MetricColumns().begin(), MetricColumns().end());
     for (size_t index = 0; index < results.size(); ++index) {
         if (!results[index])
             continue;
-        std::vector<std::string> row = grid.Run(index).Values;
+        std::vector<std::string> row = grid.KeyFields(grid.Run(index));
         const std::vector<std::string> metrics = MetricFields(*results[index]);
         row.insert(row.end(), metrics.begin(), metrics.end());
         table.Rows.push_back(std::move(row));
@@ -119,29 +111,6 @@ std::string ShellQuoted(const std::string& text)
             quoted += c;
     }
     return quoted + "'";
-}
-
-std::optional<size_t> ControlCharacterAt(std::string_view text)
-{
-    for (size_t i = 0; i < text.size(); ++i)
-        if (const auto c = static_cast<unsigned char>(text[i]); c < 0x20 || c == 0x7F)
-            return i;
-    return std::nullopt;
-}
-
-std::string EscapedForMessage(std::string_view text)
-{
-    std::string out;
-    for (const char c : text) {
-        if (const auto byte = static_cast<unsigned char>(c); byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", unsigned(byte));
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 std::string ResultFileName(size_t index, size_t runs)
@@ -184,6 +153,8 @@ std::string ManifestText(const TJobSweep& sweep)
     }
     for (const TAction& action : sweep.Actions)
         text += "at " + FormatAction(action) + "\n";
+    for (const TSweepVariant& variant : sweep.Grid.Variants)
+        text += "variant " + FormatSweepVariant(variant) + "\n";
     text += "runs " + std::to_string(sweep.Grid.RunCount()) + "\n";
     text += "jobs " + sweep.JobFile + "\n";
     text += "slurm " + sweep.SlurmFile + "\n";
@@ -220,6 +191,13 @@ TStatus ReadManifestItem(const std::string& key, const std::string& value, TJobS
         if (!action)
             return action.Status();
         sweep.Actions.push_back(std::move(*action));
+    } else if (key == "variant") {
+        TResult<TSweepVariant> variant = ParseSweepVariant(value);
+        if (!variant)
+            return variant.Status();
+        if (TStatus status = CheckNewVariant(sweep.Grid, *variant); !status)
+            return status;
+        sweep.Grid.Variants.push_back(std::move(*variant));
     } else {
         std::string* const text = key == "version" ? &sweep.Version
                                   : key == "runner" ? &sweep.RunnerPath
@@ -256,6 +234,11 @@ TResult<TJobSweep> ParseManifest(const std::string& text)
     if (sweep.Grid.Seeds.empty() || sweep.JobFile.empty() || sweep.PicturesFingerprint.empty())
         return TStatus::Error("incomplete (no seeds, job list or pictures' fingerprint)");
     size_t count = sweep.Grid.Seeds.size();
+    if (!sweep.Grid.Variants.empty()) {
+        if (count > kMaxSweepRuns / sweep.Grid.Variants.size())
+            return TStatus::Error("more than " + std::to_string(kMaxSweepRuns) + " runs");
+        count *= sweep.Grid.Variants.size();
+    }
     for (const TSweepParameter& parameter : sweep.Grid.Parameters) {
         if (count > kMaxSweepRuns / parameter.Values.size())
             return TStatus::Error("more than " + std::to_string(kMaxSweepRuns) + " runs");
@@ -269,10 +252,9 @@ TResult<TJobSweep> ParseManifest(const std::string& text)
 std::string ExpectedRunIdentity(const TJobSweep& sweep, size_t index)
 {
     const TSweepRun run = sweep.Grid.Run(index);
-    // As the runner reads its job line: the entries first, then the shared actions (by frame).
-    TRunDescription description{sweep.PicturesFingerprint, run.Seed, {}, sweep.Ticks,
-                                sweep.Grid.EntryActions(run)};
-    description.Actions.insert(description.Actions.end(), sweep.Actions.begin(), sweep.Actions.end());
+    // As the runner reads its job line: the actions in the order they apply.
+    const TRunDescription description{sweep.PicturesFingerprint, run.Seed, {}, sweep.Ticks,
+                                      sweep.Grid.RunActions(run, sweep.Actions)};
     return RunIdentity(description);
 }
 
@@ -285,10 +267,9 @@ std::string JobLines(const TJobSweep& sweep)
         const TSweepRun run = sweep.Grid.Run(index);
         std::vector<std::string> args{sweep.RunnerPath, "--data", sweep.DataDir,
                                       "--ticks", std::to_string(sweep.Ticks), "--seed", std::to_string(run.Seed)};
-        // The runner applies actions at one frame in command-line order: the entries come first.
-        for (const TAction& entry : sweep.Grid.EntryActions(run))
-            args.insert(args.end(), {"--at", FormatAction(entry)});
-        for (const TAction& action : sweep.Actions)
+        // The runner applies actions at one frame in command-line order: given in the order they
+        // apply, the entries come first, then the shared actions, then the variant's.
+        for (const TAction& action : sweep.Grid.RunActions(run, sweep.Actions))
             args.insert(args.end(), {"--at", FormatAction(action)});
         args.insert(args.end(), {"--result", (resultDir / ResultFileName(index, runs)).string()});
         std::string line;
@@ -301,13 +282,13 @@ std::string JobLines(const TJobSweep& sweep)
 
 std::string RunListCsv(const TJobSweep& sweep)
 {
-    std::vector<std::string> header = ParameterNames(sweep.Grid);
+    std::vector<std::string> header = sweep.Grid.KeyColumns();
     header.insert(header.end(), {MetricColumns().front(), kIdentityColumn, kResultColumn});
     std::string csv = JoinFields(header) + "\n";
     const size_t runs = sweep.Grid.RunCount();
     for (size_t index = 0; index < runs; ++index) {
         const TSweepRun run = sweep.Grid.Run(index);
-        std::vector<std::string> row = run.Values;
+        std::vector<std::string> row = sweep.Grid.KeyFields(run);
         row.insert(row.end(), {std::to_string(run.Seed), ExpectedRunIdentity(sweep, index),
                                ResultFileName(index, runs)});
         csv += JoinFields(row) + "\n";
@@ -402,18 +383,18 @@ TResult<TCollection> CollectResults(const std::string& dir)
 
     TCollection collection;
     TSweepTable& table = collection.Table;
-    table.Columns = ParameterNames(sweep->Grid);
+    table.Columns = sweep->Grid.KeyColumns();
     table.ParameterCount = table.Columns.size();
     table.Columns.insert(table.Columns.end(), MetricColumns().begin(), MetricColumns().end());
     const size_t runs = sweep->Grid.RunCount();
     for (size_t index = 0; index < runs; ++index) {
         const TSweepRun run = sweep->Grid.Run(index);
-        std::vector<std::string> row = run.Values;
+        std::vector<std::string> row = sweep->Grid.KeyFields(run);
         std::vector<std::string> metrics;
         if (const std::string problem = CheckResult(folder, *sweep, index, metrics); !problem.empty()) {
             std::string settings;
-            for (size_t p = 0; p < run.Values.size(); ++p)
-                settings += sweep->Grid.Parameters[p].Name + "=" + run.Values[p] + ", ";
+            for (size_t k = 0; k < row.size(); ++k)
+                settings += table.Columns[k] + "=" + row[k] + ", ";
             collection.Problems.push_back("run " + std::to_string(index) + " (" + settings + "seed " +
                                           std::to_string(run.Seed) + ", line " + std::to_string(index + 1) + " of '" +
                                           sweep->JobFile + "') " + problem);

@@ -19,8 +19,9 @@ namespace antsim {
 inline constexpr const char* kRunListFile = "sweep-runs.csv";
 
 struct TSweepTable {
-    /// The swept settings' names, then MetricColumns.
+    /// The swept settings' names, "variant" when the sweep has variants, then MetricColumns.
     std::vector<std::string> Columns;
+    /// The columns before the metrics: the swept settings and the variant.
     size_t ParameterCount = 0;
     /// One row per finished run, in grid order, a field per column.
     std::vector<std::vector<std::string>> Rows;
@@ -64,10 +65,11 @@ std::string ExpectedRunIdentity(const TJobSweep& sweep, size_t index);
 /// The file name of run `index`'s result among `runs` runs (run-007.csv).
 std::string ResultFileName(size_t index, size_t runs);
 /// One shell command line per run, in grid order: the runner with the run's seed, its settings as
-/// entries at frame 0, the shared actions and --result into the result folder.
+/// entries at frame 0, the shared actions and its variant's (in the order they apply) and --result
+/// into the result folder.
 std::string JobLines(const TJobSweep& sweep);
-/// The swept settings' columns, seed, the run's identity and result (the file name) for every run,
-/// in grid order.
+/// The swept settings' columns, the variant's (when there are variants), seed, the run's identity
+/// and result (the file name) for every run, in grid order.
 std::string RunListCsv(const TJobSweep& sweep);
 /// A Slurm batch script for the `runs` lines of `jobFile` (absolute) in at most `limit` array
 /// tasks: task i runs the lines i, i+T, i+2T, … (T the number of tasks); logs go into `logDir`.
@@ -76,13 +78,6 @@ std::string SlurmScript(const std::string& jobFile, size_t runs, size_t limit, c
 std::string SlurmPathEscaped(const std::string& path);
 /// `text` quoted for a POSIX shell where it needs it.
 std::string ShellQuoted(const std::string& text);
-/// Where the first control character (below 0x20, or 0x7F) of `text` is; none when it has none.
-/// A job line cannot carry one: a line feed, quoted or not, ends the line for the tools that read
-/// job lists line by line.
-std::optional<size_t> ControlCharacterAt(std::string_view text);
-/// `text` for a message: its control characters as \xNN.
-std::string EscapedForMessage(std::string_view text);
-
 /// Whether a file name is one a job folder's runs write: a result (run-N.csv) or a Slurm log
 /// (slurm-J_T.out), N, J and T numbers.
 bool IsRunOutputName(const std::string& name);

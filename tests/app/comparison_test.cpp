@@ -22,9 +22,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 using namespace antsim;
@@ -42,6 +45,26 @@ std::string StraightState(const TWorld& like, const std::vector<std::string>& sc
     TPlayback playback(actions);
     EXPECT_TRUE(PlayTo(world, playback, frame).IsOk());
     return world.SaveState();
+}
+
+// The bytes of the state antsim-run reaches replaying future `branch` of the session `path`.
+std::string RunnerState(const std::filesystem::path& path, int branch, const std::filesystem::path& state)
+{
+    QProcess runner;
+    runner.start(QStringLiteral(ANTSIM_RUN_PATH),
+                 {QStringLiteral("--data"), QString::fromStdString(GeneratedDataDir().string()), QStringLiteral("--session"),
+                  QString::fromStdString(path.string()), QStringLiteral("--branch"), QString::number(branch),
+                  QStringLiteral("--save-state"), QString::fromStdString(state.string())});
+    EXPECT_TRUE(runner.waitForFinished(60000));
+    EXPECT_EQ(runner.exitCode(), 0) << runner.readAllStandardError().toStdString();
+    std::ifstream in(state, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Press(const std::function<void(QPoint)>& pane, TMainWindow& window, int tool, QPoint at)
+{
+    window.Form->RadioGroup1->SetItemIndex(tool);
+    pane(at);
 }
 
 // Clicks the button with `text` in the next message box.
@@ -156,4 +179,50 @@ TEST(ComparisonTest, WithTheChartAndTheInspectorOpenTheWindowStillFitsASmallScre
     EXPECT_LE(window->minimumSizeHint().width(), 1366);
     EXPECT_LE(window->minimumSizeHint().height(), 768 - 40 - 30);
     EXPECT_NE(window->dockWidgetArea(window->Compare->Dock), Qt::NoDockWidgetArea);
+}
+
+// A comparison saved as a session holds both futures: the runner replays each to the bits the
+// window's panes reached, though both panes were acted on and the time controls went back and
+// forth, and the window opening it plays both back side by side to the same bits. The first run
+// had gone on past the frame it was forked at: its stone there is the first future's alone.
+TEST(ComparisonTest, ASavedComparisonReplaysBothFuturesToTheSameBits)
+{
+    TTempDir dir;
+    const auto window = MakePausedWindow(0, 30);
+    TComparison& compare = *window->Compare;
+    const auto first = [&](QPoint at) { window->Form->Playfield->Pressed(at); };
+    const auto second = [&](QPoint at) { compare.View->Pressed(at); };
+    Press(first, *window, kToolFood, {300, 300});
+    window->Run.GoTo(60);
+    Press(first, *window, kToolObstacle, {320, 310});
+    window->Run.GoTo(45);
+    window->CompareAction->trigger();
+    ASSERT_TRUE(compare.Active());
+
+    Press(second, *window, kToolNest, {420, 300});
+    window->Run.GoTo(75);
+    window->StepBackAction->trigger();
+    window->StepBackAction->trigger();
+    Press(first, *window, kToolScare, {310, 300});
+    window->Run.GoTo(90);
+    compare.CountEdit->setText(QStringLiteral("1500"));
+    QTest::keyClick(compare.CountEdit, Qt::Key_Return);
+    window->Run.GoTo(100);
+    const std::string firstState = window->Run.World().SaveState();
+    const std::string secondState = compare.Second()->World().SaveState();
+    ASSERT_NE(firstState, secondState);
+
+    const std::filesystem::path session = dir.path() / "two.antsession";
+    ASSERT_TRUE(window->Files->SaveSessionTo(session.string()));
+    EXPECT_TRUE(RunnerState(session, 1, dir.path() / "1.antstate") == firstState);
+    EXPECT_TRUE(RunnerState(session, 2, dir.path() / "2.antstate") == secondState);
+
+    // Opened in a window: both futures play back, frame for frame, and pause at its end.
+    const auto again = MakePausedWindow(0, 0);
+    ASSERT_TRUE(again->Files->OpenSessionFrom(session.string()));
+    ASSERT_TRUE(again->Compare->Active());
+    EXPECT_TRUE(again->CompareAction->isChecked());
+    again->Run.GoTo(100);
+    EXPECT_TRUE(again->Run.World().SaveState() == firstState);
+    EXPECT_TRUE(again->Compare->Second()->World().SaveState() == secondState);
 }

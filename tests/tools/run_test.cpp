@@ -469,6 +469,9 @@ TEST(RunSessionErrorsTest, ABadSessionStopsTheRunBeforeItStartsNamingFileAndLine
         EXPECT_FALSE(std::filesystem::exists(record.toStdString())) << "nothing ran";
     }
     dir.Write("ok.antsession", "antsim-session 1\nend 10\n");
+    const RunResult second = RunTool({"--data", DataDir(), "--session", PathIn(dir, "ok.antsession"), "--branch", "2"});
+    EXPECT_EQ(second.ExitCode, 1);
+    EXPECT_NE(second.Err.find("holds one future"), std::string::npos) << second.Err;
     const RunResult late = RunTool({"--data", DataDir(), "--session", PathIn(dir, "ok.antsession"), "--at", "11:count:5"});
     EXPECT_EQ(late.ExitCode, 2) << late.Err;
     EXPECT_NE(late.Err.find("'--at 11:count:5'"), std::string::npos) << late.Err;
@@ -952,6 +955,8 @@ TEST(RunErrorsTest, BadArgumentsExitWith2NamingTheArgument)
         {{"--at", "1001:count:5"}, "1001:count:5"}, // past the default of 1000 frames
         {{"--session", "a.antsession", "--load-state", "b.antstate"}, "cannot be combined"},
         {{"--session", "a", "--session", "b"}, "--session"},
+        {{"--branch", "2"}, "'--branch' needs '--session'"},
+        {{"--session", "a.antsession", "--branch", "3"}, "--branch 3"},
         {{"--record"}, "--record"},
         {{"--every", "2"}, "'--every' needs '--frames', '--video', '--series' or '--chart'"},
         {{"--frames", "out", "--every", "0"}, "--every 0"},

@@ -250,6 +250,91 @@ TEST(SweepGridTest, RunsGoThroughTheGridFirstSettingSlowestSeedFastest)
     EXPECT_EQ(entries, (std::vector<std::string>{"0:speed:2", "0:count:10"}));
 }
 
+// The variants sit between the settings and the seed; a run applies its entries, the shared
+// actions, then its variant's, by frame and at one frame in that order, as antsim-run applies its
+// --at options given in that order.
+TEST(SweepGridTest, VariantsAreAnAxisBetweenTheSettingsAndTheSeed)
+{
+    TSweepGrid grid;
+    grid.Parameters = {*ParseSweepParameter("count=10,20")};
+    grid.Variants = {*ParseSweepVariant("none="), *ParseSweepVariant("late=9:stone:1,2 0:scare:5,6")};
+    grid.Seeds = {5, 9};
+    ASSERT_EQ(grid.RunCount(), 8u);
+    std::vector<std::string> seen;
+    for (size_t i = 0; i < grid.RunCount(); ++i) {
+        const std::vector<std::string> keys = grid.KeyFields(grid.Run(i));
+        seen.push_back(keys.at(0) + "/" + keys.at(1) + "/" + std::to_string(grid.Run(i).Seed));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"10/none/5", "10/none/9", "10/late/5", "10/late/9", "20/none/5",
+                                               "20/none/9", "20/late/5", "20/late/9"}));
+    EXPECT_EQ(grid.KeyColumns(), (std::vector<std::string>{"count", "variant"}));
+
+    const std::vector<TAction> shared{*ParseAction("0:food:3,4"), *ParseAction("9:remove:1,2")};
+    std::vector<std::string> applied;
+    for (const TAction& action : grid.RunActions(grid.Run(7), shared))
+        applied.push_back(FormatAction(action));
+    EXPECT_EQ(applied, (std::vector<std::string>{"0:count:20", "0:food:3,4", "0:scare:5,6", "9:remove:1,2",
+                                                  "9:stone:1,2"}));
+    EXPECT_EQ(grid.RunActions(grid.Run(1), shared).size(), 3u) << "the variant without actions adds none";
+}
+
+TEST(SweepGridTest, VariantsTakeSafeNamesAndTheRunnersActions)
+{
+    struct Case {
+        std::string Text;
+        std::string Actions; // as written back; refused when Why is not empty
+        std::string Why;
+    };
+    const Case cases[] = {
+        {"none=", "none=", ""},
+        {"Stone_2-b=2000:stone:380,300", "Stone_2-b=2000:stone:380,300", ""},
+        // By frame, in the given order at one frame; extra spaces are only separators.
+        {"x= 9:food:1,2  0:scare:5,6 9:stone:1,2 ", "x=0:scare:5,6 9:food:1,2 9:stone:1,2", ""},
+        {"stone", "", "expected NAME=ACTIONS"},
+        {"=0:stone:1,2", "", "needs a name"},
+        {"a b=", "", "'a b' is not 1 to 32 letters"},
+        {"a.csv=", "", "'a.csv' is not"},
+        {"caf\xc3\xa9=", "", "is not 1 to 32"},
+        {std::string(33, 'v') + "=", "", "is not 1 to 32"},
+        {"a=0:fly:1,2", "", "bad action '0:fly:1,2'"},
+        {"a=0:stone:1,2,0:food:1,2", "", "bad action"},
+        {"a=0:stone:1,2\n5:food:1,2", "", "a control character (0x0a) in '0:stone:1,2\\x0a'"},
+        {"a=0:speed:1\t", "", "(0x09)"},
+        {"a=# no comments on one line", "", "bad action '#'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const TResult<TSweepVariant> variant = ParseSweepVariant(c.Text);
+        if (!c.Why.empty()) {
+            EXPECT_FALSE(variant);
+            EXPECT_NE(variant.Message().find(c.Why), std::string::npos) << variant.Message();
+        } else {
+            ASSERT_TRUE(variant) << variant.Message();
+            EXPECT_EQ(FormatSweepVariant(*variant), c.Actions);
+            EXPECT_EQ(FormatSweepVariant(*ParseSweepVariant(FormatSweepVariant(*variant))), c.Actions);
+        }
+    }
+
+    // A list over lines, as a file holds it: comments, blank lines, the line of a bad item named.
+    const TResult<std::vector<TAction>> listed =
+        ParseActionList("# the stone\n\n  2000:stone:380,300 # on the trail\n10:food:1,2 10:nest:3,4\n", true);
+    ASSERT_TRUE(listed) << listed.Message();
+    ASSERT_EQ(listed->size(), 3u);
+    EXPECT_EQ(FormatAction(listed->front()), "10:food:1,2");
+    EXPECT_NE(ParseActionList("1:food:1,2\n# ok\n2:bad\n", true).Message().find("line 3: bad action '2:bad'"),
+              std::string::npos);
+    EXPECT_NE(ParseActionList("1:food:1,2\r\n", true).Message().find("line 1: a control character (0x0d)"),
+              std::string::npos);
+
+    // Each variant once, by name and by actions (the same runs twice under two names).
+    TSweepGrid grid;
+    grid.Variants = {*ParseSweepVariant("a=5:stone:1,2 6:food:1,2")};
+    EXPECT_NE(CheckNewVariant(grid, *ParseSweepVariant("a=")).Message().find("'a' is given twice"), std::string::npos);
+    EXPECT_NE(CheckNewVariant(grid, *ParseSweepVariant("b=6:food:1,2 5:stone:1,2")).Message().find("as 'a'"),
+              std::string::npos);
+    EXPECT_TRUE(CheckNewVariant(grid, *ParseSweepVariant("b=5:food:1,2 6:stone:1,2")).IsOk());
+}
+
 // --- What a run measures ------------------------------------------------------------------------
 
 TEST(RunMetricsTest, FirstDeliveryAndLateRateComeFromTheCountersFrameByFrame)
@@ -408,6 +493,63 @@ TEST(SweepChartTest, LinesHoldMeanAndRangeOverTheSeedsOneLinePerOtherValue)
     EXPECT_EQ(chart.size(), QSize(960, 600));
     EXPECT_EQ(chart.pixel(2, 2) & 0xFFFFFFu, 0xFFFFFFu);
     EXPECT_GT(chart.convertToFormat(QImage::Format_Indexed8).colorCount(), 8) << "more than a blank frame";
+}
+
+// With variants each line carries its variant's name (for its colour); without a swept setting the
+// variants stand side by side, one point each at its place.
+TEST(SweepChartTest, VariantsHaveLinesOfTheirOwnOrStandSideBySide)
+{
+    std::vector<std::string> columns{"count", "variant"};
+    columns.insert(columns.end(), MetricColumns().begin(), MetricColumns().end());
+    const std::vector<std::vector<std::string>> rows{{"500", "none", "0", "9", "10", "", "0", "0", "1"},
+                                                     {"500", "none", "1", "9", "20", "", "0", "0", "1"},
+                                                     {"500", "stone", "0", "9", "4", "", "0", "0", "1"},
+                                                     {"900", "none", "0", "9", "30", "", "0", "0", "1"},
+                                                     {"900", "stone", "0", "9", "8", "", "0", "0", "1"}};
+    std::vector<TChartLine> lines;
+    ASSERT_TRUE(ChartLines(Table(columns, 2, rows), "deliveries", lines).IsOk());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].Label, "none");
+    EXPECT_EQ(lines[0].Variant, "none");
+    ASSERT_EQ(lines[0].Points.size(), 2u);
+    EXPECT_EQ(lines[0].Points[0].Mean, 15);
+    EXPECT_EQ(lines[1].Variant, "stone");
+    EXPECT_EQ(lines[1].Points[1].Mean, 8);
+
+    // Another setting besides: a line per variant and value, the variant named first.
+    std::vector<std::string> three{"craziness", "count", "variant"};
+    three.insert(three.end(), MetricColumns().begin(), MetricColumns().end());
+    ASSERT_TRUE(ChartLines(Table(three, 3, {{"0.1", "500", "stone", "0", "9", "4", "", "0", "0", "1"}}),
+                           "deliveries", lines)
+                    .IsOk());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].Label, "stone, count=500");
+
+    // No swept setting: the variants side by side, in the order they come.
+    std::vector<std::string> alone{"variant"};
+    alone.insert(alone.end(), MetricColumns().begin(), MetricColumns().end());
+    std::vector<std::vector<std::string>> sideBySide;
+    for (const std::vector<std::string>& row : rows)
+        sideBySide.emplace_back(row.begin() + 1, row.end());
+    ASSERT_TRUE(ChartLines(Table(alone, 1, sideBySide), "deliveries", lines).IsOk());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].Label, "stone");
+    ASSERT_EQ(lines[1].Points.size(), 1u);
+    EXPECT_EQ(lines[1].Points[0].X, 1);
+    EXPECT_EQ(lines[1].Points[0].Min, 4);
+    EXPECT_EQ(lines[1].Points[0].Max, 8);
+    EXPECT_EQ(lines[0].Points[0].Mean, 20);
+
+    // Drawn in the variants' own colours: the first two are blue and red.
+    const std::string png = ChartPng(lines, "variant", "deliveries");
+    QImage chart;
+    ASSERT_TRUE(chart.loadFromData(reinterpret_cast<const uchar*>(png.data()), int(png.size()), "PNG"));
+    std::map<QRgb, size_t> pixels;
+    for (int y = 0; y < chart.height(); ++y)
+        for (int x = 0; x < chart.width(); ++x)
+            ++pixels[chart.pixel(x, y) & 0xFFFFFFu];
+    EXPECT_GT(pixels[0x1f77b4], 100u);
+    EXPECT_GT(pixels[0xd62728], 100u);
 }
 
 // --- Job lists and their collection -------------------------------------------------------------
@@ -728,6 +870,57 @@ TEST(SweepErrorsTest, BadArgumentsExitWith2NamingThemBeforeAnyRun)
     }
 }
 
+// --variant as given on the command line: inline or from a file, each checked with the sweep's
+// frames and the other variants, and only where runs are described.
+TEST(SweepErrorsTest, VariantArgumentsAreReadWholeOrRefusedNamingWhy)
+{
+    TTempDir dir;
+    dir.Write("stone.txt", "# a stone on the trail\n2000:stone:380,300\n\n2100:remove:380,300 # gone again\n");
+    dir.Write("cr.txt", "2000:stone:380,300\r\n");
+    const std::string file = (dir.path() / "stone.txt").string();
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Variants; // the variants read, or the message's words when refused
+        bool Refused = false;
+    };
+    const std::vector<std::string> o{"--ticks", "3000", "--out", "o.csv"};
+    const Case cases[] = {
+        {{"--variant", "none=", "--variant", "stone=@" + file}, "none= | stone=2000:stone:380,300 2100:remove:380,300"},
+        {{"--variant=late=9:food:1,2 1:scare:2,3"}, "late=1:scare:2,3 9:food:1,2"},
+        {{"--variant", "a b=1:food:1,2"}, "bad argument '--variant a b=1:food:1,2': the variant name 'a b'", true},
+        {{"--variant", "none=", "--variant", "none=1:food:1,2"}, "'none' is given twice", true},
+        {{"--variant", "a=", "--variant", "b="}, "'b' has the same actions as 'a'", true},
+        {{"--variant", "a=1:fly:1,2"}, "bad action '1:fly:1,2'", true},
+        {{"--variant", "a=@" + (dir.path() / "none.txt").string()},
+         "cannot read '" + (dir.path() / "none.txt").string() + "'", true},
+        {{"--variant", "a=@"}, "no file name after '@'", true},
+        {{"--variant", "a=1:food:1,2\n3:nest:1,2"}, "(0x0a)", true},
+        {{"--variant", "a=@" + (dir.path() / "cr.txt").string()}, "cr.txt' line 1: a control character (0x0d)", true},
+        {{"--variant", "a=3001:food:1,2"}, "'3001:food:1,2' is past the last frame (3000", true},
+        {{"--variant", "none=", "--chart", "c.png"}, "none="},
+        {{"--collect", "d", "--variant", "a="}, "'--variant' cannot go with '--collect'", true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.Args;
+        if (args.front() != "--collect")
+            args.insert(args.end(), o.begin(), o.end());
+        else
+            args.insert(args.end(), {"--out", "o.csv"});
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const TResult<TSweepOptions> options = ParseSweepArguments(args);
+        if (c.Refused) {
+            EXPECT_FALSE(options);
+            EXPECT_NE(options.Message().find(c.Variants), std::string::npos) << options.Message();
+            continue;
+        }
+        ASSERT_TRUE(options) << options.Message();
+        std::string variants;
+        for (const TSweepVariant& variant : options->Grid.Variants)
+            variants += (variants.empty() ? "" : " | ") + FormatSweepVariant(variant);
+        EXPECT_EQ(variants, c.Variants);
+    }
+}
+
 // A job line is one shell command: a line feed (or any control character) in a path or an
 // action would end it and start another one that the shell runs. Such a text is refused, nothing
 // is written, and the paths in the hint are quoted for the shell.
@@ -948,6 +1141,91 @@ TEST(SweepFolderTest, EmittingChecksThePicturesFirst)
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_NE(run.Err.find("piedra01.bmp"), std::string::npos) << run.Err;
     EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// --- Variants -----------------------------------------------------------------------------------
+
+// Two variants over two seeds. Every run puts a stone down at frame 100; "cleared" removes it at
+// that frame, which only works once it is there: the variant's actions apply after the shared ones.
+const QStringList kVariantSweep = kScript + QStringList{"--at", "100:stone:380,300", "--variant", "none=",
+                                                        "--variant", "cleared=100:remove:380,300", "--seeds", "0,3",
+                                                        "--ticks", QString::number(kTicks), "--data", DataDir()};
+
+TEST(SweepVariantTest, RowsAreWhatTheRunnerMeasuresWithTheSharedThenTheVariantsActions)
+{
+    TTempDir dir;
+    const RunResult sweep = Sweep(kVariantSweep + QStringList{"--out", Path(dir.path() / "v.csv")});
+    ASSERT_EQ(sweep.ExitCode, 0) << sweep.Err;
+    const std::vector<std::string> lines = Lines(ReadFile(dir.path() / "v.csv"));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_TRUE(lines[0].starts_with("variant,seed,pickups,")) << lines[0];
+    for (size_t row = 1; row < lines.size(); ++row) {
+        SCOPED_TRACE(lines[row]);
+        const std::vector<std::string> f = Fields(lines[row]);
+        EXPECT_EQ(f[0], row <= 2 ? "none" : "cleared");
+        EXPECT_EQ(f[1], row % 2 == 1 ? "0" : "3");
+        const QString result = Path(dir.path() / ("row" + std::to_string(row) + ".csv"));
+        QStringList args = kScript + QStringList{"--data", DataDir(), "--ticks", QString::number(kTicks), "--seed",
+                                                 QString::fromStdString(f[1]), "--at", "100:stone:380,300"};
+        if (f[0] == "cleared")
+            args << "--at" << "100:remove:380,300";
+        const RunResult run = RunProgram(ANTSIM_RUN_PATH, args + QStringList{"--result", result});
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        const std::vector<std::string> measured = Lines(ReadFile(result.toStdString()));
+        ASSERT_EQ(measured.size(), 3u);
+        EXPECT_EQ(WithoutTiming(f[0] + "," + measured[1]), WithoutTiming(lines[row]));
+    }
+    EXPECT_NE(WithoutTiming(lines[1].substr(lines[1].find(','))), WithoutTiming(lines[3].substr(lines[3].find(','))))
+        << "the stone taken away changes the run, or the rows show nothing";
+}
+
+// A job folder records the variants: its job lines run them, its collection gives the local rows,
+// and results are taken only for the variants it was emitted with.
+TEST(SweepVariantTest, AJobFolderCarriesTheVariantsAndCollectsOnlyTheirRuns)
+{
+    TTempDir dir;
+    const std::filesystem::path local = dir.path() / "local.csv", out = dir.path() / "out.csv";
+    const std::filesystem::path folder = dir.path() / "exp", jobs = folder / "jobs.txt";
+    RunResult run = Sweep(kVariantSweep + QStringList{"--out", Path(local)});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    run = Sweep(kVariantSweep + QStringList{"--runner", ANTSIM_RUN_PATH, "--emit-jobs", Path(jobs)});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const std::vector<std::string> lines = Lines(ReadFile(jobs));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_NE(lines[2].find(" --seed 0 --at 0:food:340,300 --at 0:nest:420,300 --at 100:stone:380,300 --at "
+                            "100:remove:380,300 --result "),
+              std::string::npos)
+        << lines[2];
+    EXPECT_EQ(lines[0].find("remove"), std::string::npos) << lines[0];
+    EXPECT_EQ(Lines(ReadFile(folder / kRunListFile)).at(0), "variant,seed,identity,result");
+    ASSERT_EQ(RunJobLines(jobs), 0);
+    const std::filesystem::path chart = dir.path() / "chart.png";
+    run = Sweep({"--collect", Path(folder), "--out", Path(out), "--chart", Path(chart)});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(WithoutTiming(ReadFile(out)), WithoutTiming(ReadFile(local)));
+    EXPECT_EQ(QImage(Path(chart)).size(), QSize(960, 600));
+
+    // Other variants are another sweep: refused in this folder.
+    QStringList other = kVariantSweep;
+    other.replace(other.indexOf("cleared=100:remove:380,300"), "cleared=100:remove:380,301");
+    run = Sweep(other + QStringList{"--runner", ANTSIM_RUN_PATH, "--emit-jobs", Path(jobs)});
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_NE(run.Err.find("holds the jobs or results of another sweep"), std::string::npos) << run.Err;
+
+    // A manifest that names other variants takes none of the results of the runs that changed.
+    std::string manifest = ReadFile(folder / kManifestFile);
+    const std::string recorded = "\nvariant cleared=100:remove:380,300\n";
+    ASSERT_NE(manifest.find(recorded), std::string::npos) << manifest;
+    manifest.replace(manifest.find(recorded), recorded.size(), "\nvariant cleared=101:remove:380,300\n");
+    dir.Write("exp/" + std::string(kManifestFile), manifest);
+    std::filesystem::remove(out);
+    run = Sweep({"--collect", Path(folder), "--out", Path(out)});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(Count(run.Err, "is the result of another run"), 2u) << run.Err;
+    EXPECT_NE(run.Err.find("run 2 (variant=cleared, seed 0, line 3 of 'jobs.txt') foreign"), std::string::npos)
+        << run.Err;
+    EXPECT_EQ(run.Err.find("run 0 ("), std::string::npos) << run.Err;
 }
 
 // --- Ctrl+C on a terminal -----------------------------------------------------------------------
