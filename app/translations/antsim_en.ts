@@ -755,5 +755,9 @@ Videos: the ffmpeg program when installed, under the LGPL or GPL</translation>
         <source>F: مقایسهٔ دو آینده</source>
         <translation>F: compare two futures</translation>
     </message>
+    <message>
+        <source>خط پر: آیندهٔ 1، خط‌چین: آیندهٔ 2</source>
+        <translation>solid: future 1, dashed: future 2</translation>
+    </message>
 </context>
 </TS>
