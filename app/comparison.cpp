@@ -249,7 +249,8 @@ void TComparison::Refresh()
     FirstLine->setText(line(kFirstFuture, first_.World()));
     SecondLine->setText(line(kSecondFuture, second_->World()));
     const TDrift drift = Drift(first_.World(), second_->World());
-    CompareLine->setText(Tr(kDriftLine).arg(drift.AntsApart).arg(drift.DeliveriesAhead));
+    CompareLine->setText(drift.AntsApart == 0 ? Tr(kNoDriftLine).arg(drift.DeliveriesAhead)
+                                              : Tr(kDriftLine).arg(drift.AntsApart).arg(drift.DeliveriesAhead));
     fields_->SyncValuesInForce();
 }
 

@@ -759,5 +759,9 @@ Videos: the ffmpeg program when installed, under the LGPL or GPL</translation>
         <source>خط پر: آیندهٔ 1، خط‌چین: آیندهٔ 2</source>
         <translation>solid: future 1, dashed: future 2</translation>
     </message>
+    <message>
+        <source>هنوز هیچ مورچه‌ای جای دیگری نیست؛ غذای رسیده از جدایی، آیندهٔ 2 منهای 1: %1</source>
+        <translation>No ant stands elsewhere yet; food delivered since the fork, future 2 less 1: %1</translation>
+    </message>
 </context>
 </TS>
