@@ -103,10 +103,7 @@ TSeriesChart::TSeriesChart(QWidget* parent) : QChartView(parent)
         second->setVisible(false);
         lines_.push_back({metric, line, axis, second});
     }
-    // The legend names each metric once; the title tells the line styles apart.
-    for (const TLine& line : lines_)
-        for (QLegendMarker* marker : chart->legend()->markers(line.Second))
-            marker->setVisible(false);
+
     // The view comes with a chart of its own, which it lets go of, undeleted, for this one.
     QChart* own = this->chart();
     setChart(chart);
@@ -126,10 +123,10 @@ void TSeriesChart::changeEvent(QEvent* event)
 
 void TSeriesChart::ShowTexts()
 {
-    chart()->setTitle(second_ ? ViewText(kChartTitle) + QStringLiteral("<br><small>") + ViewText(kChartTwoFutures) +
-                                    QStringLiteral("</small>")
-                              : ViewText(kChartTitle));
-    frames_->setTitleText(ViewText(kChartFramesAxis));
+    chart()->setTitle(ViewText(kChartTitle));
+    // Under the frames, while two futures are drawn: which line is which.
+    frames_->setTitleText(second_ ? ViewText(kChartFramesAxis) + QStringLiteral("<br>") + ViewText(kChartTwoFutures)
+                                  : ViewText(kChartFramesAxis));
     for (const TLine& line : lines_) {
         line.Line->setName(ViewText(line.Metric->Chart.Name));
         line.Second->setName(ViewText(line.Metric->Chart.Name));
@@ -203,6 +200,9 @@ void TSeriesChart::Rebuild()
         if (second_)
             plot(secondPoints, lines_[i].Second);
         lines_[i].Second->setVisible(second_.has_value());
+        // The legend names each metric once; the frames' axis tells the line styles apart.
+        for (QLegendMarker* marker : chart()->legend()->markers(lines_[i].Second))
+            marker->setVisible(false);
         FitFromZero(lines_[i].Axis, largest);
     }
     int64_t first = samples_.empty() ? 0 : samples_.front().Frame;

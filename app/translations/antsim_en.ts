@@ -756,8 +756,8 @@ Videos: the ffmpeg program when installed, under the LGPL or GPL</translation>
         <translation>F: compare two futures</translation>
     </message>
     <message>
-        <source>خط پر: آیندهٔ 1، خط‌چین: آیندهٔ 2</source>
-        <translation>solid: future 1, dashed: future 2</translation>
+        <source>آیندهٔ 1 خط پر، 2 خط‌چین</source>
+        <translation>future 1 solid, 2 dashed</translation>
     </message>
     <message>
         <source>هنوز هیچ مورچه‌ای جای دیگری نیست؛ غذای رسیده از جدایی، آیندهٔ 2 منهای 1: %1</source>
