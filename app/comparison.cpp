@@ -160,6 +160,7 @@ TStatus TComparison::End(int keep)
     TStatus status = TStatus::Ok();
     if (keep == 2)
         status = first_.ForkFrom(*second_);
+    kept_ = keep == 2 && status ? 2 : 1;
     second_.reset();
     View->ShowPicture(nullptr);
     Dock->hide();
@@ -188,6 +189,18 @@ void TComparison::FrameShown(const TWorld&)
     if (!second_)
         return;
     View->ShowPicture(second_->Picture());
+}
+
+void TComparison::FrameStepped(const TWorld& world)
+{
+    if (second_ && SecondStepped)
+        SecondStepped(world);
+}
+
+void TComparison::Moved(const TWorld& world)
+{
+    if (second_ && SecondMoved)
+        SecondMoved(world);
 }
 
 bool TComparison::eventFilter(QObject* watched, QEvent* event)
@@ -236,7 +249,8 @@ void TComparison::Refresh()
     FirstLine->setText(line(kFirstFuture, first_.World()));
     SecondLine->setText(line(kSecondFuture, second_->World()));
     const TDrift drift = Drift(first_.World(), second_->World());
-    CompareLine->setText(Tr(kDriftLine).arg(drift.AntsApart).arg(drift.DeliveriesAhead));
+    CompareLine->setText(drift.AntsApart == 0 ? Tr(kNoDriftLine).arg(drift.DeliveriesAhead)
+                                              : Tr(kDriftLine).arg(drift.AntsApart).arg(drift.DeliveriesAhead));
     fields_->SyncValuesInForce();
 }
 

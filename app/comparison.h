@@ -53,6 +53,8 @@ public:
     /// After the first run opened the session `path`: when it holds two futures, the second is
     /// played back beside the first, frame for frame. Nothing for a session of one future.
     TStatus Replay(const std::string& path);
+    /// The future the last comparison ended with: 1 or 2.
+    int Kept() const { return kept_; }
     /// The second future; null when not comparing.
     TRunController* Second() const { return second_.get(); }
     /// A press of the tool picked at world point `at` of the second future.
@@ -71,6 +73,9 @@ public:
     QLineEdit* CountEdit = nullptr;
     QLineEdit* CrazinessEdit = nullptr;
     QLineEdit* SpeedEdit = nullptr;
+    /// Told of the second future's frames stepped and moves in time, as listeners of a run are.
+    std::function<void(const TWorld&)> SecondStepped;
+    std::function<void(const TWorld&)> SecondMoved;
     /// Told when a comparison starts or ends.
     std::function<void()> Changed;
     /// Told why an entry into the second future's fields was refused.
@@ -78,6 +83,8 @@ public:
 
 private:
     void FrameShown(const TWorld& world) override;
+    void FrameStepped(const TWorld& world) override;
+    void Moved(const TWorld& world) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     QWidget* MakeFields();
     /// Pairs `second` (made and forked from the first) with the first and shows it.
@@ -92,6 +99,7 @@ private:
     // and those of the second's (their common past, a cut at the fork when needed).
     size_t firstForkedAt_ = 0;
     size_t secondForkedAt_ = 0;
+    int kept_ = 1;
 };
 
 } // namespace antsim

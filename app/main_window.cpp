@@ -137,6 +137,8 @@ void TMainWindow::BuildCompareAction()
     Compare = std::make_unique<TComparison>(Run, *this, [this] { return Form->RadioGroup1->ItemIndex(); });
     Compare->Refused = [this](const QString& reason) { ShowNotice(reason); };
     Compare->Changed = [this] { ComparingChanged(); };
+    Compare->SecondStepped = [this](const TWorld& world) { Form->Observe->AfterSecondFrame(world); };
+    Compare->SecondMoved = [this](const TWorld& world) { Form->Observe->AfterSecondMove(world); };
     Files->Compare = Compare.get();
     CompareAction = MakeAction(this, "CompareAction", kCompareItem, kCompareTip, QStyle::SP_TitleBarNormalButton,
                                {Qt::Key_F});
@@ -169,7 +171,10 @@ void TMainWindow::ComparingChanged()
 {
     const QSignalBlocker quiet(CompareAction);
     CompareAction->setChecked(Compare->Active());
-    if (Compare->Active()) {
+    if (!Compare->Active()) {
+        Form->Observe->EndSecond(Compare->Kept() == 2);
+    } else {
+        Form->Observe->BeginSecond(Compare->Second()->World());
         KeepDocksApart();
         // The second pane takes its room from the first (where the screen has room to spare,
         // the window grows by it instead), then the two share what there is.

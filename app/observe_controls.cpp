@@ -89,14 +89,73 @@ void TObserveControls::AfterFrame(const TWorld& world)
         RefreshInspector(world);
 }
 
-void TObserveControls::KeepSample(const TWorld& world)
+namespace {
+
+// A sample of `world` after `samples`; one that cannot continue them starts them afresh.
+void AddSample(std::vector<TSeriesSample>& samples, const TWorld& world)
 {
     const TSeriesSample sample = TakeSample(world);
-    if (!Samples.empty() && BreaksSeries(Samples.back(), sample))
-        Samples.clear();
-    Samples.push_back(sample);
+    if (!samples.empty() && BreaksSeries(samples.back(), sample))
+        samples.clear();
+    samples.push_back(sample);
+}
+
+// After a move of `world` in time: samples past its frame go, and one of the frame reached
+// comes when it is due.
+void SampleMove(std::vector<TSeriesSample>& samples, const TWorld& world)
+{
+    std::erase_if(samples, [&](const TSeriesSample& sample) { return sample.Frame >= world.Frame; });
+    if (world.Frame % TObserveControls::kSampleEvery == 0)
+        AddSample(samples, world);
+}
+
+} // namespace
+
+void TObserveControls::KeepSample(const TWorld& world)
+{
+    AddSample(Samples, world);
     if (ChartShown())
-        Chart->AddSample(sample);
+        Chart->AddSample(Samples.back());
+}
+
+void TObserveControls::BeginSecond(const TWorld& world)
+{
+    SecondSamples = Samples;
+    SampleMove(*SecondSamples, world);
+    ShowSecond();
+}
+
+void TObserveControls::AfterSecondFrame(const TWorld& world)
+{
+    if (!SecondSamples || world.Frame % kSampleEvery != 0)
+        return;
+    AddSample(*SecondSamples, world);
+    ShowSecond();
+}
+
+void TObserveControls::AfterSecondMove(const TWorld& world)
+{
+    if (!SecondSamples)
+        return;
+    SampleMove(*SecondSamples, world);
+    ShowSecond();
+}
+
+void TObserveControls::EndSecond(bool kept)
+{
+    if (kept && SecondSamples) {
+        Samples = std::move(*SecondSamples);
+        if (ChartShown())
+            Chart->SetSamples(Samples);
+    }
+    SecondSamples.reset();
+    Chart->SetSecondSamples(std::nullopt);
+}
+
+void TObserveControls::ShowSecond()
+{
+    if (ChartShown())
+        Chart->SetSecondSamples(SecondSamples);
 }
 
 void TObserveControls::AfterTrackPress(const TWorld& world)
@@ -122,9 +181,7 @@ void TObserveControls::AfterMove(const TWorld& world)
         return; // one frame forward, taken in already
     lastFrame_ = world.Frame;
     Overlays.Reset();
-    std::erase_if(Samples, [&](const TSeriesSample& sample) { return sample.Frame >= world.Frame; });
-    if (world.Frame % kSampleEvery == 0)
-        KeepSample(world);
+    SampleMove(Samples, world);
     if (ChartShown())
         Chart->SetSamples(Samples);
 }
@@ -147,8 +204,10 @@ bool TObserveControls::ChartShown() const { return ChartAction->isChecked(); }
 
 void TObserveControls::SetChartShown(bool shown)
 {
-    if (shown)
+    if (shown) {
         Chart->SetSamples(Samples);
+        Chart->SetSecondSamples(SecondSamples);
+    }
     if (ShowChart)
         ShowChart(shown);
 }

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -51,6 +52,16 @@ public:
     void Moved(const TWorld& world) override { AfterMove(world); }
     void Acted(const TWorld& world, const TAction& action, bool taken) override;
 
+    /// A second future of the run (`world`, just forked) is drawn in the chart beside it: its
+    /// samples begin as the run's up to the fork, their common past. Then its frames and moves
+    /// come in as the run's do, until EndSecond.
+    void BeginSecond(const TWorld& world);
+    void AfterSecondFrame(const TWorld& world);
+    void AfterSecondMove(const TWorld& world);
+    /// No second future drawn any more; when it was kept (the run is now it), its samples are the
+    /// run's.
+    void EndSecond(bool kept);
+
     /// The inspector shows the ant `world` has at the moment.
     void RefreshInspector(const TWorld& world);
     /// The toggles' texts and tips (with their keys) in the language in force.
@@ -76,6 +87,8 @@ public:
     TMarkHistory Marks;
     /// Every sample since the start-up or the last move back (the chart thins its own copy).
     std::vector<TSeriesSample> Samples;
+    /// The second future's, while one is drawn.
+    std::optional<std::vector<TSeriesSample>> SecondSamples;
 
 private:
     QAction* MakeToggle(const char* name, const char* text, const char* tip, Qt::Key key);
@@ -83,6 +96,8 @@ private:
     void SetChartShown(bool shown);
     void SetOverlay(TOverlay overlay, bool on);
     void KeepSample(const TWorld& world);
+    /// The second future's samples into the chart, when shown.
+    void ShowSecond();
 
     QWidget* owner_;
     QPointer<QWidget> chart_, inspector_; // unless their parent released them first

@@ -173,6 +173,7 @@ const char* const kFirstFuture = QT_TRANSLATE_NOOP("antsim", "آیندهٔ 1 (ص
 const char* const kSecondFuture = QT_TRANSLATE_NOOP("antsim", "آیندهٔ 2"); // future 2
 const char* const kFutureLine = QT_TRANSLATE_NOOP("antsim", "%1: رسیده به لانه %2، با غذا %3، در راه %4"); // %1 future: delivered, carrying, walking
 const char* const kDriftLine = QT_TRANSLATE_NOOP("antsim", "%1 مورچه جای دیگری هستند؛ غذای رسیده از جدایی، آیندهٔ 2 منهای 1: %2"); // ants elsewhere; deliveries since the fork, 2 less 1
+const char* const kNoDriftLine = QT_TRANSLATE_NOOP("antsim", "هنوز هیچ مورچه‌ای جای دیگری نیست؛ غذای رسیده از جدایی، آیندهٔ 2 منهای 1: %1"); // no ant elsewhere yet; deliveries since the fork, 2 less 1
 const char* const kKeepQuestion = QT_TRANSLATE_NOOP("antsim", "کدام آینده بماند؟ دیگری با تاریخچه‌اش کنار می‌رود."); // which future stays? the other goes with its history
 const char* const kKeepFirst = QT_TRANSLATE_NOOP("antsim", "آیندهٔ 1"); // future 1
 const char* const kKeepSecond = QT_TRANSLATE_NOOP("antsim", "آیندهٔ 2"); // future 2

@@ -54,6 +54,7 @@ extern const char* const kFirstFuture;
 extern const char* const kSecondFuture;
 extern const char* const kFutureLine; // %1 the future, %2 delivered, %3 carrying, %4 walking
 extern const char* const kDriftLine;  // %1 ants elsewhere, %2 deliveries of 2 less those of 1
+extern const char* const kNoDriftLine; // %1 deliveries of 2 less those of 1
 extern const char* const kKeepQuestion;
 extern const char* const kKeepFirst;
 extern const char* const kKeepSecond;

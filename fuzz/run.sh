@@ -74,6 +74,8 @@ mkdir -p "$build/seeds/session"
 printf '%s\n' 'antsim-session 1' '# by hand' 'seed 7' 'start begin.antstate' '0:stone:360,250' \
   '10:craziness:\x09۰٫۳\x5c' '12:cut' '12:track:400,300' '0:reset' '3:scare:1,2' 'end 40' \
   >"$build/seeds/session/seed1"
+printf '%s\n' 'antsim-session 2' 'seed 0' 'end 900' '0:food:300,300' '500:stone:10,10' '400:fork' \
+  '620:count:500' '[2] 400:stone:360,250' '[2] 450:cut' '[2] 450:scare:380,260' >"$build/seeds/session/seed2"
 # Hostile sessions: frames past the last one a run may reach, a speed no step fits, CR-only line
 # ends, and a last line cut short.
 printf '%s\n' 'antsim-session 1' 'end 9223372036854775807' >"$build/seeds/session/hostile-end"

@@ -26,7 +26,7 @@ void Require(bool condition, const char* what)
 bool SameSession(const TSession& a, const TSession& b)
 {
     return a.Fingerprint == b.Fingerprint && a.Seed == b.Seed && a.Start == b.Start && a.End == b.End &&
-           a.Events == b.Events;
+           a.Events == b.Events && a.Fork == b.Fork;
 }
 
 void CheckReadable(std::string_view text)
@@ -42,12 +42,16 @@ void CheckReadable(std::string_view text)
     Require(ParseSession(FormatSession(session), "again", again).IsOk(), "a printed session does not read");
     Require(SameSession(session, again), "a printed session reads as another one");
 
-    const std::vector<TAction> actions = session.Actions();
-    Require(std::is_sorted(actions.begin(), actions.end(),
-                           [](const TAction& a, const TAction& b) { return a.Frame < b.Frame; }),
-            "standing actions out of order");
-    for (const TAction& action : actions)
-        Require(action.Frame <= session.EndFrame(), "a standing action past the end");
+    // Each future on its own (a session of one future is its own first).
+    for (const int branch : {1, 2}) {
+        const TSession future = session.Branch(branch);
+        const std::vector<TAction> actions = future.Actions();
+        Require(std::is_sorted(actions.begin(), actions.end(),
+                               [](const TAction& a, const TAction& b) { return a.Frame < b.Frame; }),
+                "standing actions out of order");
+        for (const TAction& action : actions)
+            Require(action.Frame <= future.EndFrame(), "a standing action past the end");
+    }
 }
 
 void CheckEscaping(std::string_view bytes)

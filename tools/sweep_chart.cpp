@@ -135,102 +135,99 @@ TStatus ChartLines(const TSweepTable& table, const std::string& metric, std::vec
     return TStatus::Ok();
 }
 
-std::string ChartPng(const std::vector<TChartLine>& lines, const std::string& xName, const std::string& metric)
+namespace {
+
+// The extent of the points drawn so far.
+struct TChartExtent {
+    double XLow = std::numeric_limits<double>::max(), XHigh = std::numeric_limits<double>::lowest();
+    double YLow = XLow, YHigh = XHigh;
+};
+
+// Each variant its colour, each of its lines (the other settings' values) its own dashes.
+class TVariantPens {
+public:
+    QPen PenOf(const std::string& variant, const QColor& themeColour)
+    {
+        if (variant.empty())
+            return QPen(themeColour, kLineWidth);
+        const size_t v = size_t(std::find(variants_.begin(), variants_.end(), variant) - variants_.begin());
+        if (v == variants_.size()) {
+            variants_.push_back(variant);
+            linesOfVariant_.push_back(0);
+        }
+        const QColor colour = QColor::fromRgb(kVariantColours[v % kVariantColours.size()]);
+        return QPen(colour, kLineWidth, kLineStyles[linesOfVariant_[v]++ % kLineStyles.size()]);
+    }
+
+private:
+    std::vector<std::string> variants_;
+    std::vector<size_t> linesOfVariant_;
+};
+
+// The frames' (or the variants') axis: side by side, a variant's place is a category.
+QValueAxis* MakeXAxis(const std::vector<TChartLine>& lines, bool byVariant)
 {
-    QGraphicsScene scene;
-    auto* chart = new QChart; // the scene owns it
-    scene.addItem(chart);
-    const bool byVariant = xName == kVariantColumn;
-    chart->setTitle(QString::fromStdString(metric + (byVariant ? " by " : " against ") + xName +
-                                           ": mean over the seeds, band from their minimum to their maximum"));
-    chart->setTheme(QChart::ChartThemeLight);
-    chart->setBackgroundRoundness(0);
+    if (!byVariant)
+        return new QValueAxis;
+    auto* categories = new QCategoryAxis;
+    categories->setStartValue(-0.5);
+    for (size_t i = 0; i < lines.size(); ++i)
+        categories->append(QString::fromStdString(lines[i].Label), double(i) + 0.5);
+    categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+    return categories;
+}
 
-    // Each variant its colour, each of its lines (the other settings' values) its own dashes.
-    std::vector<std::string> variants;
-    std::vector<size_t> linesOfVariant;
-    QValueAxis* axisX = nullptr;
-    if (byVariant) {
-        auto* categories = new QCategoryAxis;
-        categories->setStartValue(-0.5);
-        for (size_t i = 0; i < lines.size(); ++i)
-            categories->append(QString::fromStdString(lines[i].Label), double(i) + 0.5);
-        categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
-        axisX = categories;
-    } else {
-        axisX = new QValueAxis;
+// One line's mean and the band from its minimum to its maximum, on `axisX` and `axisY`.
+void AddLine(QChart* chart, const TChartLine& line, bool byVariant, QAbstractAxis* axisX, QAbstractAxis* axisY,
+             TVariantPens& pens, TChartExtent& extent)
+{
+    auto* mean = new QLineSeries;
+    // The band's edges are never added to the chart, which would own them: it holds them.
+    auto* low = new QLineSeries(chart);
+    auto* high = new QLineSeries(chart);
+    for (const TSweepChartPoint& point : line.Points) {
+        const auto add = [&](double x) {
+            mean->append(x, point.Mean);
+            low->append(x, point.Min);
+            high->append(x, point.Max);
+        };
+        // Side by side, a variant's one point spans its place on the axis.
+        if (byVariant) {
+            add(point.X - kVariantHalfWidth);
+            add(point.X + kVariantHalfWidth);
+        } else {
+            add(point.X);
+        }
+        extent.XLow = std::min(extent.XLow, point.X);
+        extent.XHigh = std::max(extent.XHigh, point.X);
+        extent.YLow = std::min(extent.YLow, point.Min);
+        extent.YHigh = std::max(extent.YHigh, point.Max);
     }
-    auto* axisY = new QValueAxis;
-    axisX->setTitleText(QString::fromStdString(xName));
-    axisY->setTitleText(QString::fromStdString(metric));
-    chart->addAxis(axisX, Qt::AlignBottom);
-    chart->addAxis(axisY, Qt::AlignLeft);
+    mean->setName(QString::fromStdString(line.Label.empty() ? "mean" : line.Label));
+    auto* band = new QAreaSeries(high, low);
+    chart->addSeries(band);
+    chart->addSeries(mean);
+    // The theme gives each series its own colour, or the variant gives it its own: the band takes
+    // the line's, see-through.
+    const QPen pen = pens.PenOf(line.Variant, mean->color());
+    mean->setPen(pen);
+    mean->setPointsVisible(!byVariant);
+    mean->setMarkerSize(kMarkerSize);
+    QColor colour = pen.color();
+    colour.setAlpha(kBandAlpha);
+    band->setBrush(colour);
+    band->setPen(Qt::NoPen);
+    for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(band), static_cast<QAbstractSeries*>(mean)}) {
+        series->attachAxis(axisX);
+        series->attachAxis(axisY);
+    }
+    for (QLegendMarker* marker : chart->legend()->markers(band))
+        marker->setVisible(false);
+}
 
-    double xLow = std::numeric_limits<double>::max(), xHigh = std::numeric_limits<double>::lowest();
-    double yLow = xLow, yHigh = xHigh;
-    for (const TChartLine& line : lines) {
-        auto* mean = new QLineSeries;
-        // The band's edges are never added to the chart, which would own them: it holds them.
-        auto* low = new QLineSeries(chart);
-        auto* high = new QLineSeries(chart);
-        for (const TSweepChartPoint& point : line.Points) {
-            const auto add = [&](double x) {
-                mean->append(x, point.Mean);
-                low->append(x, point.Min);
-                high->append(x, point.Max);
-            };
-            // Side by side, a variant's one point spans its place on the axis.
-            if (byVariant) {
-                add(point.X - kVariantHalfWidth);
-                add(point.X + kVariantHalfWidth);
-            } else {
-                add(point.X);
-            }
-            xLow = std::min(xLow, point.X);
-            xHigh = std::max(xHigh, point.X);
-            yLow = std::min(yLow, point.Min);
-            yHigh = std::max(yHigh, point.Max);
-        }
-        mean->setName(QString::fromStdString(line.Label.empty() ? "mean" : line.Label));
-        auto* band = new QAreaSeries(high, low);
-        chart->addSeries(band);
-        chart->addSeries(mean);
-        // The theme gives each series its own colour, or the variant gives it its own: the band
-        // takes the line's, see-through.
-        QColor colour = mean->color();
-        QPen pen(colour, kLineWidth);
-        if (!line.Variant.empty()) {
-            const size_t v = size_t(std::find(variants.begin(), variants.end(), line.Variant) - variants.begin());
-            if (v == variants.size()) {
-                variants.push_back(line.Variant);
-                linesOfVariant.push_back(0);
-            }
-            colour = QColor::fromRgb(kVariantColours[v % kVariantColours.size()]);
-            pen = QPen(colour, kLineWidth, kLineStyles[linesOfVariant[v]++ % kLineStyles.size()]);
-        }
-        mean->setPen(pen);
-        mean->setPointsVisible(!byVariant);
-        mean->setMarkerSize(kMarkerSize);
-        colour.setAlpha(kBandAlpha);
-        band->setBrush(colour);
-        band->setPen(Qt::NoPen);
-        for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(band), static_cast<QAbstractSeries*>(mean)}) {
-            series->attachAxis(axisX);
-            series->attachAxis(axisY);
-        }
-        for (QLegendMarker* marker : chart->legend()->markers(band))
-            marker->setVisible(false);
-    }
-    if (byVariant)
-        axisX->setRange(-0.5, double(lines.size()) - 0.5);
-    if (xLow <= xHigh) {
-        if (!byVariant)
-            FitAxis(axisX, xLow, xHigh);
-        FitAxis(axisY, std::min(yLow, 0.0), yHigh);
-    }
-    chart->legend()->setVisible(lines.size() > 1 || (lines.size() == 1 && !lines[0].Label.empty()));
-    chart->legend()->setAlignment(Qt::AlignBottom);
-
+// The scene (holding the chart) drawn into a PNG file's bytes; empty when it cannot be encoded.
+std::string RenderPng(QGraphicsScene& scene, QChart* chart)
+{
     const QRectF area(0, 0, kChartWidth, kChartHeight);
     chart->setGeometry(area);
     scene.setSceneRect(area);
@@ -249,6 +246,42 @@ std::string ChartPng(const std::vector<TChartLine>& lines, const std::string& xN
     if (!image.save(&buffer, "PNG"))
         return {};
     return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+} // namespace
+
+std::string ChartPng(const std::vector<TChartLine>& lines, const std::string& xName, const std::string& metric)
+{
+    QGraphicsScene scene;
+    auto* chart = new QChart; // the scene owns it
+    scene.addItem(chart);
+    const bool byVariant = xName == kVariantColumn;
+    chart->setTitle(QString::fromStdString(metric + (byVariant ? " by " : " against ") + xName +
+                                           ": mean over the seeds, band from their minimum to their maximum"));
+    chart->setTheme(QChart::ChartThemeLight);
+    chart->setBackgroundRoundness(0);
+
+    QValueAxis* axisX = MakeXAxis(lines, byVariant);
+    auto* axisY = new QValueAxis;
+    axisX->setTitleText(QString::fromStdString(xName));
+    axisY->setTitleText(QString::fromStdString(metric));
+    chart->addAxis(axisX, Qt::AlignBottom);
+    chart->addAxis(axisY, Qt::AlignLeft);
+
+    TVariantPens pens;
+    TChartExtent extent;
+    for (const TChartLine& line : lines)
+        AddLine(chart, line, byVariant, axisX, axisY, pens, extent);
+    if (byVariant)
+        axisX->setRange(-0.5, double(lines.size()) - 0.5);
+    if (extent.XLow <= extent.XHigh) {
+        if (!byVariant)
+            FitAxis(axisX, extent.XLow, extent.XHigh);
+        FitAxis(axisY, std::min(extent.YLow, 0.0), extent.YHigh);
+    }
+    chart->legend()->setVisible(lines.size() > 1 || (lines.size() == 1 && !lines[0].Label.empty()));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    return RenderPng(scene, chart);
 }
 
 } // namespace antsim

@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QEvent>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
 #include <QValueAxis>
@@ -18,12 +19,13 @@ namespace {
 constexpr int kTitlePointSize = 11;
 constexpr int kLineWidth = 2;
 
-QLineSeries* MakeLine(QChart* chart, const char* name, const QColor& color)
+QLineSeries* MakeLine(QChart* chart, const char* name, const QColor& color, Qt::PenStyle style = Qt::SolidLine)
 {
     auto* line = new QLineSeries(chart);
     line->setName(ViewText(name));
     QPen pen(color);
     pen.setWidth(kLineWidth);
+    pen.setStyle(style);
     line->setPen(pen);
     chart->addSeries(line);
     return line;
@@ -53,6 +55,14 @@ void FitFromZero(QValueAxis* axis, double largest)
 }
 
 } // namespace
+
+QLineSeries* TSeriesChart::SecondLine(std::string_view column) const
+{
+    for (const TLine& line : lines_)
+        if (line.Metric->Column == column && second_)
+            return line.Second;
+    return nullptr;
+}
 
 QLineSeries* TSeriesChart::Line(std::string_view column) const
 {
@@ -87,8 +97,13 @@ TSeriesChart::TSeriesChart(QWidget* parent) : QChartView(parent)
                                     metric->Chart.AxisAtRight ? Qt::AlignRight : Qt::AlignLeft, color);
         line->attachAxis(frames_);
         line->attachAxis(axis);
-        lines_.push_back({metric, line, axis});
+        QLineSeries* second = MakeLine(chart, metric->Chart.Name, color, Qt::DashLine);
+        second->attachAxis(frames_);
+        second->attachAxis(axis);
+        second->setVisible(false);
+        lines_.push_back({metric, line, axis, second});
     }
+
     // The view comes with a chart of its own, which it lets go of, undeleted, for this one.
     QChart* own = this->chart();
     setChart(chart);
@@ -109,9 +124,12 @@ void TSeriesChart::changeEvent(QEvent* event)
 void TSeriesChart::ShowTexts()
 {
     chart()->setTitle(ViewText(kChartTitle));
-    frames_->setTitleText(ViewText(kChartFramesAxis));
+    // Under the frames, while two futures are drawn: which line is which.
+    frames_->setTitleText(second_ ? ViewText(kChartFramesAxis) + QStringLiteral("<br>") + ViewText(kChartTwoFutures)
+                                  : ViewText(kChartFramesAxis));
     for (const TLine& line : lines_) {
         line.Line->setName(ViewText(line.Metric->Chart.Name));
+        line.Second->setName(ViewText(line.Metric->Chart.Name));
         line.Axis->setTitleText(ViewText(line.Metric->Chart.AxisTitle));
     }
 }
@@ -132,6 +150,16 @@ void TSeriesChart::AddSample(const TSeriesSample& sample)
     Rebuild();
 }
 
+void TSeriesChart::SetSecondSamples(std::optional<std::vector<TSeriesSample>> samples)
+{
+    const bool shownBefore = second_.has_value();
+    second_ = std::move(samples);
+    if (shownBefore != second_.has_value())
+        ShowTexts();
+    Thin();
+    Rebuild();
+}
+
 void TSeriesChart::Clear()
 {
     samples_.clear();
@@ -140,35 +168,51 @@ void TSeriesChart::Clear()
 
 void TSeriesChart::Thin()
 {
-    while (samples_.size() > kMaxSamples) {
-        // Every second one, counted back from the newest, and the first: both ends stay.
-        const size_t count = samples_.size();
-        size_t kept = 0;
-        for (size_t i = 0; i < count; ++i)
-            if (i == 0 || (count - 1 - i) % 2 == 0)
-                samples_[kept++] = samples_[i];
-        samples_.resize(kept);
-    }
+    for (std::vector<TSeriesSample>* samples : {&samples_, second_ ? &*second_ : nullptr})
+        while (samples && samples->size() > kMaxSamples) {
+            // Every second one, counted back from the newest, and the first: both ends stay.
+            const size_t count = samples->size();
+            size_t kept = 0;
+            for (size_t i = 0; i < count; ++i)
+                if (i == 0 || (count - 1 - i) % 2 == 0)
+                    (*samples)[kept++] = (*samples)[i];
+            samples->resize(kept);
+        }
 }
 
 void TSeriesChart::Rebuild()
 {
+    const std::vector<TSeriesSample>& second = second_ ? *second_ : samples_;
     const std::vector<TChartPoint> points = ChartPoints(samples_);
+    const std::vector<TChartPoint> secondPoints = second_ ? ChartPoints(second) : std::vector<TChartPoint>();
     for (size_t i = 0; i < lines_.size(); ++i) {
-        QList<QPointF> line;
-        line.reserve(qsizetype(points.size()));
         double largest = 0;
-        for (const TChartPoint& point : points) {
-            line.append({double(point.Frame), point.Values[i]});
-            largest = std::max(largest, point.Values[i]);
-        }
-        lines_[i].Line->replace(line);
+        const auto plot = [&](const std::vector<TChartPoint>& from, QLineSeries* series) {
+            QList<QPointF> line;
+            line.reserve(qsizetype(from.size()));
+            for (const TChartPoint& point : from) {
+                line.append({double(point.Frame), point.Values[i]});
+                largest = std::max(largest, point.Values[i]);
+            }
+            series->replace(line);
+        };
+        plot(points, lines_[i].Line);
+        if (second_)
+            plot(secondPoints, lines_[i].Second);
+        lines_[i].Second->setVisible(second_.has_value());
+        // The legend names each metric once; the frames' axis tells the line styles apart.
+        for (QLegendMarker* marker : chart()->legend()->markers(lines_[i].Second))
+            marker->setVisible(false);
         FitFromZero(lines_[i].Axis, largest);
     }
-    const double first = samples_.empty() ? 0 : double(samples_.front().Frame);
-    const double last = samples_.empty() ? 0 : double(samples_.back().Frame);
+    int64_t first = samples_.empty() ? 0 : samples_.front().Frame;
+    int64_t last = samples_.empty() ? 0 : samples_.back().Frame;
+    if (second_ && !second.empty()) {
+        first = samples_.empty() ? second.front().Frame : std::min(first, second.front().Frame);
+        last = std::max(last, second.back().Frame);
+    }
     // At least one span wide: a single sample still gets an axis of distinct round numbers.
-    frames_->setRange(first, std::max(last, first + double(kChartRateSpan)));
+    frames_->setRange(double(first), std::max(double(last), double(first + kChartRateSpan)));
 }
 
 QImage RenderSeriesChart(const std::vector<TSeriesSample>& samples, QSize size)

@@ -9,6 +9,7 @@
 #include <QChartView>
 #include <QImage>
 #include <QSize>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,11 @@ public:
     void AddSample(const TSeriesSample& sample);
     /// Forgets every sample.
     void Clear();
+    /// A second run drawn beside the first, each line in the same colour but dashed (two
+    /// futures of one run); null: none.
+    void SetSecondSamples(std::optional<std::vector<TSeriesSample>> samples);
+    /// The second run's line of the metric with that column; none when no second run is drawn.
+    QLineSeries* SecondLine(std::string_view column) const;
     /// The samples shown, after thinning.
     const std::vector<TSeriesSample>& Samples() const { return samples_; }
     /// The line of the metric with that column (see Metrics()); none when it is not drawn.
@@ -56,7 +62,9 @@ private:
         const TMetric* Metric;
         QLineSeries* Line;
         QValueAxis* Axis;
+        QLineSeries* Second; // dashed, shown only with a second run
     };
+    std::optional<std::vector<TSeriesSample>> second_;
     std::vector<TLine> lines_;
     QValueAxis* frames_ = nullptr;
 };

@@ -9,6 +9,7 @@ namespace antsim {
 QString ViewText(const char* source) { return QCoreApplication::translate("antsim", source); }
 
 const char* const kChartTitle = QT_TRANSLATE_NOOP("antsim", "جریان غذا و خبر میان مورچه‌ها"); // the flow of food and news among the ants
+const char* const kChartTwoFutures = QT_TRANSLATE_NOOP("antsim", "آیندهٔ 1 خط پر، 2 خط‌چین"); // future 1 solid, 2 dashed
 const char* const kChartFramesAxis = QT_TRANSLATE_NOOP("antsim", "فریم"); // frame
 
 const char* const kInspectorTitle = QT_TRANSLATE_NOOP("antsim", "مورچهٔ ردگیری‌شده"); // the tracked ant

@@ -13,6 +13,8 @@ namespace antsim {
 QString ViewText(const char* source);
 
 extern const char* const kChartTitle;
+/// Under the title while two futures are drawn: which line is which.
+extern const char* const kChartTwoFutures;
 extern const char* const kChartFramesAxis;
 
 extern const char* const kInspectorTitle;

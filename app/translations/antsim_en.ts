@@ -755,5 +755,13 @@ Videos: the ffmpeg program when installed, under the LGPL or GPL</translation>
         <source>F: مقایسهٔ دو آینده</source>
         <translation>F: compare two futures</translation>
     </message>
+    <message>
+        <source>آیندهٔ 1 خط پر، 2 خط‌چین</source>
+        <translation>future 1 solid, 2 dashed</translation>
+    </message>
+    <message>
+        <source>هنوز هیچ مورچه‌ای جای دیگری نیست؛ غذای رسیده از جدایی، آیندهٔ 2 منهای 1: %1</source>
+        <translation>No ant stands elsewhere yet; food delivered since the fork, future 2 less 1: %1</translation>
+    </message>
 </context>
 </TS>

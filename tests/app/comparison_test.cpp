@@ -5,6 +5,7 @@
 
 #include "app/comparison.h"
 #include "app/main_window.h"
+#include "app/observe_controls.h"
 #include "app/parameter_fields.h"
 #include "app/playfield_view.h"
 #include "app/language.h"
@@ -12,6 +13,7 @@
 #include "app/texts.h"
 #include "simulation/playback.h"
 #include "simulation/world.h"
+#include "view/series_chart.h"
 #include "tests/app/test_window.h"
 #include "tests/test_support.h"
 
@@ -21,6 +23,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
@@ -106,11 +109,22 @@ TEST(ComparisonTest, ASecondFutureActedOnAloneDriftsApartAndCanBeKeptWithItsHist
     window->Form->RadioGroup1->SetItemIndex(kToolFood);
     compare.View->Pressed(QPoint(300, 300));
     EXPECT_EQ(second.World().Landmarks().size(), window->Run.World().Landmarks().size() + 1);
-    for (int i = 0; i < 60; ++i)
+    window->Form->Observe->ChartAction->trigger();
+    for (int i = 0; i < 360; ++i)
         window->StepForwardAction->trigger();
+    // The chart draws both futures: the same colours, the second dashed, parting after the fork.
+    const TSeriesChart& chart = *window->Form->Observe->Chart;
+    ASSERT_NE(chart.SecondLine("carrying"), nullptr);
+    EXPECT_TRUE(chart.SecondLine("carrying")->isVisible());
+    EXPECT_EQ(chart.SecondLine("carrying")->pen().style(), Qt::DashLine);
+    EXPECT_EQ(chart.SecondLine("carrying")->pen().color(), chart.Line("carrying")->pen().color());
+    EXPECT_EQ(chart.SecondLine("carrying")->count(), chart.Line("carrying")->count());
+    EXPECT_NE(chart.SecondLine("carrying")->points(), chart.Line("carrying")->points());
+    window->Run.GoTo(100);
     window->StepBackAction->trigger();
     EXPECT_EQ(window->Run.World().Frame, 99);
     EXPECT_EQ(second.World().Frame, 99) << "one set of time controls";
+    EXPECT_EQ(chart.SecondLine("carrying")->count(), 0) << "back before the second sample, no rate";
     window->RefreshStatus();
     const TDrift drift = Drift(window->Run.World(), second.World());
     EXPECT_GT(drift.AntsApart, 0);
@@ -130,6 +144,7 @@ TEST(ComparisonTest, ASecondFutureActedOnAloneDriftsApartAndCanBeKeptWithItsHist
     }
     EXPECT_FALSE(compare.Active());
     EXPECT_FALSE(window->CompareAction->isChecked());
+    EXPECT_EQ(chart.SecondLine("carrying"), nullptr);
     EXPECT_TRUE(window->Run.World().SaveState() == secondState);
     window->Run.GoTo(10);
     EXPECT_EQ(window->Run.World().Frame, 10);

@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QPushButton>
 #include <QTranslator>
@@ -941,6 +943,127 @@ TEST_F(WindowE2ETest, SaveDialogIsPersianAndSavesUnderTheSuggestedName)
     const std::optional<int> status = program.WaitExit(20s);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 0) << ReadFile(scratch.path() / "antsim.log");
+}
+
+// A line of the comparison dock as the window draws it: its font, 11 dots high, left to right.
+TextShape DrawLineText(const QString& text)
+{
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(ANTSIM_SOURCE_DIR "/app/fonts/Vazirmatn-UI-Regular.ttf"));
+        return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
+    }();
+    QLabel label(text);
+    QFont font(family);
+    font.setPixelSize(11);
+    label.setFont(font);
+    label.resize(label.sizeHint());
+    const QImage drawn = label.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    TextShape shape;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const int luma = Luma(drawn.pixel(x, y));
+            if (luma < 80)
+                shape.Ink.emplace_back(x, y);
+            else if (luma > 200)
+                shape.Paper.emplace_back(x, y);
+        }
+    return shape;
+}
+
+// The middle of the longest run of sand-coloured dots (the playfield picture: far redder than
+// blue, unlike the window's greys) along row `y` within columns [from, to) of `shot`, and that
+// run's length. Gaps of a few dots (ants, stones) do not end a run.
+std::pair<int, int> SandRun(const QImage& shot, int y, int from, int to)
+{
+    constexpr int kGap = 12;
+    int bestStart = 0, bestLength = 0, start = -1, lastSand = -1;
+    for (int x = from; x < to; ++x) {
+        const QRgb dot = shot.pixel(x, y);
+        if (qRed(dot) <= qBlue(dot) + 20)
+            continue;
+        if (start < 0 || x - lastSand > kGap)
+            start = x;
+        lastSand = x;
+        if (lastSand - start + 1 > bestLength) {
+            bestLength = lastSand - start + 1;
+            bestStart = start;
+        }
+    }
+    return {bestStart + bestLength / 2, bestLength};
+}
+
+// Two futures: F forks the run into a second pane; a stone put there with the mouse acts on the
+// second future alone; run, they drift apart and the comparison line says so. Saved, the session
+// holds both futures, and the runner replays them to different worlds.
+TEST_F(WindowE2ETest, AStoneInTheSecondFutureMakesItDriftApartAndTheLineSaysSo)
+{
+    Scratch scratch;
+    const fs::path work = scratch.path() / "work";
+    fs::create_directories(work);
+    Program program(work, scratch.path() / "antsim.log", {"--lang", "en"});
+    const std::string wid = FindWindow(kMainWindowName);
+    ASSERT_FALSE(wid.empty()) << "the main window did not appear\n" << ReadFile(scratch.path() / "antsim.log");
+    XDo("windowfocus --sync " + wid);
+    std::this_thread::sleep_for(500ms);
+    XDo("key space");
+    XDo("key f");
+    std::this_thread::sleep_for(1500ms);
+    QImage shot = Screenshot(scratch.path() / "forked.png", WindowGeometry(wid));
+    ASSERT_FALSE(shot.isNull());
+    const TextShape alike = DrawLineText(QStringLiteral("No ant stands elsewhere yet"));
+    const TextShape apart = DrawLineText(QStringLiteral("ants stand elsewhere"));
+    EXPECT_GT(BestMatch(shot, alike), kShown) << "forked, the futures are alike";
+    EXPECT_LT(BestMatch(shot, apart), kShown);
+
+    // The second pane lies left of the first (left to right, the dock is on the left side).
+    const int middle = shot.height() / 2;
+    const auto [secondX, secondWidth] = SandRun(shot, middle, 0, shot.width() / 2);
+    ASSERT_GT(secondWidth, 200) << "no second playfield in the window's left half";
+    XDo("key 1"); // the stone tool
+    Click(wid, secondX, middle);
+    XDo("key space");
+    std::this_thread::sleep_for(2500ms);
+    XDo("key space");
+    std::this_thread::sleep_for(500ms);
+    shot = Screenshot(scratch.path() / "apart.png", WindowGeometry(wid));
+    EXPECT_GT(BestMatch(shot, apart), kShown) << "the line says the futures drifted apart";
+    EXPECT_LT(BestMatch(shot, alike), kShown);
+
+    XDo("key ctrl+shift+s");
+    const std::string dialog = FindWindow("^Save the session$");
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+Shift+S opened no save dialog";
+    std::this_thread::sleep_for(500ms);
+    XDo("windowfocus --sync " + dialog);
+    XDo("key Return");
+    fs::path saved;
+    for (int wait = 0; wait < 100 && saved.empty(); ++wait) {
+        for (const auto& entry : fs::directory_iterator(work))
+            if (entry.path().extension() == ".antsession")
+                saved = entry.path();
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(saved.empty()) << "no session saved";
+    std::this_thread::sleep_for(300ms);
+    const std::string text = ReadFile(saved);
+    EXPECT_EQ(text.rfind("antsim-session 2\n", 0), 0u) << text;
+    EXPECT_NE(text.find(":fork\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n[2] "), std::string::npos) << text;
+    EXPECT_NE(text.find(":stone:"), std::string::npos) << text;
+    std::string dumps[2];
+    for (int branch = 1; branch <= 2; ++branch) {
+        const fs::path dump = scratch.path() / ("ants" + std::to_string(branch) + ".csv");
+        const CommandResult r = ::Run(std::string(ANTSIM_RUN_PATH) + " --data " + ANTSIM_BIN_DIR + " --session " +
+                                        saved.string() + " --branch " + std::to_string(branch) + " --dump " +
+                                        dump.string(),
+                                    60);
+        ASSERT_EQ(r.status, 0) << r.out;
+        dumps[branch - 1] = ReadFile(dump);
+    }
+    EXPECT_FALSE(dumps[0].empty());
+    EXPECT_NE(dumps[0], dumps[1]) << "the two futures are different worlds";
+
+    ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
+    EXPECT_EQ(program.WaitExit(20s), std::optional<int>(0)) << ReadFile(scratch.path() / "antsim.log");
 }
 
 // Where the window was and which docks were open come back at the next start.
