@@ -164,7 +164,10 @@ void TMainWindow::SetComparing(bool on)
     }
     if (!status && !status.Message().empty())
         ShowNotice(QString::fromStdString(status.Message()));
-    ComparingChanged();
+    // A comparison started or ended tells of itself (Changed); one that did not start puts the
+    // toggle back.
+    if (Compare->Active() != on)
+        ComparingChanged();
 }
 
 void TMainWindow::ComparingChanged()

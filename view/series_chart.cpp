@@ -182,9 +182,8 @@ void TSeriesChart::Thin()
 
 void TSeriesChart::Rebuild()
 {
-    const std::vector<TSeriesSample>& second = second_ ? *second_ : samples_;
     const std::vector<TChartPoint> points = ChartPoints(samples_);
-    const std::vector<TChartPoint> secondPoints = second_ ? ChartPoints(second) : std::vector<TChartPoint>();
+    const std::vector<TChartPoint> secondPoints = second_ ? ChartPoints(*second_) : std::vector<TChartPoint>();
     for (size_t i = 0; i < lines_.size(); ++i) {
         double largest = 0;
         const auto plot = [&](const std::vector<TChartPoint>& from, QLineSeries* series) {
@@ -197,22 +196,23 @@ void TSeriesChart::Rebuild()
             series->replace(line);
         };
         plot(points, lines_[i].Line);
-        if (second_)
-            plot(secondPoints, lines_[i].Second);
+        plot(secondPoints, lines_[i].Second);
         lines_[i].Second->setVisible(second_.has_value());
         // The legend names each metric once; the frames' axis tells the line styles apart.
         for (QLegendMarker* marker : chart()->legend()->markers(lines_[i].Second))
             marker->setVisible(false);
         FitFromZero(lines_[i].Axis, largest);
     }
-    int64_t first = samples_.empty() ? 0 : samples_.front().Frame;
-    int64_t last = samples_.empty() ? 0 : samples_.back().Frame;
-    if (second_ && !second.empty()) {
-        first = samples_.empty() ? second.front().Frame : std::min(first, second.front().Frame);
-        last = std::max(last, second.back().Frame);
-    }
+    // From the first sample of either run to the last.
+    std::optional<int64_t> first, last;
+    for (const std::vector<TSeriesSample>* run : {&samples_, second_ ? &*second_ : nullptr})
+        if (run && !run->empty()) {
+            first = std::min(first.value_or(run->front().Frame), run->front().Frame);
+            last = std::max(last.value_or(run->back().Frame), run->back().Frame);
+        }
     // At least one span wide: a single sample still gets an axis of distinct round numbers.
-    frames_->setRange(double(first), std::max(double(last), double(first + kChartRateSpan)));
+    frames_->setRange(double(first.value_or(0)),
+                      std::max(double(last.value_or(0)), double(first.value_or(0) + kChartRateSpan)));
 }
 
 QImage RenderSeriesChart(const std::vector<TSeriesSample>& samples, QSize size)
