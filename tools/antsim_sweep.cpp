@@ -401,6 +401,8 @@ int main(int argc, char** argv)
         std::fputs(SweepUsage().c_str(), stdout);
         return 0;
     }
+    if (const std::string note = DataFolderNote(options.DataDir); !note.empty())
+        std::fprintf(stderr, "antsim-sweep: %s\n", note.c_str());
     // Paths that cannot serve, outputs that cannot be written or would write over an input, are
     // usage errors, found before any run starts.
     TJobSweep emitted;
