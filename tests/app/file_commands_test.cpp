@@ -223,6 +223,7 @@ TEST(FileCommandsTest, FailuresAreSaidInPersianWithTheEnglishInTheDetails)
     dir.Write("nul.antsession", std::string("antsim-session 1\n0:count:5\0\n", 29));
     dir.Write("latin1.antsession", "antsim-session 1\n0:count:\xe9\n");
     dir.Write("other.antsession", "hello\n");
+    dir.Write("early.antsession", "antsim-session 2\n400:fork\n[2] 100:cut\n");
 
     struct Case {
         const char* file;
@@ -239,6 +240,7 @@ TEST(FileCommandsTest, FailuresAreSaidInPersianWithTheEnglishInTheDetails)
         {"nul.antsession", true, false, "داده‌ای دودویی"},
         {"latin1.antsession", true, false, "متن UTF-8 نیست"},
         {"other.antsession", true, false, "جلسهٔ این برنامه نیست"},
+        {"early.antsession", true, false, "آیندهٔ دوم به فریم 100 برمی‌گردد، پیش از فریم 400"},
         {"no-such-folder/new.antstate", false, true, "وضعیت در"},
         {"no-such-folder/new.antsession", true, true, "جلسه در"},
     };
