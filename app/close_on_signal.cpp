@@ -1,5 +1,7 @@
 #include "app/close_on_signal.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 #include <QWidget>
 #include <cerrno>
@@ -13,6 +15,8 @@ namespace {
 
 // The pipe from the signal handler to the event loop: read end, write end.
 int g_signalPipe[2] = {-1, -1};
+// Set once the event loop has taken a signal in.
+bool g_terminationRequested = false;
 
 void OnTerminationSignal(int)
 {
@@ -34,6 +38,13 @@ bool CloseOnTerminationSignals(QWidget* window)
         char bytes[64];
         while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
         }
+        g_terminationRequested = true;
+        // A box or a dialog open meanwhile (a failure said at start-up, a file dialog) waits in an
+        // event loop of its own, which would outlive the window: each is dismissed first, as its
+        // Escape key would.
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+                dialog->reject();
         window->close();
     });
     struct sigaction action {};
@@ -42,5 +53,7 @@ bool CloseOnTerminationSignals(QWidget* window)
     action.sa_flags = SA_RESTART;
     return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
 }
+
+bool TerminationRequested() { return g_terminationRequested; }
 
 } // namespace antsim

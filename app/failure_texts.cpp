@@ -89,6 +89,8 @@ const std::vector<TWording> kReasons = {
     {R"re(the line is longer than (\d+) bytes)re", "سطر بلندتر از %1 بایت است"},
     {R"re(frames out of order: frame (\d+) after .*)re",
      "فریم‌ها به ترتیب نیستند: فریم %1 پس از فریمی دیرتر آمده است؛ تنها «cut» یا «reset» به عقب برمی‌گردد"},
+    {R"re(the second future goes back to frame (\d+), before its fork at frame (\d+) \(line (\d+)\))re",
+     "آیندهٔ دوم به فریم %1 برمی‌گردد، پیش از فریم %2 که دو آینده در آن از هم جدا شدند (سطر %3)"},
     {R"re(frame (\d+) is past the end of the session \((\d+), line (\d+)\))re",
      "فریم %1 پس از پایان جلسه است (فریم %2، سطر %3)"},
     {R"re(frame (\d+) is before the frame of the saved state it starts from \((\d+)\))re",

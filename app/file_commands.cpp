@@ -6,6 +6,7 @@
 #include "app/texts.h"
 #include "app/video_export.h"
 #include "app/window_font.h"
+#include "raster/file_bytes.h"
 #include "simulation/session.h"
 #include "simulation/snapshot.h"
 
@@ -29,15 +30,17 @@ constexpr int kNameFrameDigits = 6;
 QString FileName(const std::string& path) { return QFileInfo(QString::fromStdString(path)).fileName(); }
 
 // Whether the file starts like a session: its first line names the format (after a byte order mark).
+// Only a plain file is looked into (a named pipe would keep the window waiting); anything else is
+// then refused by the state's reader, with the reason.
 bool LooksLikeSession(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const TResult<std::string> start = ReadFileStart(path.toStdString(), 64);
+    if (!start)
         return false;
-    QByteArray head = file.read(64);
-    if (head.startsWith("\xEF\xBB\xBF"))
-        head.remove(0, 3);
-    return head.startsWith(QByteArray(kSessionMagic.data(), qsizetype(kSessionMagic.size())));
+    std::string_view head = *start;
+    if (head.substr(0, 3) == "\xEF\xBB\xBF")
+        head.remove_prefix(3);
+    return head.substr(0, kSessionMagic.size()) == kSessionMagic;
 }
 
 } // namespace

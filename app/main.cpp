@@ -47,11 +47,13 @@ int Run(const TWindowOptions& options)
         ApplyLanguage(TLanguage::Persian);
 
     TMainWindow window;
-    // From here on SIGTERM and SIGINT close the window (once the event loop turns), so that the
-    // recording and the settings are finished as on any close.
+    // From here on SIGTERM and SIGINT close the window, and any box open at the time (once an
+    // event loop turns), so that the recording and the settings are finished as on any close.
     if (!CloseOnTerminationSignals(&window))
         std::cerr << "antsim: SIGTERM and SIGINT will end the program without closing the window first" << std::endl;
     const std::string dataDir = FindDataFolder(ProgramFolder());
+    if (const std::string note = DataFolderNote(dataDir); !note.empty())
+        std::cerr << "antsim: " << note << std::endl;
     window.Files->DataDir = dataDir;
     if (TStatus status = window.Create(dataDir, options.Seed); !status)
         return StartupFailed(status);
@@ -65,11 +67,10 @@ int Run(const TWindowOptions& options)
     // does not open is reported and the fresh start goes on.
     if (!options.OpenFile.empty())
         window.Files->OpenFile(options.OpenFile);
-    const int code = QApplication::exec();
+    // A signal taken in while a box was open at start-up has closed the window already.
+    const int code = TerminationRequested() ? 0 : QApplication::exec();
 
-    WriteWindowSettings(*settings, WindowSettingsOf(window));
-    settings->sync();
-    if (settings->status() != QSettings::NoError)
+    if (!SaveWindowSettings(*settings, WindowSettingsOf(window)))
         std::cerr << "antsim: cannot write the settings file \"" << settings->fileName().toStdString() << "\""
                   << std::endl;
     if (TStatus status = window.Run.FinishRecording(); !status) {

@@ -82,8 +82,6 @@ bool SetStatusField(QLabel* label, const QString& text)
     return true;
 }
 
-int ToInt(int64_t frame) { return int(std::min<int64_t>(frame, std::numeric_limits<int>::max())); }
-
 } // namespace
 
 TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
@@ -264,7 +262,7 @@ void TMainWindow::BuildRateControls()
 
 void TMainWindow::BuildTimeline()
 {
-    TimelineSlider = new QSlider(Qt::Horizontal);
+    TimelineSlider = new TTimelineSlider;
     TimelineSlider->setObjectName(QStringLiteral("TimelineSlider"));
     TimelineSlider->setToolTip(FromUtf8(kTimelineTip));
     TimelineSlider->setFocusPolicy(Qt::NoFocus);
@@ -278,24 +276,24 @@ void TMainWindow::BuildTimeline()
     // during a jump are gathered into the next one.
     sliderJump_ = new QTimer(this);
     sliderJump_->setSingleShot(true);
-    connect(sliderJump_, &QTimer::timeout, this, [this] { GoTo(TimelineSlider->sliderPosition()); });
-    connect(TimelineSlider, &QSlider::sliderMoved, this, [this](int frame) {
+    connect(sliderJump_, &QTimer::timeout, this,
+            [this] { GoTo(TimelineSlider->FrameAt(TimelineSlider->sliderPosition())); });
+    connect(TimelineSlider, &QSlider::sliderMoved, this, [this](int position) {
         const QSignalBlocker quiet(FrameBox);
-        FrameBox->setValue(frame);
+        FrameBox->setValue(TimelineSlider->FrameAt(position));
         if (!sliderJump_->isActive())
             sliderJump_->start(0);
     });
-    connect(TimelineSlider, &QSlider::valueChanged, this, [this](int frame) { GoTo(frame); });
+    connect(TimelineSlider, &QSlider::valueChanged, this,
+            [this](int position) { GoTo(TimelineSlider->FrameAt(position)); });
     TimeBar->addWidget(TimelineSlider);
 
-    FrameBox = new QSpinBox;
+    FrameBox = new TFrameBox;
     FrameBox->setObjectName(QStringLiteral("FrameBox"));
     FrameBox->setToolTip(FromUtf8(kFrameBoxTip));
     FrameBox->setFixedWidth(kFrameBoxWidth);
     FrameBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    FrameBox->setKeyboardTracking(false);
-    FrameBox->setRange(0, 0);
-    connect(FrameBox, &QSpinBox::valueChanged, this, [this](int frame) { GoTo(frame); });
+    connect(FrameBox, &TFrameBox::FrameChanged, this, [this](int64_t frame) { GoTo(frame); });
     // Enter goes to the frame typed and Escape takes it back; either way the keys return to the
     // playfield.
     FrameBox->installEventFilter(this);
@@ -629,7 +627,7 @@ void TMainWindow::ShowMoved()
     RefreshStatus();
     // The frame field shows where the run is now, even while it has the keyboard.
     const QSignalBlocker quiet(FrameBox);
-    FrameBox->setValue(ToInt(Run.World().Frame));
+    FrameBox->setValue(Run.World().Frame);
 }
 
 void TMainWindow::RefreshStatus()
@@ -662,14 +660,13 @@ void TMainWindow::RefreshStatus()
     StepForwardAction->setEnabled(paused);
     if (!TimelineSlider->isSliderDown()) {
         const QSignalBlocker quiet(TimelineSlider);
-        TimelineSlider->setRange(ToInt(timeline.FirstFrame()), ToInt(timeline.LastFrame()));
-        TimelineSlider->setValue(ToInt(world.Frame));
+        TimelineSlider->SetFrames(timeline.FirstFrame(), timeline.LastFrame(), world.Frame);
     }
     {
         const QSignalBlocker quiet(FrameBox);
-        FrameBox->setRange(ToInt(timeline.FirstFrame()), ToInt(timeline.LastFrame()));
+        FrameBox->setRange(timeline.FirstFrame(), timeline.LastFrame());
         if (!FrameBox->hasFocus())
-            FrameBox->setValue(ToInt(world.Frame));
+            FrameBox->setValue(world.Frame);
     }
 }
 

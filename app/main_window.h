@@ -11,6 +11,7 @@
 #include "app/form.h"
 #include "app/rate_meter.h"
 #include "app/run_controller.h"
+#include "app/timeline_controls.h"
 
 #include <QMainWindow>
 #include <cstdint>
@@ -86,8 +87,8 @@ public:
     QAction* FasterAction = nullptr;
     QAction* SlowerAction = nullptr;
     QComboBox* RateBox = nullptr;
-    QSlider* TimelineSlider = nullptr;
-    QSpinBox* FrameBox = nullptr;
+    TTimelineSlider* TimelineSlider = nullptr;
+    TFrameBox* FrameBox = nullptr;
 
     QToolBar* ObserveBar = nullptr;
     /// The playfield's zoom: in, out, and the whole picture in view.

@@ -173,6 +173,23 @@ void WriteWindowSettings(QSettings& settings, const TWindowSettings& values)
     settings.setValue(QLatin1String(kLanguageKey), LanguageCode(values.Language));
 }
 
+bool SaveWindowSettings(QSettings& settings, const TWindowSettings& values)
+{
+    WriteWindowSettings(settings, values);
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return true;
+    // QSettings keeps the first error it met, reading included: a file that did not read (and was
+    // then written over) still says so. What is in the file now tells.
+    const QSettings written(settings.fileName(), settings.format());
+    if (written.status() != QSettings::NoError)
+        return false;
+    const QStringList keys = settings.allKeys();
+    return written.allKeys().size() == keys.size() &&
+           std::all_of(keys.begin(), keys.end(),
+                       [&](const QString& key) { return written.value(key) == settings.value(key); });
+}
+
 TWindowSettings WindowSettingsOf(const TMainWindow& window)
 {
     TWindowSettings values;

@@ -50,6 +50,10 @@ TWindowSettings ReadWindowSettings(const QSettings& settings, QStringList& warni
 /// Writes `values` into `settings` (all of the window's keys, and the format).
 void WriteWindowSettings(QSettings& settings, const TWindowSettings& values);
 
+/// WriteWindowSettings, then into the file: whether the file now holds them. (A file that could not
+/// be read at the start and was written over all the same counts as written.)
+bool SaveWindowSettings(QSettings& settings, const TWindowSettings& values);
+
 /// What `window` shows now, and its file commands' folder and recent files.
 TWindowSettings WindowSettingsOf(const TMainWindow& window);
 /// Puts `values` on the created `window`: the rate, the chart and the overlays, the folder and the

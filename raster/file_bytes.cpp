@@ -58,23 +58,33 @@ std::optional<std::string> KindProblem(const struct stat& info)
 
 namespace {
 
-std::optional<std::string> ReadInto(const std::string& path, int64_t maxBytes, std::string& bytes)
+// Opens the plain file `path` for reading into `file` (its kind and size in `info`), or says why
+// not.
+std::optional<std::string> OpenPlainFile(const std::string& path, int& file, struct stat& info)
 {
     // Look before opening: a named pipe or a device is never opened at all.
-    struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return OpenProblem(path, errno);
     if (std::optional<std::string> problem = KindProblem(info))
         return problem;
     // Non-blocking all the same, should the name be swapped for a pipe in between; the kind is
     // checked again on what was opened.
-    const TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (file.Get() < 0)
+    file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (file < 0)
         return OpenProblem(path, errno);
-    if (::fstat(file.Get(), &info) != 0)
+    if (::fstat(file, &info) != 0)
         return std::string("the file cannot be read (") + std::strerror(errno) + ")";
-    if (std::optional<std::string> problem = KindProblem(info))
-        return problem;
+    return KindProblem(info);
+}
+
+std::optional<std::string> ReadInto(const std::string& path, int64_t maxBytes, std::string& bytes)
+{
+    int descriptor = -1;
+    struct stat info {};
+    const std::optional<std::string> openProblem = OpenPlainFile(path, descriptor, info);
+    const TFileHandle file(descriptor);
+    if (openProblem)
+        return openProblem;
     if (info.st_size > maxBytes)
         return "the file is too large (" + std::to_string(info.st_size) + " bytes, at most " +
                std::to_string(maxBytes) + ")";
@@ -111,6 +121,30 @@ TResult<std::string> ReadFileBytes(const std::string& path, int64_t maxBytes)
     std::string bytes;
     if (std::optional<std::string> problem = ReadInto(path, maxBytes, bytes))
         return TStatus::Error(std::move(*problem));
+    return bytes;
+}
+
+TResult<std::string> ReadFileStart(const std::string& path, size_t count)
+{
+    int descriptor = -1;
+    struct stat info {};
+    const std::optional<std::string> problem = OpenPlainFile(path, descriptor, info);
+    const TFileHandle file(descriptor);
+    if (problem)
+        return TStatus::Error(*problem);
+    std::string bytes(count, '\0');
+    size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::read(file.Get(), bytes.data() + got, count - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return TStatus::Error(std::string("the file cannot be read (") + std::strerror(errno) + ")");
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
     return bytes;
 }
 

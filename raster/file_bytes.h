@@ -15,6 +15,9 @@ namespace antsim {
 /// for a message ("file not found", "it is a folder, not a file", "it is not a plain file", "the
 /// file is too large (N bytes, at most M)", …).
 TResult<std::string> ReadFileBytes(const std::string& path, int64_t maxBytes);
+/// The first `count` bytes of the plain file `path` (fewer when it is shorter), refused as
+/// ReadFileBytes refuses what is not a plain file, without blocking.
+TResult<std::string> ReadFileStart(const std::string& path, size_t count);
 /// Whether nothing at all is there under `path`: no file, no folder, not even a symbolic link (a
 /// dangling one or a loop counts as there). Any other doubt (a folder on the way that cannot be
 /// searched, say) counts as there too, so that reading it reports the reason.

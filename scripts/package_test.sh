@@ -18,9 +18,25 @@ for file in bin/antsim bin/antsim-run bin/antsim-sweep share/antsim/nbackground.
             share/antsim/piedra01.bmp share/antsim/banner.bmp share/antsim/fonts/Vazirmatn-UI-Regular.ttf \
             share/antsim/fonts/OFL.txt share/applications/antsim.desktop share/mime/packages/antsim.xml \
             share/icons/hicolor/48x48/apps/antsim.png share/icons/hicolor/256x256/apps/antsim.png \
-            share/doc/antsim/README.md; do
+            share/doc/antsim/README.md share/doc/antsim/copyright; do
   [ -e "$usr/$file" ] || fail "the package lacks /usr/$file"
 done
+
+# The copyright file in Debian's machine-readable format: its header, a paragraph for every file
+# (the shipped font's with its licence), every licence named there given in full, and no line of a
+# paragraph's text left empty (an empty line ends the paragraph: it is written " .").
+copyright="$usr/share/doc/antsim/copyright"
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  || fail "the copyright file does not name the machine-readable format on its first line"
+grep -q '^Files: \*$' "$copyright" || fail "the copyright file has no paragraph for all files"
+grep -q '^Files: .*Vazirmatn-UI-Regular.ttf' "$copyright" || fail "the copyright file does not name the font"
+grep -q '^License: OFL-1.1$' "$copyright" || fail "the copyright file does not name the font's licence"
+awk '/^License: OFL-1.1$/ { n++ } END { exit n == 2 ? 0 : 1 }' "$copyright" \
+  || fail "the copyright file does not give the font's licence in a paragraph of its own"
+grep -q '^ PREAMBLE$' "$copyright" \
+  || fail "the copyright file lacks the licence's text"
+awk 'BEGIN { bad = 0 } /^[ \t]+$/ { bad = 1 } END { exit bad }' "$copyright" \
+  || fail "the copyright file has a line of blanks only (write an empty line of a text as \" .\")"
 
 # A short scenario from an empty folder: the pictures come from the package's share/antsim.
 mkdir "$root/work"

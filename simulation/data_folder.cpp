@@ -1,17 +1,21 @@
 #include "simulation/data_folder.h"
 
+#include "raster/file_bytes.h"
 #include "simulation/world_pictures.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace antsim {
 
 namespace {
 
-bool HoldsPictures(const std::filesystem::path& folder)
+// Whether anything stands under one of the pictures' names in `folder` (a broken picture or a
+// dangling link counts: reading it then says what is wrong with it).
+bool HoldsAnyPicture(const std::filesystem::path& folder)
 {
-    std::error_code error;
-    return std::filesystem::is_regular_file(folder / kBackgroundFile, error);
+    const std::vector<std::string> files = WorldPictureFiles(folder.string());
+    return std::any_of(files.begin(), files.end(), [](const std::string& file) { return !FileAbsent(file); });
 }
 
 } // namespace
@@ -25,12 +29,19 @@ std::vector<std::filesystem::path> DataFolderCandidates(const std::filesystem::p
 
 std::string FindDataFolder(const std::filesystem::path& programDir)
 {
-    if (HoldsPictures("."))
+    if (HoldsAnyPicture("."))
         return ".";
     for (const std::filesystem::path& folder : DataFolderCandidates(programDir))
-        if (HoldsPictures(folder))
+        if (HoldsAnyPicture(folder))
             return folder.string();
     return ".";
+}
+
+std::string DataFolderNote(const std::string& folder)
+{
+    if (folder == ".")
+        return {};
+    return "the pictures come from \"" + folder + "\" (the working folder holds none of them)";
 }
 
 std::filesystem::path ProgramFolder()

@@ -386,6 +386,11 @@ private:
                 return FailLine("a reset goes back to the start and is written '0:reset'");
             event.Kind = what == kEventCut ? TSessionEvent::TKind::Cut : TSessionEvent::TKind::Reset;
             event.Action.Frame = *frame;
+            // The second future has no past of its own before the fork: it cannot go back there.
+            if (&future == &second_ && *frame < session_.Fork->Frame)
+                return FailLine("the second future goes back to frame " + std::to_string(*frame) +
+                                ", before its fork at frame " + std::to_string(session_.Fork->Frame) + " (line " +
+                                std::to_string(session_.Fork->Line) + ")");
         } else {
             TResult<TAction> action = ParseAction(line);
             if (!action)

@@ -165,8 +165,11 @@ int PlanRun(const std::vector<std::string>& args, TRunPlan& plan)
         return UsageError(parsed.Message());
     TRunOptions& options = plan.Options;
     options = *parsed; // a copy: without --ticks a session's end decides the number of frames
-    if (options.DataDir.empty()) // without --data: the working folder, or the installed pictures
+    if (options.DataDir.empty()) { // without --data: the working folder, or the installed pictures
         options.DataDir = FindDataFolder(ProgramFolder());
+        if (const std::string note = DataFolderNote(options.DataDir); !note.empty())
+            std::fprintf(stderr, "antsim-run: %s\n", note.c_str());
+    }
     const TClock::time_point startupBegin = TClock::now();
     TWorldPicturesPtr pictures;
     if (TStatus status = LoadWorldPictures(options.DataDir, pictures); !status)

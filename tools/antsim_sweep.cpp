@@ -395,12 +395,17 @@ int main(int argc, char** argv)
         return UsageError(parsed.Message());
     TSweepOptions options = std::move(*parsed);
     // Without --data the pictures are looked for (the working folder, or the installed ones).
-    if (options.DataDir.empty())
+    const bool foundData = options.DataDir.empty();
+    if (foundData)
         options.DataDir = FindDataFolder(ProgramFolder());
     if (options.Help) {
         std::fputs(SweepUsage().c_str(), stdout);
         return 0;
     }
+    // Said once, for the runs' pictures: collecting results reads none.
+    const std::string note = foundData && options.CollectDir.empty() ? DataFolderNote(options.DataDir) : std::string();
+    if (!note.empty())
+        std::fprintf(stderr, "antsim-sweep: %s\n", note.c_str());
     // Paths that cannot serve, outputs that cannot be written or would write over an input, are
     // usage errors, found before any run starts.
     TJobSweep emitted;

@@ -23,11 +23,16 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <condition_variable>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace antsim;
 
@@ -218,6 +223,7 @@ TEST(FileCommandsTest, FailuresAreSaidInPersianWithTheEnglishInTheDetails)
     dir.Write("nul.antsession", std::string("antsim-session 1\n0:count:5\0\n", 29));
     dir.Write("latin1.antsession", "antsim-session 1\n0:count:\xe9\n");
     dir.Write("other.antsession", "hello\n");
+    dir.Write("early.antsession", "antsim-session 2\n400:fork\n[2] 100:cut\n");
 
     struct Case {
         const char* file;
@@ -234,6 +240,7 @@ TEST(FileCommandsTest, FailuresAreSaidInPersianWithTheEnglishInTheDetails)
         {"nul.antsession", true, false, "داده‌ای دودویی"},
         {"latin1.antsession", true, false, "متن UTF-8 نیست"},
         {"other.antsession", true, false, "جلسهٔ این برنامه نیست"},
+        {"early.antsession", true, false, "آیندهٔ دوم به فریم 100 برمی‌گردد، پیش از فریم 400"},
         {"no-such-folder/new.antstate", false, true, "وضعیت در"},
         {"no-such-folder/new.antsession", true, true, "جلسه در"},
     };
@@ -296,4 +303,49 @@ TEST(FileCommandsTest, VideoOfTheFramesRunSoFar)
     DialogAnswer answer;
     EXPECT_FALSE(files.ExportVideoTo((dir.path() / "again.gif").string()));
     EXPECT_TRUE(answer.text.contains(QStringLiteral("antsim-run"))) << answer.text.toStdString();
+}
+
+// A named pipe given to open (on the command line or from the recent files), whatever its name, is
+// refused with the reason and never waited on: nothing would ever be written into it.
+TEST(FileCommandsTest, ANamedPipeIsRefusedWithoutWaitingOnIt)
+{
+    TTempDir dir;
+    const auto window = MakePausedWindow(0, 2);
+    TFileCommands& files = *window->Files;
+    for (const char* name : {"pipe", "pipe.antsession", "pipe.antstate"}) {
+        SCOPED_TRACE(name);
+        const fs::path pipe = dir.path() / name;
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        // Should the window open the pipe to read, it would wait for a writer: after a while the
+        // watchdog opens one, so that the test ends and says so.
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false, released = false;
+        std::thread watchdog([&] {
+            std::unique_lock lock(mutex);
+            while (!done.wait_for(lock, std::chrono::seconds(10), [&] { return finished; }))
+                if (const int end = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK); end >= 0) {
+                    released = true;
+                    ::close(end);
+                }
+        });
+        for (const bool recent : {false, true}) {
+            DialogAnswer answer;
+            if (recent)
+                files.OpenRecent(Path(pipe));
+            else
+                EXPECT_FALSE(files.OpenFile(pipe.string()));
+            EXPECT_TRUE(answer.seen);
+            EXPECT_TRUE(answer.details.contains(QStringLiteral("not a plain file"))) << answer.details.toStdString();
+        }
+        {
+            const std::lock_guard lock(mutex);
+            finished = true;
+        }
+        done.notify_one();
+        watchdog.join();
+        EXPECT_FALSE(released) << "the window waited on the pipe";
+        EXPECT_EQ(window->Run.World().Frame, 2);
+        EXPECT_FALSE(window->Run.Replaying());
+    }
 }

@@ -1017,7 +1017,7 @@ TEST_F(Form1Test, FailedFrameIsReportedAndFramesResumeAfterTheNextInput)
         EXPECT_EQ(watcher.buttons, QStringList{QStringLiteral("OK")});
 
         const uint64_t frames = form->Run.FramesStepped();
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         EXPECT_FALSE(form->FramesRunning());
         EXPECT_EQ(form->Run.FramesStepped(), frames) << "frames ran before any input";
 

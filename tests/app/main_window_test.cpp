@@ -26,6 +26,7 @@
 #include <QToolBar>
 #include <QWidgetAction>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,7 +137,9 @@ TEST_F(MainWindowTest, SpacePausesAndResumesTheFrames)
     EXPECT_TRUE(window->PauseAction->isChecked());
     EXPECT_EQ(window->RunLabel->text(), QString::fromUtf8(kStatusPaused));
     const int64_t frame = form.Run.World().Frame;
-    QTest::qWait(150);
+    // Paused, the frame loop stands still: nothing is left to turn it, however long one waits.
+    EXPECT_FALSE(form.FramesRunning()) << "no frame runs while paused";
+    QCoreApplication::processEvents();
     EXPECT_EQ(form.Run.World().Frame, frame) << "no frame runs while paused";
     Key(*window, Qt::Key_Space);
     EXPECT_FALSE(form.Run.Paused());
@@ -576,5 +579,76 @@ TEST(PlaceOnScreenTest, DesignedPlaceWhenItFitsElseMovedTheLeastIntoTheScreen)
         SCOPED_TRACE(testing::Message() << c.frame.x() << "," << c.frame.y() << " " << c.frame.width() << "x"
                                         << c.frame.height());
         EXPECT_EQ(TMainWindow::PlaceOnScreen(c.frame, c.available), c.expected);
+    }
+}
+
+// The time bar reaches every frame a run can have, far past what an int holds: a state at frame
+// 3,000,000,000 shows its frame, and the field and the slider both move the run.
+TEST_F(MainWindowTest, TheTimeBarWorksFarPastTheFramesAnIntHolds)
+{
+    TTempDir dir;
+    const std::string path = (dir.path() / "far.antstate").string();
+    constexpr int64_t kFar = 3'000'000'000;
+    {
+        TWorld far;
+        ASSERT_TRUE(far.Create(DataDir()).IsOk());
+        far.Frame = kFar;
+        ASSERT_TRUE(far.Save(path).IsOk());
+    }
+    const auto window = MakePausedWindow();
+    ASSERT_TRUE(window->Run.OpenState(path).IsOk());
+    for (int i = 0; i < 10; ++i)
+        window->Run.StepForwardOnce();
+    window->RefreshStatus();
+    TFrameBox& field = *window->FrameBox;
+    TTimelineSlider& slider = *window->TimelineSlider;
+    EXPECT_EQ(field.value(), kFar + 10);
+    EXPECT_EQ(field.maximum(), kFar + 10);
+    EXPECT_EQ(slider.value(), slider.maximum()) << "the handle at the right end, at the latest frame";
+
+    field.setFocus();
+    field.selectAll();
+    QTest::keyClicks(&field, QStringLiteral("3000000004"));
+    QTest::keyClick(&field, Qt::Key_Return);
+    EXPECT_EQ(window->Run.World().Frame, kFar + 4);
+    EXPECT_EQ(slider.FrameAt(slider.value()), kFar + 4);
+
+    slider.setValue(slider.minimum());
+    EXPECT_EQ(window->Run.World().Frame, kFar);
+    EXPECT_EQ(field.value(), kFar);
+    slider.setValue(slider.maximum());
+    EXPECT_EQ(window->Run.World().Frame, kFar + 10);
+    EXPECT_EQ(window->Run.Timeline().LastFrame(), kFar + 10) << "looking back drops nothing";
+}
+
+// The slider's positions stand for frames from the first to the last, one a position while they
+// fit and evenly spread beyond, up to the last frame a run can reach.
+TEST(TimelineSliderTest, PositionsCoverEveryTimelineFromItsFirstFrameToItsLast)
+{
+    struct Case {
+        int64_t first, last;
+    };
+    const Case cases[] = {{0, 0}, {0, 30}, {3'000'000'000, 3'000'000'010}, {0, TTimelineSlider::kMaxPositions},
+                          {0, TTimelineSlider::kMaxPositions + 1}, {7, 1'000'000'000'000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " … " + std::to_string(c.last));
+        TTimelineSlider slider;
+        slider.SetFrames(c.first, c.last, c.last);
+        EXPECT_EQ(slider.minimum(), 0);
+        EXPECT_LE(slider.maximum(), TTimelineSlider::kMaxPositions);
+        EXPECT_EQ(slider.value(), slider.maximum());
+        EXPECT_EQ(slider.FrameAt(0), c.first);
+        EXPECT_EQ(slider.FrameAt(slider.maximum()), c.last);
+        if (c.last - c.first <= TTimelineSlider::kMaxPositions) {
+            EXPECT_EQ(slider.maximum(), c.last - c.first) << "a frame a position";
+        }
+        const int step = std::max(1, slider.maximum() / 1000);
+        for (int p = 0; p < slider.maximum(); p += step) {
+            EXPECT_LT(slider.FrameAt(p), slider.FrameAt(p + 1)) << p;
+            EXPECT_EQ(slider.PositionOf(slider.FrameAt(p)), p);
+        }
+        slider.SetFrames(c.first, c.last, (c.first + c.last) / 2);
+        EXPECT_LE(std::llabs(slider.FrameAt(slider.value()) - (c.first + c.last) / 2),
+                  (c.last - c.first) / std::max(1, slider.maximum()) + 1);
     }
 }

@@ -188,3 +188,48 @@ TEST(WindowSettingsTest, NoFileGivesTheDefaultsQuietly)
     EXPECT_TRUE(read.RecentFiles.isEmpty());
     EXPECT_TRUE(read.Geometry.isEmpty());
 }
+
+// Closing writes the settings over whatever the file held, and says so only when the file does not
+// hold them afterwards: a file that did not read at the start is no failure to write.
+TEST(WindowSettingsTest, SavingTellsWhetherTheFileHoldsTheSettingsNow)
+{
+    static constexpr char kBinary[] = "\x7f" "ELF\x02\x01\x01\0\0\0[\xff\xfe=\x01\n\0";
+    TWindowSettings values;
+    values.Rate = 15;
+    values.RecentFiles = {QStringLiteral("/tmp/a.antstate")};
+    struct Case {
+        const char* name;
+        std::string contents; // of the file before
+        bool folderIsAFile;   // the settings file's folder is no folder: nothing can be written
+        bool saved;
+    };
+    const Case cases[] = {
+        {"no file", "", false, true},
+        {"a damaged file", std::string(kBinary, sizeof kBinary - 1), false, true},
+        {"another program's", "[General]\ntheme=dark\n", false, true},
+        {"nowhere to write", "", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempDir dir;
+        QString file = SettingsFile(dir);
+        if (c.folderIsAFile) {
+            dir.Write("folder", "a file");
+            file = QString::fromStdString((dir.path() / "folder" / "antsim.ini").string());
+        } else if (!c.contents.empty()) {
+            dir.Write("antsim.ini", c.contents);
+        }
+        QSettings settings(file, QSettings::IniFormat);
+        QStringList warnings;
+        (void)ReadWindowSettings(settings, warnings);
+        EXPECT_EQ(SaveWindowSettings(settings, values), c.saved);
+        if (!c.saved)
+            continue;
+        QSettings again(file, QSettings::IniFormat);
+        warnings.clear();
+        const TWindowSettings read = ReadWindowSettings(again, warnings);
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        EXPECT_EQ(read.Rate, 15);
+        EXPECT_EQ(read.RecentFiles, values.RecentFiles);
+    }
+}

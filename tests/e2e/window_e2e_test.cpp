@@ -633,6 +633,49 @@ TEST_F(WindowE2ETest, TerminationSignalClosesTheWindowAndItsSessionReplays)
     EXPECT_EQ(DotsDiffering(closing.convertToFormat(QImage::Format_RGB32), replay.Frame), 0);
 }
 
+// SIGTERM while a box is open at start-up dismisses it and ends the program as a close does: a
+// recording begun gets its end and its picture.
+TEST_F(WindowE2ETest, TerminationSignalWhileAStartUpBoxIsOpenEndsTheProgram)
+{
+    struct Case {
+        const char* name;
+        bool allPictures;
+        bool recording;
+    };
+    const Case cases[] = {
+        {"a file given that does not open, while recording", true, true},
+        {"a picture missing", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch scratch;
+        fs::path work = BinDir();
+        if (!c.allPictures) {
+            work = scratch.path() / "work";
+            fs::create_directories(work);
+            for (const char* name : {"nbackground.jpg", "piedra01.bmp"})
+                fs::copy_file(BinDir() / name, work / name);
+        }
+        const fs::path session = scratch.path() / "r.antsession";
+        std::vector<std::string> args;
+        if (c.recording)
+            args = {"--record", session.string(), "/dev/zero"};
+        Program program(work, scratch.path() / "antsim.log", args);
+        const std::string box = FindWindow(kTitleName);
+        ASSERT_FALSE(box.empty()) << "no message box\n" << ReadFile(scratch.path() / "antsim.log");
+        program.Signal(SIGTERM);
+        const std::optional<int> status = program.WaitExit(20s);
+        ASSERT_TRUE(status.has_value()) << "SIGTERM did not end the program\n" << ReadFile(scratch.path() / "antsim.log");
+        if (!c.recording) {
+            EXPECT_NE(*status, 0);
+            continue;
+        }
+        EXPECT_EQ(*status, 0) << ReadFile(scratch.path() / "antsim.log");
+        EXPECT_GE(EndFrame(ReadFile(session)), 0) << ReadFile(session);
+        EXPECT_FALSE(QImage(QString::fromStdString(session.string() + ".png")).isNull());
+    }
+}
+
 // A display of its own, of another size, for as long as it lives: the commands run meanwhile,
 // and the programs started, use it.
 class OtherDisplay {

@@ -1170,6 +1170,36 @@ TEST(RunErrorsTest, StartUpFailuresExitWith1NamingTheFile)
     }
 }
 
+// Without --data: a working folder with none of the pictures takes the set beside the program and
+// says so once; one with some of them is used, and the missing picture named.
+TEST(RunErrorsTest, WithoutDataTheWorkingFolderIsUsedUnlessItHasNoneOfThePictures)
+{
+    const auto runIn = [](const TTempDir& folder) {
+        QProcess process;
+        process.setWorkingDirectory(QString::fromStdString(folder.path().string()));
+        process.start(QString::fromUtf8(ANTSIM_RUN_PATH), {"--ticks", "1"});
+        RunResult result;
+        if (process.waitForStarted() && process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit)
+            result.ExitCode = process.exitCode();
+        result.Err = process.readAllStandardError().toStdString();
+        return result;
+    };
+    TTempDir empty;
+    const RunResult installed = runIn(empty);
+    EXPECT_EQ(installed.ExitCode, 0) << installed.Err;
+    const std::string note = "antsim-run: the pictures come from \"";
+    ASSERT_NE(installed.Err.find(note), std::string::npos) << installed.Err;
+    EXPECT_EQ(installed.Err.find(note), installed.Err.rfind(note)) << "said once: " << installed.Err;
+
+    TTempDir mixed;
+    mixed.CopyGenerated("nbackgroundDark.jpg");
+    mixed.CopyGenerated("piedra01.bmp");
+    const RunResult refused = runIn(mixed);
+    EXPECT_EQ(refused.ExitCode, 1) << refused.Err;
+    EXPECT_NE(refused.Err.find("nbackground.jpg"), std::string::npos) << refused.Err;
+    EXPECT_EQ(refused.Err.find(note), std::string::npos) << refused.Err;
+}
+
 TEST(RunErrorsTest, UnwritableOutputExitsWith1BeforeRunning)
 {
     TTempDir dir;
@@ -1226,19 +1256,20 @@ std::string RunOnTerminal(const std::vector<std::string>& args, int& exitCode)
 
 TEST(RunProgressTest, ALongRunShowsProgressOnATerminalAndClearsIt)
 {
-    // How long a run lasts depends on the machine: lengthen it until it takes well over a second.
+    // The line comes once the frames have run for a second, and how many frames take that long
+    // depends on the machine and on how busy it is: lengthen the run until the line is there. (Not
+    // until the run takes long: a slow start alone can do that, before a single frame has run.)
     std::string seen;
-    bool longEnough = false;
     int exitCode = -1;
     std::string ticks;
-    for (int frames = 500; frames <= 128000 && !longEnough; frames *= 4) {
+    for (int frames = 500; frames <= 512000; frames *= 4) {
         ticks = std::to_string(frames);
-        const auto begin = std::chrono::steady_clock::now();
         seen = RunOnTerminal({"--data", GeneratedDataDir().string(), "--ticks", ticks}, exitCode);
-        longEnough = std::chrono::steady_clock::now() - begin > std::chrono::milliseconds(1500);
         ASSERT_EQ(exitCode, 0) << seen;
+        if (seen.find("frames/s") != std::string::npos)
+            break;
+        EXPECT_EQ(seen, "") << "a short run writes nothing on the terminal";
     }
-    ASSERT_TRUE(longEnough);
     EXPECT_NE(seen.find("of " + ticks + " ("), std::string::npos) << seen;
     EXPECT_NE(seen.find("frames/s"), std::string::npos) << seen;
     const std::string clear = "\r\033[K";
