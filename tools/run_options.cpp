@@ -1,5 +1,6 @@
 #include "tools/run_options.h"
 
+#include "simulation/nearest_name.h"
 #include "simulation/entry_text.h"
 #include "simulation/integer_text.h"
 #include "tools/run_output.h"
@@ -165,9 +166,14 @@ TResult<TRunOptions> ParseRunArguments(const std::vector<std::string>& args)
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        if (!OutputOption(name) && std::find(kValued.begin(), kValued.end(), name) == kValued.end())
+        if (!OutputOption(name) && std::find(kValued.begin(), kValued.end(), name) == kValued.end()) {
+            std::vector<std::string_view> known(kValued.begin(), kValued.end());
+            known.insert(known.end(), {"--stats", "--help"});
+            for (const TRunOutput& output : kRunOutputs)
+                known.push_back(output.Option);
             return fail((arg.rfind("-", 0) == 0 && arg.size() > 1 ? "unknown option " : "unexpected argument ") +
-                        Quoted(arg));
+                        Quoted(arg) + (arg.rfind("-", 0) == 0 ? DidYouMean(name, known) : std::string()));
+        }
         if (!value) {
             if (i + 1 >= args.size())
                 return fail("option " + Quoted(name) + " needs a value");
@@ -294,7 +300,7 @@ Runs the ant simulation without a window, exactly as the window runs it, and wri
                       first (default: 1 for pictures, 100 for the series and the chart)
   --stats             one JSON line on standard output: ticks, frame (the world's frame at the
                       end), ants, seconds and ms_per_tick (the frames alone), landmarks, pickups,
-                      deliveries (during this run), random_seed
+                      deliveries (during this run), seed (the one the run started from)
   --result FILE       what the run measured, as CSV (a header line and one row), the counters
                       from the run's first frame, the head counts at its end: seed, )" +
            MetricsHelp(TMetricUse::Result, kHelpIndent, 84, kHelpWidth,
