@@ -273,10 +273,13 @@ Runs the ant simulation without a window, exactly as the window runs it, and wri
                       also after --load-state; 0: before the first frame, the last frame: after
                       it); several at the same T apply in command-line order. ACTION is one of
                         stone:X,Y  food:X,Y  nest:X,Y  scare:X,Y  remove:X,Y  track:X,Y
-                                      a mouse press with that tool at the point (whole numbers)
+                                      a mouse press with that tool at the point (whole numbers,
+                                      on the playfield inside its margins)
                         count:TEXT  craziness:TEXT  speed:TEXT
-                                      Enter in that field holding TEXT; text the field refuses
-                                      changes nothing, as in the window
+                                      Enter in that field holding TEXT, which must be one the
+                                      field takes. An action the world would refuse, or a point
+                                      off the playfield, is a usage error before the run (a
+                                      session replays its recorded refusals as they were)
   --dump FILE         the ants at the end as CSV: index,x,y,dx,dy,state,goal,steps,best_heard,
                       rest_ticks,load_ticks,tracked (one row per ant, in stepping order)
   --landmarks FILE    the landmarks at the end as CSV: kind,x,y,radius (kind stone, food or nest),
