@@ -4,6 +4,7 @@
 #include "app/file_commands.h"
 #include "app/main_window.h"
 #include "app/observe_controls.h"
+#include "simulation/shown_text.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -34,6 +35,12 @@ constexpr const char* kLanguageKey = "language";
 // The version of the dock layout QMainWindow::saveState writes.
 constexpr int kDockStateVersion = 1;
 
+// A value from the file as a warning shows it: escaped and cut (it reaches a terminal).
+QString Shown(const QString& value)
+{
+    return QString::fromStdString(ShownText(value.toStdString()));
+}
+
 QString Warning(const QSettings& settings, const QString& what)
 {
     return QStringLiteral("antsim: settings file \"%1\": %2").arg(settings.fileName(), what);
@@ -50,7 +57,7 @@ void ReadValue(const QSettings& settings, const char* key, T& value, QStringList
     if (!read(stored, value))
         warnings << Warning(settings, QStringLiteral("'%1' = '%2' is not a value of the window's; it is left at "
                                                      "its default")
-                                          .arg(QLatin1String(key), stored.toString()));
+                                          .arg(QLatin1String(key), Shown(stored.toString())));
 }
 
 bool ReadBool(const QVariant& stored, bool& value)
@@ -141,7 +148,7 @@ TWindowSettings ReadWindowSettings(const QSettings& settings, QStringList& warni
     if (settings.value(QLatin1String(kFormatKey)).toString() != QString::number(kWindowSettingsFormat)) {
         warnings << Warning(settings, QStringLiteral("it does not hold this program's settings (format '%1', "
                                                      "expected '%2'); the window starts with its defaults")
-                                          .arg(settings.value(QLatin1String(kFormatKey)).toString())
+                                          .arg(Shown(settings.value(QLatin1String(kFormatKey)).toString()))
                                           .arg(kWindowSettingsFormat));
         return values;
     }

@@ -138,6 +138,14 @@ bool TMap::InPlayfield(float x, float y) const
            y > float(kMarginTop) && y < float(Background->Height - kMarginBottom);
 }
 
+TMap::TPointRange TMap::PlayfieldPoints() const
+{
+    if (!Background)
+        return {};
+    return {kMarginLeft + 1, kMarginTop + 1, int32_t(Background->Width) - kMarginRight - 1,
+            int32_t(Background->Height) - kMarginBottom - 1};
+}
+
 void TMap::AppendAround(int32_t col, int32_t row, int32_t n, TObjectList& list) const
 {
     ForEachCellAround(col, row, n, [&list](const TGridList& cell, int32_t, int32_t) {

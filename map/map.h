@@ -47,6 +47,12 @@ public:
     void Remove(TMapObject* obj);
     /// True when x > 20, x < W − 20, y > 20 and y < H − 30 (all strict); false for NaN.
     bool InPlayfield(float x, float y) const;
+    /// The whole points InPlayfield takes: x from Left to Right, y from Top to Bottom, inclusive
+    /// (Left > Right when there are none).
+    struct TPointRange {
+        int32_t Left = 0, Top = 0, Right = -1, Bottom = -1;
+    };
+    TPointRange PlayfieldPoints() const;
     /// Half the smaller side of the area InPlayfield admits, in whole dots: from any point in it a
     /// step of at most this length fits in at least a quarter of all directions. 0 for a playfield
     /// without room.

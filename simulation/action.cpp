@@ -1,6 +1,9 @@
 #include "simulation/action.h"
 
+#include "simulation/entry_text.h"
 #include "simulation/integer_text.h"
+#include "simulation/nearest_name.h"
+#include "simulation/shown_text.h"
 
 #include <algorithm>
 #include <array>
@@ -21,7 +24,7 @@ struct TEntryName {
 constexpr std::array<TEntryName, 3> kEntryNames{{
     {"count", TAction::TKind::Count}, {"craziness", TAction::TKind::Craziness}, {"speed", TAction::TKind::Speed}}};
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) { return "'" + ShownText(text) + "'"; }
 
 } // namespace
 
@@ -57,7 +60,9 @@ TResult<TAction> ParseAction(std::string_view text)
     const auto tool = std::find(kToolNames.begin(), kToolNames.end(), name);
     if (tool == kToolNames.end())
         return bad("unknown action " + Quoted(name) +
-                   " (stone, food, nest, scare, remove, track, count, craziness, speed)");
+                   " (stone, food, nest, scare, remove, track, count, craziness, speed)" +
+                   DidYouMean(name, {"stone", "food", "nest", "scare", "remove", "track", "count", "craziness",
+                                     "speed"}));
     const size_t comma = value.find(',');
     const std::optional<int32_t> x =
         comma == std::string_view::npos ? std::nullopt : ParseInteger<int32_t>(value.substr(0, comma));
@@ -80,6 +85,22 @@ std::string_view ActionName(const TAction& action)
         if (entry.Kind == action.Kind)
             return entry.Name;
     return "?";
+}
+
+bool SameEffect(const TAction& a, const TAction& b)
+{
+    if (a == b)
+        return true;
+    if (a.Frame != b.Frame || a.Kind != b.Kind)
+        return false;
+    const auto same = [](const auto& x, const auto& y) { return x && y && *x == *y; };
+    switch (a.Kind) {
+    case TAction::TKind::Count: return same(ParseAntCount(a.Text), ParseAntCount(b.Text));
+    case TAction::TKind::Craziness: return same(ParseCraziness(a.Text), ParseCraziness(b.Text));
+    case TAction::TKind::Speed: return same(ParseSpeed(a.Text), ParseSpeed(b.Text));
+    case TAction::TKind::Press: break;
+    }
+    return false;
 }
 
 std::string FormatAction(const TAction& action)

@@ -40,6 +40,9 @@ struct TAction {
 TResult<TAction> ParseAction(std::string_view text);
 /// The action as "T:ACTION"; ParseAction gives it back unchanged.
 std::string FormatAction(const TAction& action);
+/// Whether two actions do the same: equal, or the same entry at the same frame with texts its field
+/// reads as one value ("5", "05", "+5", "۵" in the count field).
+bool SameEffect(const TAction& a, const TAction& b);
 /// The action's name in the text form: "stone" … "track", "count", "craziness", "speed".
 std::string_view ActionName(const TAction& action);
 

@@ -13,13 +13,15 @@
 //     --at 0:food:300,300 --at 0:nest:420,300 --at 0:stone:360,250 --at 0:food:60,60
 //     --at 150:track:400,300 --at 150:scare:360,300 --at 300:count:2600 --at 300:craziness:0.3
 //     --at 500:food:250,350 --at 500:speed:1.5 --at 700:remove:60,60 --at 700:count:1800
-//     --at 900:speed:abc --at 900:count:xyz --at 900:craziness:0.2 --at 900:speed:1
+//     --at 900:craziness:0.2 --at 900:speed:1
 //     --at 1100:stone:500,320 --at 1100:nest:200,250 --at 1500:track:400,300
 //     --at 1500:scare:300,300 --at 1800:remove:360,250
-// then `cat d.csv l.csv | sha256sum` and `sha256sum s.antstate`, change both in one commit of its
-// own, and say in its message why the values moved.
+// (the script's refused entries, 900:speed:abc and 900:count:xyz, left out: --at refuses them, and
+// they change nothing), then `cat d.csv l.csv | sha256sum` and `sha256sum s.antstate`, change both
+// in one commit of its own, and say in its message why the values moved.
 
 #include "app/run_controller.h"
+#include "simulation/action_check.h"
 #include "simulation/playback.h"
 #include "simulation/session.h"
 #include "simulation/session_recorder.h"
@@ -284,8 +286,13 @@ TEnd ByTheRunner(bool fromItsSession)
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     };
     QStringList straight{"--ticks", QString::number(kFrames), "--series", path("series.csv"), "--every", "500"};
+    // --at refuses before the run an action the world would refuse; such an entry changes nothing
+    // and draws no random number, so the run without the script's refused ones ends alike.
+    TWorld probe;
+    probe.Create(Pictures());
     for (const std::string& action : kScript)
-        straight << "--at" << QString::fromStdString(action);
+        if (CheckAction(probe, *ParseAction(action)))
+            straight << "--at" << QString::fromStdString(action);
     if (fromItsSession) {
         run(straight << "--record" << path("r.antsession"));
         run({"--session", path("r.antsession")});

@@ -2,6 +2,7 @@
 // runs a number of frames, applies scripted mouse presses and parameter entries between them and
 // writes the state it ends with, so that runs can be compared, tested and timed.
 
+#include "simulation/action_check.h"
 #include "simulation/data_folder.h"
 #include "simulation/entry_text.h"
 #include "simulation/playback.h"
@@ -107,7 +108,9 @@ struct TRunTrack {
 
 int UsageError(const std::string& message)
 {
-    std::fprintf(stderr, "%s: %s\n\n%s", kProgram, message.c_str(), RunUsage().c_str());
+    // One line that stays on the screen, not the whole usage after it.
+    std::fprintf(stderr, "%s: %s\n%s: see '%s --help' for the options\n", kProgram, message.c_str(), kProgram,
+                 kProgram);
     return 2;
 }
 
@@ -201,6 +204,11 @@ int PlanRun(const std::vector<std::string>& args, TRunPlan& plan)
     if (!options.SessionFile.empty() || !options.LoadStateFile.empty())
         if (TStatus status = CheckActionFrames(options, world.Frame); !status)
             return UsageError(status.Message());
+    // A scripted action the world would refuse (or a press off the playfield, which does nothing)
+    // is a mistake, refused before the run; a session's recorded actions replay as they happened.
+    for (const TRunAction& action : options.Actions)
+        if (TStatus status = CheckAction(world, action.Action); !status)
+            return UsageError("bad argument '" + action.Source + "': " + status.Message());
     plan.StartupSeconds = std::chrono::duration<double>(TClock::now() - startupBegin).count();
     plan.FirstFrame = world.Frame;
     plan.LastFrame = plan.FirstFrame + options.Ticks;
@@ -418,7 +426,7 @@ int WriteOutputs(TRunPlan& plan, const TRunTrack& track)
                        ",\"pickups\":" + std::to_string(world.Stats.FoodPickups - track.StatsBefore.FoodPickups) +
                        ",\"deliveries\":" +
                        std::to_string(world.Stats.FoodDeliveries - track.StatsBefore.FoodDeliveries) +
-                       ",\"random_seed\":" + std::to_string(world.Rng.Seed) + "}\n";
+                       ",\"seed\":" + std::to_string(world.StartSeed) + "}\n";
     std::fputs(line.c_str(), stdout);
     if (std::fflush(stdout) != 0)
         exitCode = Fail(1, "cannot write the statistics to standard output");

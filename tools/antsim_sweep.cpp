@@ -3,7 +3,10 @@
 // the runs spread over the cores, or over a cluster as a job list of antsim-run command lines.
 // One CSV row per run, and a chart of a metric against a swept setting.
 
+#include "simulation/action_check.h"
 #include "simulation/entry_text.h"
+#include "simulation/integer_text.h"
+#include "simulation/shown_text.h"
 #include "simulation/world.h"
 #include "simulation/world_pictures.h"
 #include "simulation/data_folder.h"
@@ -11,6 +14,7 @@
 #include "tools/run_identity.h"
 #include "tools/run_output.h"
 #include "tools/sweep_chart.h"
+#include "tools/sweep_journal.h"
 #include "tools/sweep_options.h"
 #include "tools/sweep_run.h"
 #include "tools/sweep_table.h"
@@ -24,6 +28,8 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using namespace antsim;
@@ -51,15 +57,20 @@ extern "C" void OnInterrupt(int)
     std::signal(SIGTERM, SIG_DFL);
 }
 
+// Messages quote files' text: whatever escaped it there, no control character reaches the terminal.
+std::string Escaped(const std::string& message) { return ShownText(message, message.size()); }
+
 int Fail(int code, const std::string& message)
 {
-    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+    std::fprintf(stderr, "%s: %s\n", kProgram, Escaped(message).c_str());
     return code;
 }
 
 int UsageError(const std::string& message)
 {
-    std::fprintf(stderr, "%s: %s\n\n%s", kProgram, message.c_str(), SweepUsage().c_str());
+    // One line that stays on the screen, not the whole usage after it.
+    std::fprintf(stderr, "%s: %s\n%s: see '%s --help' for the options\n", kProgram, Escaped(message).c_str(),
+                 kProgram, kProgram);
     return 2;
 }
 
@@ -112,17 +123,17 @@ private:
     bool shown_ = false;
 };
 
-// The CSV of `table` and the chart of `charted`, each written whole or not at all.
-int WriteResults(const TSweepOptions& options, const TSweepTable& table, const TSweepTable& charted)
+// The CSV and the chart of `charted`, each written whole or not at all.
+int WriteResults(const TSweepOptions& options, const std::string& csv, const TSweepTable& charted)
 {
     int exitCode = 0;
-    if (TStatus status = WriteFileWhole(options.OutFile, TableCsv(table)); !status)
+    if (TStatus status = WriteFileWhole(options.OutFile, csv); !status)
         exitCode = Fail(1, status.Message());
     if (!options.ChartFile.empty()) {
         std::vector<TChartLine> lines;
         if (TStatus status = ChartLines(charted, options.Metric, lines); !status)
             return Fail(1, "cannot draw the chart: " + status.Message());
-        const std::string png = ChartPng(lines, table.Columns.front(), options.Metric);
+        const std::string png = ChartPng(lines, charted.Columns.front(), options.Metric);
         if (png.empty())
             exitCode = Fail(1, "cannot encode the chart as PNG for '" + options.ChartFile + "'");
         else if (TStatus status = WriteFileWhole(options.ChartFile, png); !status)
@@ -159,6 +170,27 @@ TStatus CheckOutputs(const std::vector<std::pair<std::string, std::string>>& out
                                       "', '" + outputs[j].second + "')");
         if (TStatus status = CheckOutputPath(file); !status)
             return status;
+    }
+    return TStatus::Ok();
+}
+
+/// The outputs (option and file) kept out of the names a job folder's runs write into it (a
+/// result, a Slurm log): a run, or a re-run of one, would write over it. Nothing to check
+/// without a folder.
+TStatus CheckNotWhereRunsWrite(const std::vector<std::pair<std::string, std::string>>& outputs,
+                               const std::string& folder)
+{
+    if (folder.empty())
+        return TStatus::Ok();
+    for (const auto& [what, file] : outputs) {
+        if (file.empty())
+            continue;
+        const std::filesystem::path path(Absolute(file));
+        if ((IsRunOutputName(path.filename().string()) || path.filename() == kSweepLockFile ||
+             path.filename() == kRerunFile) &&
+            SamePath(path.parent_path().string(), folder))
+            return TStatus::Error(what + " '" + file + "' is where a run of the job folder writes (" +
+                                  "run-N.csv, slurm-J_T.out): an output never lands there");
     }
     return TStatus::Ok();
 }
@@ -204,20 +236,76 @@ std::string RunnerBeside(const char* argv0)
     return (self.parent_path() / "antsim-run").string();
 }
 
-// The files of an earlier sweep in `folder` that a new one would mix with: its manifest, run list,
-// results and Slurm logs, and the job list and Slurm script its manifest names.
-std::vector<std::filesystem::path> EarlierSweepFiles(const std::filesystem::path& folder)
+// Whether `file` holds exactly `bytes` (read up to their size and one byte more).
+bool HoldsExactly(const std::filesystem::path& file, const std::string& bytes)
 {
-    std::vector<std::filesystem::path> files;
+    const TResult<std::string> text = ReadFileBytes(file.string(), int64_t(bytes.size()) + 1);
+    return text && *text == bytes;
+}
+
+// The value of the script line "KEY=VALUE"; nothing when there is no such line.
+std::optional<std::string> ScriptValue(const std::string& text, const std::string& key)
+{
+    const size_t at = text.find("\n" + key + "=");
+    if (at == std::string::npos)
+        return std::nullopt;
+    const size_t start = at + key.size() + 2;
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+// Whether `text` is a Slurm script as --emit-jobs writes it for a job list in `folder`: its own
+// numbers of lines and tasks and its job list given back, it is the script written again.
+bool IsSlurmScriptFor(const std::string& text, const std::filesystem::path& folder)
+{
+    const std::optional<std::string> lines = ScriptValue(text, "lines"), tasks = ScriptValue(text, "tasks"),
+                                     jobs = ScriptValue(text, "jobs");
+    const std::optional<size_t> lineCount = lines ? ParseInteger<size_t>(*lines) : std::nullopt;
+    const std::optional<size_t> taskCount = tasks ? ParseInteger<size_t>(*tasks) : std::nullopt;
+    if (!lineCount || !taskCount || !jobs || *lineCount > kMaxSweepRuns)
+        return false;
+    std::string written = SlurmScript("J", *lineCount, *taskCount, folder.string());
+    const size_t at = written.find("\njobs=J\n");
+    return at != std::string::npos && written.replace(at, 8, "\njobs=" + *jobs + "\n") == text;
+}
+
+// Whether `name` is the result file of one of the first `runs` runs (run-007.csv among 1000).
+bool IsResultOfRuns(const std::string& name, size_t runs)
+{
+    if (!IsRunOutputName(name) || !name.starts_with("run-"))
+        return false;
+    const std::optional<size_t> index = ParseInteger<size_t>(name.substr(4, name.size() - 8));
+    return index && *index < runs && ResultFileName(*index, runs) == name;
+}
+
+// The files of an earlier sweep in `folder` that a new one would mix with: its manifest, run
+// list, results and Slurm logs, and the job list and Slurm script its manifest names. Ours: the
+// ones that sweep wrote itself, told by their bytes (a name the manifest lists may be anyone's
+// file): the manifest and the run list, the job list and the Slurm script as it writes them, the
+// results of its runs carrying their run's identity. Never a Slurm log: Slurm writes those, and a
+// user's looks the same.
+struct TEarlierSweep {
+    std::vector<std::filesystem::path> Files;
+    std::vector<std::filesystem::path> Ours;
+};
+
+TEarlierSweep EarlierSweepFiles(const std::filesystem::path& folder)
+{
+    TEarlierSweep found;
+    std::optional<TJobSweep> earlier;
     if (const TResult<std::string> text = ReadFileBytes((folder / kManifestFile).string(), kMaxManifestBytes))
-        if (const TResult<TJobSweep> earlier = ParseManifest(*text))
-            for (const std::string& name : {earlier->JobFile, earlier->SlurmFile})
-                if (!name.empty() && name.find('/') == std::string::npos)
-                    files.push_back(folder / name);
+        if (TResult<TJobSweep> parsed = ParseManifest(*text)) {
+            earlier = std::move(*parsed);
+            earlier->ResultDir = folder.string();
+        }
+    std::vector<std::filesystem::path>& files = found.Files;
+    if (earlier)
+        for (const std::string& name : {earlier->JobFile, earlier->SlurmFile})
+            if (!name.empty() && name.find('/') == std::string::npos && name != "." && name != "..")
+                files.push_back(folder / name);
     std::error_code failed;
     for (const auto& entry : std::filesystem::directory_iterator(folder, failed)) {
         const std::string name = entry.path().filename().string();
-        if (name == kManifestFile || name == kRunListFile || IsRunOutputName(name))
+        if (name == kManifestFile || name == kRunListFile || name == kRerunFile || IsRunOutputName(name))
             files.push_back(entry.path());
     }
     std::erase_if(files, [](const std::filesystem::path& file) {
@@ -226,34 +314,108 @@ std::vector<std::filesystem::path> EarlierSweepFiles(const std::filesystem::path
     });
     std::sort(files.begin(), files.end());
     files.erase(std::unique(files.begin(), files.end()), files.end());
-    return files;
+
+    const size_t runs = earlier ? earlier->Grid.RunCount() : 0;
+    for (const std::filesystem::path& file : files) {
+        const std::string name = file.filename().string();
+        bool ours = name == kManifestFile || name == kRunListFile || name == kRerunFile;
+        if (!earlier || ours) {
+            if (ours)
+                found.Ours.push_back(file);
+            continue;
+        }
+        if (name == earlier->JobFile) {
+            ours = HoldsExactly(file, JobLines(*earlier));
+        } else if (name == earlier->SlurmFile) {
+            const TResult<std::string> text = ReadFileBytes(file.string(), kMaxManifestBytes);
+            ours = text && IsSlurmScriptFor(*text, folder);
+        } else if (IsResultOfRuns(name, runs)) {
+            const size_t index = *ParseInteger<size_t>(name.substr(4, name.size() - 8));
+            const TResult<std::string> text = ReadFileBytes(file.string(), kMaxManifestBytes);
+            ours = text && SplitResultIdentity(*text).second == ExpectedRunIdentity(*earlier, index);
+        }
+        if (ours)
+            found.Ours.push_back(file);
+    }
+    return found;
+}
+
+// Whether `name` is one the sweep `sweep` writes into its job folder.
+bool WrittenBy(const TJobSweep& sweep, const std::string& name)
+{
+    return name == kManifestFile || name == kRunListFile || name == kRerunFile || name == sweep.JobFile ||
+           name == sweep.SlurmFile ||
+           IsResultOfRuns(name, sweep.Grid.RunCount());
+}
+
+std::string FileNames(const std::vector<std::filesystem::path>& files)
+{
+    std::string names;
+    for (size_t i = 0; i < files.size() && i < 3; ++i)
+        names += (i > 0 ? ", " : "") + ShownText(files[i].filename().string());
+    if (files.size() > 3)
+        names += ", … (" + std::to_string(files.size()) + " files)";
+    return names;
 }
 
 // A job folder holds one sweep: the same sweep again keeps its results; another one is refused,
-// or with --force its files are removed first. Not 0: the exit code.
-int ClaimFolder(const TSweepOptions& options, const std::filesystem::path& folder, const std::string& manifest)
+// or with --force the files that sweep wrote are removed first (never another file, and a file
+// the new sweep would write over keeps it from starting). Not 0: the exit code.
+int ClaimFolder(const TSweepOptions& options, const std::filesystem::path& folder, const TJobSweep& sweep,
+                const std::string& manifest)
 {
     if (const TResult<std::string> earlier = ReadFileBytes((folder / kManifestFile).string(), kMaxManifestBytes);
         earlier && *earlier == manifest)
         return 0;
-    const std::vector<std::filesystem::path> files = EarlierSweepFiles(folder);
-    if (files.empty())
+    const TEarlierSweep earlier = EarlierSweepFiles(folder);
+    if (earlier.Files.empty())
         return 0;
-    std::string names;
-    for (size_t i = 0; i < files.size() && i < 3; ++i)
-        names += (i > 0 ? ", " : "") + files[i].filename().string();
-    if (files.size() > 3)
-        names += ", … (" + std::to_string(files.size()) + " files)";
     if (!options.Force)
         return UsageError("bad argument '--emit-jobs " + options.EmitJobsFile + "': its folder holds the jobs or "
-                          "results of another sweep (" + names + "); use a folder of its own, or '--force' to "
-                          "remove them first");
-    for (const std::filesystem::path& file : files)
+                          "results of another sweep (" + FileNames(earlier.Files) + "); use a folder of its own, or "
+                          "'--force' to remove them first");
+    std::vector<std::filesystem::path> kept, blocking;
+    for (const std::filesystem::path& file : earlier.Files)
+        if (std::find(earlier.Ours.begin(), earlier.Ours.end(), file) == earlier.Ours.end()) {
+            kept.push_back(file);
+            if (WrittenBy(sweep, file.filename().string()))
+                blocking.push_back(file);
+        }
+    if (!blocking.empty())
+        return UsageError("bad argument '--force': the folder " + ShownText(folder.string()) + " holds files the "
+                          "earlier sweep did not write (" + FileNames(blocking) + ") where this sweep writes; "
+                          "'--force' removes only that sweep's own files: move them, or use a folder of its own");
+    for (const std::filesystem::path& file : earlier.Ours)
         if (std::error_code failed; !std::filesystem::remove(file, failed) && failed)
-            return Fail(1, "cannot remove '" + file.string() + "': " + failed.message());
-    std::fprintf(stderr, "%s: removed the %zu files of the earlier sweep in %s (%s)\n", kProgram, files.size(),
-                 ShellQuoted(folder.string()).c_str(), names.c_str());
+            return Fail(1, "cannot remove '" + ShownText(file.string()) + "': " + failed.message());
+    if (!earlier.Ours.empty())
+        std::fprintf(stderr, "%s: removed the %zu files of the earlier sweep in %s (%s)\n", kProgram,
+                     earlier.Ours.size(), ShellQuoted(ShownText(folder.string())).c_str(),
+                     FileNames(earlier.Ours).c_str());
+    if (!kept.empty())
+        std::fprintf(stderr, "%s: kept %s in %s: the earlier sweep did not write %s\n", kProgram,
+                     FileNames(kept).c_str(), ShellQuoted(ShownText(folder.string())).c_str(),
+                     kept.size() == 1 ? "it" : "them");
     return 0;
+}
+
+// One antsim-sweep at a time writes into a job folder: the lock on its lock file, held until the
+// program ends. Not 0: the exit code.
+int LockFolder(const std::filesystem::path& folder)
+{
+    const std::string lockFile = (folder / kSweepLockFile).string();
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        return Fail(1, "cannot open the lock file '" + ShownText(lockFile) + "': " + std::strerror(errno));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            return Fail(1, "another antsim-sweep is writing a job list into " + ShellQuoted(ShownText(folder.string())) +
+                               " now; wait until it is done, or use a folder of its own");
+        return Fail(1, "cannot lock '" + ShownText(lockFile) + "': " + std::strerror(error));
+    }
+    return 0; // the descriptor stays open: the lock lasts as long as the program
 }
 
 // The sweep a job list describes, its paths checked; its pictures are loaded later.
@@ -265,6 +427,13 @@ int PlanJobs(const TSweepOptions& options, const char* argv0, TJobSweep& sweep)
     if (slurmFile == jobFile)
         return UsageError("bad argument '--emit-jobs " + options.EmitJobsFile +
                           "': the Slurm script beside it would take its name (use another extension)");
+    // A job list named like a run's result or log would be written over by that run (and the
+    // task after it would run a CSV row as a command).
+    for (const std::filesystem::path& file : {jobFile, slurmFile})
+        if (IsRunOutputName(file.filename().string()) || file.filename() == kSweepLockFile)
+            return UsageError("bad argument '--emit-jobs " + options.EmitJobsFile + "': '" +
+                              file.filename().string() + "' is a name the runs of a job folder write (" +
+                              "run-N.csv, slurm-J_T.out); give the job list another name");
     sweep.Grid = options.Grid;
     sweep.RunnerPath = options.RunnerPath.empty() ? RunnerBeside(argv0) : Absolute(options.RunnerPath);
     sweep.DataDir = Absolute(options.DataDir);
@@ -307,7 +476,9 @@ int EmitJobs(const TSweepOptions& options, TJobSweep sweep, const TWorldPictures
     const TResult<TJobSweep> recorded = ParseManifest(manifest);
     if (!recorded || ManifestText(*recorded) != manifest)
         return Fail(1, "cannot record the sweep in a manifest: " + recorded.Message());
-    if (const int code = ClaimFolder(options, folder, manifest))
+    if (const int code = LockFolder(folder))
+        return code;
+    if (const int code = ClaimFolder(options, folder, sweep, manifest))
         return code;
 
     const size_t runs = sweep.Grid.RunCount();
@@ -321,27 +492,40 @@ int EmitJobs(const TSweepOptions& options, TJobSweep sweep, const TWorldPictures
             return Fail(1, status.Message());
     // Paths in the hint are quoted as a shell needs them, to be pasted as they are.
     const std::string jobs = ShellQuoted(jobFile.string());
-    std::fprintf(stderr, "%s: %zu runs in %s; run them with 'parallel < %s' or 'sbatch %s', then collect with "
+    // With a job log, parallel can run again only what failed or never ran (--resume-failed).
+    const std::string log = ShellQuoted((folder / "parallel.log").string());
+    std::fprintf(stderr, "%s: %zu runs in %s; run them with 'parallel --joblog %s < %s' (the same again with "
+                         "'--resume-failed' runs what failed or never ran) or 'sbatch %s', then collect with "
                          "'%s --collect %s --out FILE.csv'\n",
-                 kProgram, runs, jobs.c_str(), jobs.c_str(), ShellQuoted(slurmFile.string()).c_str(), kProgram,
-                 ShellQuoted(folder.string()).c_str());
+                 kProgram, runs, jobs.c_str(), log.c_str(), jobs.c_str(), ShellQuoted(slurmFile.string()).c_str(),
+                 kProgram, ShellQuoted(folder.string()).c_str());
     return 0;
 }
 
-// A swept speed must be one the speed field takes over these pictures: no step longer than the
-// playfield holds (TWorld::SpeedFits); otherwise every run would refuse it and go on at speed 1
-// under a row that names it. A failure saying why when a speed does not fit.
-TStatus CheckSpeeds(const TSweepGrid& grid, const TWorldPicturesPtr& pictures)
+// Every action a run would apply must be one the world takes as it is, the swept values as
+// entries too (a speed no longer than the playfield holds, a point within it, a count the field
+// takes): otherwise every run would go on without it under a row that names it. A failure naming
+// the action and the limit when one would be refused.
+TStatus CheckActions(const TSweepOptions& options, const TWorldPicturesPtr& pictures)
 {
     TWorld probe;
     probe.Create(pictures);
-    for (const TSweepParameter& parameter : grid.Parameters)
-        for (const std::string& value : parameter.Values)
-            if (const std::optional<float> speed = ParseSpeed(value);
-                parameter.Kind == TAction::TKind::Speed && speed && !probe.SpeedFits(*speed))
-                return TStatus::Error("bad argument '--set speed=…': the speed field does not take '" + value +
-                                      "': at most " + FormatReal(probe.MaxSpeed()) +
-                                      " in magnitude (the longest step the playfield holds)");
+    for (const TSweepParameter& parameter : options.Grid.Parameters)
+        for (const std::string& value : parameter.Values) {
+            TAction entry;
+            entry.Kind = parameter.Kind;
+            entry.Text = value;
+            if (TStatus status = CheckAction(probe, entry); !status)
+                return TStatus::Error("bad argument '--set " + parameter.Name + "=…': " + status.Message());
+        }
+    for (const TRunAction& action : options.Actions)
+        if (TStatus status = CheckAction(probe, action.Action); !status)
+            return TStatus::Error("bad argument '" + action.Source + "': " + status.Message());
+    for (const TSweepVariant& variant : options.Grid.Variants)
+        for (const TAction& action : variant.Actions)
+            if (TStatus status = CheckAction(probe, action); !status)
+                return TStatus::Error("bad argument '--variant " + variant.Name + "=…': the action '" +
+                                      FormatAction(action) + "': " + status.Message());
     return TStatus::Ok();
 }
 
@@ -350,11 +534,18 @@ std::vector<std::pair<std::string, std::string>> SweepInputs(const TSweepOptions
 {
     if (options.CollectDir.empty())
         return PictureInputs(options.DataDir);
-    // What --collect reads: the manifest and the result files (run-*.csv); the run list beside
-    // them is kept too.
+    // What --collect reads: the manifest and the result files (run-*.csv); the run list, the job
+    // list and the Slurm script beside them are kept too.
+    const std::filesystem::path folder(options.CollectDir);
     std::vector<std::pair<std::string, std::string>> inputs{
-        {"the manifest of '--collect'", (std::filesystem::path(options.CollectDir) / kManifestFile).string()},
-        {"the list of runs of '--collect'", (std::filesystem::path(options.CollectDir) / kRunListFile).string()}};
+        {"the manifest of '--collect'", (folder / kManifestFile).string()},
+        {"the list of runs of '--collect'", (folder / kRunListFile).string()}};
+    if (const TResult<std::string> text = ReadFileBytes((folder / kManifestFile).string(), kMaxManifestBytes))
+        if (const TResult<TJobSweep> sweep = ParseManifest(*text)) {
+            inputs.emplace_back("the job list of '--collect'", (folder / sweep->JobFile).string());
+            if (!sweep->SlurmFile.empty())
+                inputs.emplace_back("the Slurm script of '--collect'", (folder / sweep->SlurmFile).string());
+        }
     std::error_code failed;
     for (const auto& entry : std::filesystem::directory_iterator(options.CollectDir, failed))
         if (const std::string name = entry.path().filename().string(); name.starts_with("run-") && name.ends_with(".csv"))
@@ -362,28 +553,158 @@ std::vector<std::pair<std::string, std::string>> SweepInputs(const TSweepOptions
     return inputs;
 }
 
+// The job lines of the runs `missing` into `path`, whole or not at all; written as they are made,
+// since a folder of a million runs may miss them all.
+TStatus WriteRerunList(const TJobSweep& sweep, const std::vector<size_t>& missing, const std::string& path)
+{
+    TPendingFile file;
+    if (TStatus status = file.Create(path, ""); !status)
+        return status;
+    std::FILE* out = std::fopen(file.TemporaryPath().c_str(), "we");
+    if (!out)
+        return TStatus::Error("cannot write '" + ShownText(path) + "': " + std::strerror(errno));
+    bool written = true;
+    for (const size_t index : missing)
+        written = written && std::fputs(JobLine(sweep, index).c_str(), out) >= 0;
+    written = std::fflush(out) == 0 && written;
+    const int error = errno;
+    written = std::fclose(out) == 0 && written;
+    if (!written)
+        return TStatus::Error("cannot write '" + ShownText(path) + "': " + std::strerror(error));
+    if (TStatus status = file.Write({}); !status)
+        return status;
+    return file.Commit();
+}
+
 // --collect: every run's result checked, every problem named at once; with --partial the rows
 // there are, the other runs marked.
 int Collect(const TSweepOptions& options)
 {
-    const TResult<TCollection> collection = CollectResults(options.CollectDir);
+    // The rows are kept as a table only for a chart: a folder may hold a million runs.
+    const TResult<TCollection> collection = CollectResults(options.CollectDir, !options.ChartFile.empty());
     if (!collection)
         return Fail(1, collection.Message());
-    const size_t runs = collection->Table.Rows.size();
+    const size_t runs = collection->Runs, missing = collection->Missing.size();
     const std::vector<std::string>& problems = collection->Problems;
     for (size_t i = 0; i < problems.size() && i < kProblemsShown; ++i)
-        std::fprintf(stderr, "%s: %s\n", kProgram, problems[i].c_str());
-    if (problems.size() > kProblemsShown)
-        std::fprintf(stderr, "%s: … and %zu more\n", kProgram, problems.size() - kProblemsShown);
-    if (problems.empty())
-        return WriteResults(options, collection->Table, collection->Table);
+        std::fprintf(stderr, "%s: %s\n", kProgram, Escaped(problems[i]).c_str());
+    if (missing > kProblemsShown)
+        std::fprintf(stderr, "%s: … and %zu more\n", kProgram, missing - kProblemsShown);
+    // The job lines of the runs without a result, to run again; none left over from before.
+    const std::filesystem::path rerun = std::filesystem::path(options.CollectDir) / kRerunFile;
+    if (missing == 0) {
+        std::error_code failed;
+        std::filesystem::remove(rerun, failed);
+        return WriteResults(options, collection->Csv, collection->Table);
+    }
+    if (TStatus status = WriteRerunList(collection->Sweep, collection->Missing, rerun.string()); !status)
+        Fail(1, "cannot list the runs to do again: " + status.Message());
+    else
+        std::fprintf(stderr, "%s: the job lines of the %zu runs without a result are in %s: run them with "
+                             "'parallel < %s' (or their lines of the Slurm script), then collect again\n",
+                     kProgram, missing, ShellQuoted(Escaped(rerun.string())).c_str(),
+                     ShellQuoted(Escaped(rerun.string())).c_str());
     if (!options.Partial)
-        return Fail(1, std::to_string(problems.size()) + " of " + std::to_string(runs) +
+        return Fail(1, std::to_string(missing) + " of " + std::to_string(runs) +
                            " runs have no usable result; nothing written (re-run their job lines, or collect "
                            "with '--partial' to write the rows there are)");
-    std::fprintf(stderr, "%s: %zu of %zu runs have no usable result: their rows in '%s' say 'missing'\n", kProgram,
-                 problems.size(), runs, options.OutFile.c_str());
-    return WriteResults(options, collection->Table, WithoutMissing(collection->Table, collection->Missing));
+    std::fprintf(stderr, "%s: %zu of %zu runs have no usable result: their rows in '%s' have empty cells after "
+                         "the seed\n", kProgram,
+                 missing, runs, Escaped(options.OutFile).c_str());
+    return WriteResults(options, collection->Csv, WithoutMissing(collection->Table, collection->Missing));
+}
+
+// The experiment a local sweep is, as its journal records it.
+TJobSweep Experiment(const TSweepOptions& options, const TSweepSetup& setup)
+{
+    TJobSweep experiment;
+    experiment.Grid = options.Grid;
+    experiment.Ticks = options.Ticks;
+    experiment.Actions = setup.Actions;
+    experiment.PicturesFingerprint = setup.Pictures->Fingerprint;
+    experiment.Version = ProgramVersion();
+    return experiment;
+}
+
+// A sweep on this machine: every run's row into the journal the moment it ends, the CSV whole in
+// grid order at the end, then the journal removed. With --resume the journal's runs are taken and
+// only the others run.
+int RunLocally(const TSweepOptions& options, const TSweepSetup& setup, unsigned jobs)
+{
+    const TJobSweep experiment = Experiment(options, setup);
+    const TSweepTable empty = SweepTable(options.Grid, {});
+    const std::string journalPath = JournalPath(options.OutFile);
+    const size_t runs = options.Grid.RunCount();
+    const bool journalThere = !FileAbsent(journalPath);
+    std::vector<std::optional<std::vector<std::string>>> resumed(runs);
+    if (options.Resume && journalThere) {
+        TResult<std::vector<std::optional<std::vector<std::string>>>> read =
+            ReadJournal(journalPath, experiment, empty.Columns);
+        if (!read)
+            return UsageError("bad argument '--resume': " + read.Message());
+        resumed = std::move(*read);
+    } else if (options.Resume && !FileAbsent(options.OutFile)) {
+        return UsageError("bad argument '--resume': '" + options.OutFile + "' has no journal beside it ('" +
+                          journalPath + "'): the sweep that wrote it finished, or it is not a sweep's");
+    } else if (!options.Resume && journalThere) {
+        return UsageError("'" + journalPath + "' is the journal of a sweep that did not finish: '--resume' goes on "
+                          "with it (the same experiment), or remove it to start again");
+    }
+    TSweepJournal journal;
+    if (TStatus status = journal.Open(journalPath, ExperimentDigest(experiment), empty.Columns,
+                                      options.Resume && journalThere);
+        !status)
+        return Fail(1, status.Message());
+    std::vector<bool> skip(runs);
+    size_t taken = 0;
+    for (size_t index = 0; index < runs; ++index)
+        if (resumed[index]) {
+            skip[index] = true;
+            ++taken;
+        }
+    if (options.Resume)
+        std::fprintf(stderr, "%s: resuming: %zu of %zu runs are in the journal, %zu to run\n", kProgram, taken, runs,
+                     runs - taken);
+
+    // The row of a run as the CSV has it.
+    const auto row = [&](size_t index, const TRunMetrics& metrics) {
+        std::vector<std::string> fields = options.Grid.KeyFields(options.Grid.Run(index));
+        const std::vector<std::string> measured = MetricFields(metrics);
+        fields.insert(fields.end(), measured.begin(), measured.end());
+        return fields;
+    };
+    bool journalFailed = false; // written under the sweep's lock, one run at a time
+    const auto whenDone = [&](size_t index, const TRunMetrics& metrics) {
+        if (journalFailed)
+            return;
+        if (TStatus status = journal.Add(index, ExpectedRunIdentity(experiment, index), row(index, metrics)); !status) {
+            journalFailed = true;
+            Fail(1, status.Message() + " (the runs go on; their rows are written at the end)");
+        }
+    };
+    TProgressBar bar;
+    const std::vector<std::optional<TRunMetrics>> results = RunSweep(
+        setup, options.Grid, jobs, g_stop, [&](const TSweepProgress& progress) { bar.Show(progress); }, whenDone,
+        skip);
+    bar.Finish();
+
+    TSweepTable table = empty;
+    for (size_t index = 0; index < runs; ++index) {
+        if (resumed[index])
+            table.Rows.push_back(*resumed[index]);
+        else if (results[index])
+            table.Rows.push_back(row(index, *results[index]));
+    }
+    const int exitCode = WriteResults(options, TableCsv(table), table);
+    if (g_stop.load()) {
+        std::fprintf(stderr, "%s: stopped: %zu of %zu runs finished, their rows are in '%s'; '--resume' runs the "
+                             "rest\n",
+                     kProgram, table.Rows.size(), runs, Escaped(options.OutFile).c_str());
+        return kInterruptedExit;
+    }
+    if (exitCode == 0 && !journalFailed && table.Rows.size() == runs)
+        journal.Remove();
+    return exitCode;
 }
 
 } // namespace
@@ -413,10 +734,19 @@ int main(int argc, char** argv)
         if (const int code = PlanJobs(options, argv[0], emitted))
             return code;
     } else if (TStatus status = CheckOutputs({{"option '--out'", options.OutFile},
-                                              {"option '--chart'", options.ChartFile}},
+                                              {"option '--chart'", options.ChartFile},
+                                              {"the journal beside '--out'", options.CollectDir.empty() &&
+                                                                                     !options.OutFile.empty()
+                                                                                 ? JournalPath(options.OutFile)
+                                                                                 : std::string()}},
                                              SweepInputs(options));
                !status) {
         return UsageError(status.Message());
+    } else if (TStatus landing = CheckNotWhereRunsWrite({{"option '--out'", options.OutFile},
+                                                         {"option '--chart'", options.ChartFile}},
+                                                        options.CollectDir);
+               !landing) {
+        return UsageError(landing.Message());
     }
 
     // The spawn text and the chart are drawn with fonts, which need an application but no screen.
@@ -433,7 +763,7 @@ int main(int argc, char** argv)
     TSweepSetup setup;
     if (TStatus status = LoadWorldPictures(options.DataDir, setup.Pictures); !status)
         return Fail(1, status.Message());
-    if (TStatus status = CheckSpeeds(options.Grid, setup.Pictures); !status)
+    if (TStatus status = CheckActions(options, setup.Pictures); !status)
         return UsageError(status.Message());
     if (!options.EmitJobsFile.empty())
         return EmitJobs(options, std::move(emitted), setup.Pictures);
@@ -448,17 +778,5 @@ int main(int argc, char** argv)
     sigaction(SIGINT, &interrupt, nullptr);
     sigaction(SIGTERM, &interrupt, nullptr);
 
-    TProgressBar bar;
-    const std::vector<std::optional<TRunMetrics>> results =
-        RunSweep(setup, options.Grid, jobs, g_stop, [&](const TSweepProgress& progress) { bar.Show(progress); });
-    bar.Finish();
-
-    const TSweepTable table = SweepTable(options.Grid, results);
-    const int exitCode = WriteResults(options, table, table);
-    if (g_stop.load()) {
-        std::fprintf(stderr, "%s: stopped: %zu of %zu runs finished, their rows are in '%s'\n", kProgram,
-                     table.Rows.size(), results.size(), options.OutFile.c_str());
-        return kInterruptedExit;
-    }
-    return exitCode;
+    return RunLocally(options, setup, jobs);
 }

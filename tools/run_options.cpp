@@ -1,5 +1,6 @@
 #include "tools/run_options.h"
 
+#include "simulation/nearest_name.h"
 #include "simulation/entry_text.h"
 #include "simulation/integer_text.h"
 #include "tools/run_output.h"
@@ -165,9 +166,14 @@ TResult<TRunOptions> ParseRunArguments(const std::vector<std::string>& args)
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        if (!OutputOption(name) && std::find(kValued.begin(), kValued.end(), name) == kValued.end())
+        if (!OutputOption(name) && std::find(kValued.begin(), kValued.end(), name) == kValued.end()) {
+            std::vector<std::string_view> known(kValued.begin(), kValued.end());
+            known.insert(known.end(), {"--stats", "--help"});
+            for (const TRunOutput& output : kRunOutputs)
+                known.push_back(output.Option);
             return fail((arg.rfind("-", 0) == 0 && arg.size() > 1 ? "unknown option " : "unexpected argument ") +
-                        Quoted(arg));
+                        Quoted(arg) + (arg.rfind("-", 0) == 0 ? DidYouMean(name, known) : std::string()));
+        }
         if (!value) {
             if (i + 1 >= args.size())
                 return fail("option " + Quoted(name) + " needs a value");
@@ -267,10 +273,13 @@ Runs the ant simulation without a window, exactly as the window runs it, and wri
                       also after --load-state; 0: before the first frame, the last frame: after
                       it); several at the same T apply in command-line order. ACTION is one of
                         stone:X,Y  food:X,Y  nest:X,Y  scare:X,Y  remove:X,Y  track:X,Y
-                                      a mouse press with that tool at the point (whole numbers)
+                                      a mouse press with that tool at the point (whole numbers,
+                                      on the playfield inside its margins)
                         count:TEXT  craziness:TEXT  speed:TEXT
-                                      Enter in that field holding TEXT; text the field refuses
-                                      changes nothing, as in the window
+                                      Enter in that field holding TEXT, which must be one the
+                                      field takes. An action the world would refuse, or a point
+                                      off the playfield, is a usage error before the run (a
+                                      session replays its recorded refusals as they were)
   --dump FILE         the ants at the end as CSV: index,x,y,dx,dy,state,goal,steps,best_heard,
                       rest_ticks,load_ticks,tracked (one row per ant, in stepping order)
   --landmarks FILE    the landmarks at the end as CSV: kind,x,y,radius (kind stone, food or nest),
@@ -294,7 +303,7 @@ Runs the ant simulation without a window, exactly as the window runs it, and wri
                       first (default: 1 for pictures, 100 for the series and the chart)
   --stats             one JSON line on standard output: ticks, frame (the world's frame at the
                       end), ants, seconds and ms_per_tick (the frames alone), landmarks, pickups,
-                      deliveries (during this run), random_seed
+                      deliveries (during this run), seed (the one the run started from)
   --result FILE       what the run measured, as CSV (a header line and one row), the counters
                       from the run's first frame, the head counts at its end: seed, )" +
            MetricsHelp(TMetricUse::Result, kHelpIndent, 84, kHelpWidth,

@@ -1,6 +1,7 @@
 #include "tools/sweep_grid.h"
 
 #include "simulation/entry_text.h"
+#include "simulation/nearest_name.h"
 
 #include <algorithm>
 #include <array>
@@ -148,7 +149,8 @@ TResult<TSweepParameter> ParseSweepParameter(std::string_view text)
     const auto setting = std::find_if(kSettings.begin(), kSettings.end(),
                                       [&](const TSettingName& s) { return s.Name == name; });
     if (setting == kSettings.end())
-        return TStatus::Error("unknown parameter " + Quoted(name) + " (count, craziness, speed)");
+        return TStatus::Error("unknown parameter " + Quoted(name) + " (count, craziness, speed)" +
+                              DidYouMean(name, {"count", "craziness", "speed"}));
     if (eq == std::string_view::npos || eq + 1 == text.size())
         return TStatus::Error("no values after " + Quoted(std::string(name) + "="));
     TSweepParameter parameter;
@@ -276,7 +278,9 @@ TStatus CheckNewVariant(const TSweepGrid& grid, const TSweepVariant& variant)
     for (const TSweepVariant& other : grid.Variants) {
         if (other.Name == variant.Name)
             return TStatus::Error("the variant name " + Quoted(variant.Name) + " is given twice");
-        if (other.Actions == variant.Actions)
+        // The same runs however the entries' texts are spelt ("count:5", "count:05").
+        if (std::equal(other.Actions.begin(), other.Actions.end(), variant.Actions.begin(), variant.Actions.end(),
+                       SameEffect))
             return TStatus::Error("the variant " + Quoted(variant.Name) + " has the same actions as " +
                                   Quoted(other.Name) + ": the same runs twice");
     }

@@ -2,6 +2,7 @@
 
 #include "raster/file_bytes.h"
 #include "simulation/integer_text.h"
+#include "simulation/nearest_name.h"
 #include "tools/run_metrics.h"
 #include "tools/run_options.h"
 #include "view/metrics.h"
@@ -18,12 +19,13 @@ namespace {
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 // The options that describe runs, refused with --collect, which only reads results.
-constexpr std::array<std::string_view, 10> kRunOptions{
-    "--data", "--ticks", "--seeds", "--set", "--at", "--variant", "--jobs", "--emit-jobs", "--force", "--array-limit"};
+constexpr std::array<std::string_view, 11> kRunOptions{"--data",    "--ticks",     "--seeds", "--set",
+                                                       "--at",      "--variant",   "--jobs",  "--emit-jobs",
+                                                       "--force",   "--array-limit", "--resume"};
 constexpr std::array<std::string_view, 14> kValued{
     "--data", "--ticks", "--seeds", "--set", "--at", "--variant", "--out", "--chart", "--metric", "--jobs",
     "--emit-jobs", "--runner", "--collect", "--array-limit"};
-constexpr std::array<std::string_view, 2> kFlags{"--force", "--partial"};
+constexpr std::array<std::string_view, 3> kFlags{"--force", "--partial", "--resume"};
 // The options that may be given more than once.
 constexpr std::array<std::string_view, 3> kRepeated{"--set", "--at", "--variant"};
 // A variant's actions read from a file (--variant NAME=@FILE): a list of actions, never larger.
@@ -55,9 +57,13 @@ TResult<std::vector<TArgument>> SplitArguments(const std::vector<std::string>& a
             value = arg.substr(eq + 1);
         }
         const bool valued = Among(kValued, argument.Name);
-        if (!valued && !Among(kFlags, argument.Name))
+        if (!valued && !Among(kFlags, argument.Name)) {
+            std::vector<std::string_view> known(kValued.begin(), kValued.end());
+            known.insert(known.end(), kFlags.begin(), kFlags.end());
+            known.push_back("--help");
             return TStatus::Error((arg.starts_with("-") && arg.size() > 1 ? "unknown option " : "unexpected argument ") +
-                                  Quoted(arg));
+                                  Quoted(arg) + (arg.starts_with("-") ? DidYouMean(argument.Name, known) : ""));
+        }
         if (!valued && value)
             return TStatus::Error("option " + Quoted(argument.Name) + " takes no value");
         if (valued && !value) {
@@ -142,8 +148,9 @@ TStatus ApplyValueArgument(const TArgument& argument, const std::string& bad, TS
     const std::string& value = argument.Value;
     if (name == "--ticks") {
         const std::optional<int64_t> ticks = ParseInteger<int64_t>(value);
-        if (!ticks || *ticks < 0)
-            return TStatus::Error(bad + "expected a whole number of 0 or more");
+        if (!ticks || *ticks < 0 || *ticks > kMaxFrame)
+            return TStatus::Error(bad + "expected a whole number from 0 to " + std::to_string(kMaxFrame) +
+                                  " (the last frame a world may reach)");
         options.Ticks = *ticks;
     } else if (name == "--jobs") {
         const std::optional<unsigned> jobs = ParseInteger<unsigned>(value);
@@ -185,6 +192,8 @@ TStatus ApplyArgument(const TArgument& argument, TSweepOptions& options)
         options.Force = true;
     else if (argument.Name == "--partial")
         options.Partial = true;
+    else if (argument.Name == "--resume")
+        options.Resume = true;
     else if (argument.Name == "--seeds" || argument.Name == "--set" || argument.Name == "--at" ||
              argument.Name == "--variant")
         return ApplyGridArgument(argument, "bad argument " + Quoted(argument.Name + " " + argument.Value) + ": ",
@@ -237,7 +246,7 @@ TStatus CheckCombination(const TSweepOptions& options, const std::vector<TArgume
         return status;
     }
     if (!options.EmitJobsFile.empty()) {
-        for (const std::string_view option : {"--out", "--chart", "--metric", "--jobs"})
+        for (const std::string_view option : {"--out", "--chart", "--metric", "--jobs", "--resume"})
             if (given(option))
                 return TStatus::Error("option " + Quoted(option) +
                                       " cannot go with '--emit-jobs': the runs happen later; collect their results "
@@ -296,7 +305,7 @@ and writes one CSV row per run. Rows are the same whatever the number of jobs (t
 
   --data DIR          folder with the pictures (default: the current folder, or the installed
                       pictures, PREFIX/share/antsim, when it has none)
-  --ticks N           frames per run (default: 1000)
+  --ticks N           frames per run, at most 1000000000000 (default: 1000)
   --seeds LIST        the seeds: N, A-B, or several comma-separated, e.g. 0-9 or 0-4,10 (default: 0)
   --set NAME=V1,...   sweep a setting over the values: NAME is count, craziness or speed; each
                       value is entered in that field before frame 0 (in the order of the --set
@@ -320,6 +329,11 @@ and writes one CSV row per run. Rows are the same whatever the number of jobs (t
                       with variants and no swept setting, the variants side by side
   --metric NAME       the chart's metric, a result column (default: deliveries)
   --jobs N            runs at once, each on its own thread (default: one per core)
+  --resume            go on with the sweep whose journal lies beside --out (FILE.journal,
+                      which a sweep keeps until its CSV is written): its finished runs are
+                      taken, only the others run. A journal of another experiment (other
+                      settings, seeds, variants, actions, frames, pictures or program) is
+                      refused
   --emit-jobs FILE    run nothing: make FILE's folder (the job folder) when missing and write
                       FILE, one antsim-run command line per run for GNU parallel
                       ('parallel < FILE'), each writing its result into the job folder; a Slurm
@@ -327,23 +341,28 @@ and writes one CSV row per run. Rows are the same whatever the number of jobs (t
                       the sweep (sweep-manifest.txt) and the list of runs (sweep-runs.csv). The
                       pictures are checked first. A folder holding another sweep's jobs or
                       results is refused
-  --force             with --emit-jobs: remove another sweep's jobs, results and logs first
+  --force             with --emit-jobs: remove first the files another sweep wrote there (its
+                      manifest, run list, job list, script and results, each told by its
+                      bytes); never another file, and none where this sweep writes
   --array-limit K     with --emit-jobs: the Slurm script asks for at most K array tasks, task i
                       running the lines i, i+K, i+2K, ... (default: 1000)
   --runner PATH       the antsim-run the job lines call (default: the one beside antsim-sweep)
   --collect DIR       run nothing: merge the results in job folder DIR into --out and --chart;
                       each must be of the run the manifest names. Every run without a usable
-                      result (missing, failed or of another run) is named, and nothing written
-  --partial           with --collect: write the rows there are; the other runs' rows say
-                      'missing' in every column after the seed
+                      result (missing, failed or of another run) is named, its job line written
+                      into DIR/sweep-rerun.txt to run again, and nothing else written
+  --partial           with --collect: write the rows there are; the other runs' rows have
+                      empty cells in every column after the seed
   -h, --help          this text
 
 A stone on the trail at frame 2000, or not, over 20 seeds:
   antsim-sweep --seeds 0-19 --ticks 4000 --at 0:food:340,300 --at 0:nest:420,300 \
       --variant none= --variant stone=2000:stone:380,300 --out stone.csv --chart stone.png
 
-On a terminal a progress bar shows the runs done and the time left. Ctrl+C stops the runs and
-writes the rows already finished.
+On a terminal a progress bar shows the runs done and the time left. Each run's row goes into the
+journal beside the CSV (FILE.journal) the moment the run ends, so that a sweep killed on the way
+loses only the runs under way; '--resume' goes on from it. Ctrl+C stops the runs and writes the
+rows already finished.
 
 Exit status: 0 on success, 1 when start-up fails, results to collect are missing (without
 --partial) or writing fails after the runs, 2 for bad arguments (an output that cannot be written among them), 130 when

@@ -38,6 +38,8 @@ struct TSweepOptions {
     std::string CollectDir;
     /// With --collect: write the rows there are, marking the runs without a result.
     bool Partial = false;
+    /// A local sweep: take the runs the journal beside --out holds, run only the others.
+    bool Resume = false;
     bool Help = false;
 };
 

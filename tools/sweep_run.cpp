@@ -49,26 +49,36 @@ std::optional<TRunMetrics> RunSweepRun(const TSweepSetup& setup, const TSweepGri
 
 std::vector<std::optional<TRunMetrics>> RunSweep(const TSweepSetup& setup, const TSweepGrid& grid, unsigned jobs,
                                                  const std::atomic<bool>& stop,
-                                                 const std::function<void(const TSweepProgress&)>& progress)
+                                                 const std::function<void(const TSweepProgress&)>& progress,
+                                                 const std::function<void(size_t, const TRunMetrics&)>& whenDone,
+                                                 const std::vector<bool>& skip)
 {
     const size_t runs = grid.RunCount();
     std::vector<std::optional<TRunMetrics>> results(runs);
+    // The runs to do, in grid order.
+    std::vector<size_t> todo;
+    for (size_t index = 0; index < runs; ++index)
+        if (index >= skip.size() || !skip[index])
+            todo.push_back(index);
     std::atomic<size_t> nextRun{0};
-    std::atomic<int64_t> framesDone{0};
+    std::atomic<int64_t> framesDone{int64_t(runs - todo.size()) * setup.Ticks};
     std::mutex mutex;
     std::condition_variable finished;
-    size_t runsDone = 0;
-    unsigned workersLeft = unsigned(std::clamp<size_t>(jobs, 1, std::max<size_t>(runs, 1)));
+    size_t runsDone = runs - todo.size();
+    unsigned workersLeft = unsigned(std::clamp<size_t>(jobs, 1, std::max<size_t>(todo.size(), 1)));
 
     const auto work = [&] {
         for (;;) {
-            const size_t index = nextRun.fetch_add(1);
-            if (index >= runs || stop.load())
+            const size_t next = nextRun.fetch_add(1);
+            if (next >= todo.size() || stop.load())
                 break;
+            const size_t index = todo[next];
             // Each run writes only its own entry; the lock orders the writes before the reads.
             std::optional<TRunMetrics> metrics = RunSweepRun(setup, grid, grid.Run(index), stop, framesDone);
             const std::lock_guard lock(mutex);
             if (metrics) {
+                if (whenDone)
+                    whenDone(index, *metrics);
                 results[index] = std::move(metrics);
                 ++runsDone;
             }

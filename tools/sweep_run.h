@@ -43,12 +43,16 @@ std::optional<TRunMetrics> PlaySweepRun(const TSweepSetup& setup, const TSweepGr
 std::optional<TRunMetrics> RunSweepRun(const TSweepSetup& setup, const TSweepGrid& grid, const TSweepRun& run,
                                        const std::atomic<bool>& stop, std::atomic<int64_t>& framesDone);
 
-/// Every run of `grid` on `jobs` threads (at least 1, at most one per run). Calls `progress` on
-/// the calling thread now and then and once at the end. Once `stop` is set no run starts and the
-/// runs under way are abandoned. The result holds one entry per run, by run index: nothing for a
-/// run that did not finish.
-std::vector<std::optional<TRunMetrics>> RunSweep(const TSweepSetup& setup, const TSweepGrid& grid, unsigned jobs,
-                                                 const std::atomic<bool>& stop,
-                                                 const std::function<void(const TSweepProgress&)>& progress);
+/// Every run of `grid` on `jobs` threads (at least 1, at most one per run), but for those `skip`
+/// is true for (by run index; empty: none). Calls `progress` on the
+/// calling thread now and then and once at the end, and `finished` with each run's index and
+/// metrics the moment it ends, one call at a time, on the thread that ran it. Once `stop` is set
+/// no run starts and the runs under way are abandoned. The result holds one entry per run, by run
+/// index: nothing for a run that did not finish.
+std::vector<std::optional<TRunMetrics>> RunSweep(
+    const TSweepSetup& setup, const TSweepGrid& grid, unsigned jobs, const std::atomic<bool>& stop,
+    const std::function<void(const TSweepProgress&)>& progress,
+    const std::function<void(size_t, const TRunMetrics&)>& finished = {},
+    const std::vector<bool>& skip = {});
 
 } // namespace antsim

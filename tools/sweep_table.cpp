@@ -2,6 +2,7 @@
 
 #include "raster/file_bytes.h"
 #include "simulation/integer_text.h"
+#include "simulation/shown_text.h"
 #include "tools/run_identity.h"
 #include "tools/run_output.h"
 
@@ -18,7 +19,8 @@ namespace {
 
 constexpr const char* kResultColumn = "result";
 constexpr const char* kIdentityColumn = "identity";
-constexpr const char* kMissingField = "missing";
+// A run without a result has empty cells: a column of numbers stays one for pandas and the like.
+constexpr const char* kMissingField = "";
 constexpr const char* kManifestHeader = "# antsim-sweep job folder: one sweep, its job list and its results";
 
 std::string HexText(const std::string& bytes) { return QByteArray::fromStdString(bytes).toHex().toStdString(); }
@@ -173,8 +175,8 @@ TStatus ReadManifestItem(const std::string& key, const std::string& value, TJobS
         sweep.PicturesFingerprint = bytes.toStdString();
     } else if (key == "ticks") {
         const std::optional<int64_t> ticks = ParseInteger<int64_t>(value);
-        if (!ticks || *ticks < 0)
-            return TStatus::Error("bad number of frames '" + value + "'");
+        if (!ticks || *ticks < 0 || *ticks > kMaxFrame)
+            return TStatus::Error("bad number of frames '" + value + "' (0 to " + std::to_string(kMaxFrame) + ")");
         sweep.Ticks = *ticks;
     } else if (key == "seeds") {
         TResult<std::vector<uint32_t>> seeds = ParseSeedList(value);
@@ -260,10 +262,17 @@ std::string ExpectedRunIdentity(const TJobSweep& sweep, size_t index)
 
 std::string JobLines(const TJobSweep& sweep)
 {
+    std::string lines;
+    for (size_t index = 0; index < sweep.Grid.RunCount(); ++index)
+        lines += JobLine(sweep, index);
+    return lines;
+}
+
+std::string JobLine(const TJobSweep& sweep, size_t index)
+{
     const size_t runs = sweep.Grid.RunCount();
     const std::filesystem::path resultDir(sweep.ResultDir);
-    std::string lines;
-    for (size_t index = 0; index < runs; ++index) {
+    {
         const TSweepRun run = sweep.Grid.Run(index);
         std::vector<std::string> args{sweep.RunnerPath, "--data", sweep.DataDir,
                                       "--ticks", std::to_string(sweep.Ticks), "--seed", std::to_string(run.Seed)};
@@ -275,9 +284,8 @@ std::string JobLines(const TJobSweep& sweep)
         std::string line;
         for (const std::string& arg : args)
             line += (line.empty() ? "" : " ") + ShellQuoted(arg);
-        lines += line + "\n";
+        return line + "\n";
     }
-    return lines;
 }
 
 std::string RunListCsv(const TJobSweep& sweep)
@@ -328,16 +336,24 @@ std::string SlurmScript(const std::string& jobFile, size_t runs, size_t limit, c
            "    exit 1\n"
            "fi\n"
            "failed=0\n"
-           "for (( line = task + 1; line <= lines; line += tasks )); do\n"
-           "    command=$(sed -n \"${line}p\" \"$jobs\")\n"
+           "line=$((task + 1))\n"
+           "# The job list is read once, its task's lines picked on the way (reading it for each line\n"
+           "# would cost the whole list per line).\n"
+           "while (( line <= lines )) && IFS= read -r -u 3 command; do\n"
            "    if [[ -z $command ]]; then\n"
            "        echo \"antsim-sweep: $jobs has no line $line\" >&2\n"
            "        failed=1\n"
-           "    elif ! eval \"$command\"; then\n"
+           "    elif ! eval \"$command\" 3<&-; then\n"
            "        echo \"antsim-sweep: line $line of $jobs failed\" >&2\n"
            "        failed=1\n"
            "    fi\n"
-           "done\n"
+           "    line=$((line + tasks))\n"
+           "done 3< <(awk -v first=\"$((task + 1))\" -v step=\"$tasks\" -v last=\"$lines\" \\\n"
+           "    'NR > last { exit } NR >= first && (NR - first) % step == 0 { print }' \"$jobs\")\n"
+           "if (( line <= lines )); then\n"
+           "    echo \"antsim-sweep: $jobs has no line $line\" >&2\n"
+           "    failed=1\n"
+           "fi\n"
            "exit $failed\n";
 }
 
@@ -362,31 +378,42 @@ std::string CheckResult(const std::filesystem::path& folder, const TJobSweep& sw
     if (identity.empty())
         return "foreign: '" + file + "' does not say which run it is of (written by another program?)";
     if (identity != ExpectedRunIdentity(sweep, index))
-        return "foreign: '" + file + "' is the result of another run (" + identity + ", not " +
+        return "foreign: '" + file + "' is the result of another run (" + ShownText(identity, 64) + ", not " +
                ExpectedRunIdentity(sweep, index) + "): other settings, seed, frames, actions, pictures or program";
+    // The identity covers the seed; the row carries it too, and must carry this run's.
+    if (const std::string seed = std::to_string(sweep.Grid.Run(index).Seed); fields->front() != seed)
+        return "foreign: '" + file + "' holds the row of seed " + ShownText(fields->front(), 32) + ", not " + seed +
+               " (a row copied from another run's result?)";
     metrics = std::move(*fields);
     return {};
 }
 
 } // namespace
 
-TResult<TCollection> CollectResults(const std::string& dir)
+TResult<TCollection> CollectResults(const std::string& dir, bool keepRows)
 {
     const std::filesystem::path folder(dir);
     const std::filesystem::path manifestPath = folder / kManifestFile;
     std::string text;
     if (TStatus status = ReadText(manifestPath, text); !status)
         return TStatus::Error(status.Message() + " (not a job folder of --emit-jobs?)");
-    const TResult<TJobSweep> sweep = ParseManifest(text);
+    TResult<TJobSweep> sweep = ParseManifest(text);
     if (!sweep)
         return TStatus::Error("'" + manifestPath.string() + "': " + sweep.Message());
+    // The job lines to run again write into this folder, wherever it is now.
+    sweep->ResultDir = std::filesystem::absolute(folder).lexically_normal().string();
+    if (sweep->ResultDir.size() > 1 && sweep->ResultDir.ends_with('/'))
+        sweep->ResultDir.pop_back();
 
     TCollection collection;
+    collection.Sweep = *sweep;
     TSweepTable& table = collection.Table;
     table.Columns = sweep->Grid.KeyColumns();
     table.ParameterCount = table.Columns.size();
     table.Columns.insert(table.Columns.end(), MetricColumns().begin(), MetricColumns().end());
     const size_t runs = sweep->Grid.RunCount();
+    collection.Runs = runs;
+    collection.Csv = JoinFields(table.Columns) + "\n";
     for (size_t index = 0; index < runs; ++index) {
         const TSweepRun run = sweep->Grid.Run(index);
         std::vector<std::string> row = sweep->Grid.KeyFields(run);
@@ -395,15 +422,18 @@ TResult<TCollection> CollectResults(const std::string& dir)
             std::string settings;
             for (size_t k = 0; k < row.size(); ++k)
                 settings += table.Columns[k] + "=" + row[k] + ", ";
-            collection.Problems.push_back("run " + std::to_string(index) + " (" + settings + "seed " +
-                                          std::to_string(run.Seed) + ", line " + std::to_string(index + 1) + " of '" +
-                                          sweep->JobFile + "') " + problem);
+            if (collection.Problems.size() < kMaxProblemsKept)
+                collection.Problems.push_back("run " + std::to_string(index) + " (" + settings + "seed " +
+                                              std::to_string(run.Seed) + ", line " + std::to_string(index + 1) +
+                                              " of '" + ShownText(sweep->JobFile) + "') " + problem);
             collection.Missing.push_back(index);
             metrics.assign(MetricColumns().size(), kMissingField);
             metrics.front() = std::to_string(run.Seed);
         }
         row.insert(row.end(), metrics.begin(), metrics.end());
-        table.Rows.push_back(std::move(row));
+        collection.Csv += JoinFields(row) + "\n";
+        if (keepRows)
+            table.Rows.push_back(std::move(row));
     }
     return collection;
 }

@@ -38,6 +38,9 @@ std::string TableCsv(const TSweepTable& table);
 /// The manifest --emit-jobs writes beside the job list: the sweep the folder holds.
 inline constexpr const char* kManifestFile = "sweep-manifest.txt";
 
+/// The lock file in a job folder: one antsim-sweep at a time writes a job list into a folder.
+inline constexpr const char* kSweepLockFile = ".antsim-sweep.lock";
+
 /// A sweep as a job folder records it: the grid and everything every run shares, all as the
 /// runner's arguments, and the files of the job list.
 struct TJobSweep {
@@ -64,6 +67,12 @@ std::string ExpectedRunIdentity(const TJobSweep& sweep, size_t index);
 
 /// The file name of run `index`'s result among `runs` runs (run-007.csv).
 std::string ResultFileName(size_t index, size_t runs);
+/// The job lines of the runs a collection found without a usable result, written into the job
+/// folder to be run again.
+inline constexpr const char* kRerunFile = "sweep-rerun.txt";
+
+/// Run `index`'s line of JobLines.
+std::string JobLine(const TJobSweep& sweep, size_t index);
 /// One shell command line per run, in grid order: the runner with the run's seed, its settings as
 /// entries at frame 0, the shared actions and its variant's (in the order they apply) and --result
 /// into the result folder.
@@ -82,18 +91,31 @@ std::string ShellQuoted(const std::string& text);
 /// (slurm-J_T.out), N, J and T numbers.
 bool IsRunOutputName(const std::string& name);
 
-/// What a job folder holds: a row for every run (the runs without a usable result have "missing"
-/// in every metric column after the seed), which runs those are, and why, one line each.
+/// The problems a collection keeps word for word; the rest are counted (a folder of a million runs
+/// may have a million).
+inline constexpr size_t kMaxProblemsKept = 1000;
+
+/// What a job folder holds: its CSV, a row for every run (the runs without a usable result have
+/// empty cells in every metric column after the seed), the table of those rows when asked for,
+/// which runs lack a result, and why, one line each.
 struct TCollection {
+    /// The columns always; the rows only when kept.
     TSweepTable Table;
+    std::string Csv;
+    size_t Runs = 0;
     std::vector<size_t> Missing;
+    /// The first kMaxProblemsKept problems, one for each run in Missing.
     std::vector<std::string> Problems;
+    /// The sweep the manifest records, its result folder the collection's (for the job lines of
+    /// the runs to do again).
+    TJobSweep Sweep;
 };
 
 /// The results in job folder `dir`, each checked against the run its manifest says it is for:
-/// there, complete, and of that run (its identity). Fails only when the folder has no readable
-/// manifest; the runs without a usable result are all named in Problems.
-TResult<TCollection> CollectResults(const std::string& dir);
+/// there, complete, and of that run (its identity and its seed). Fails only when the folder has no
+/// readable manifest; the runs without a usable result are all in Missing, the first of them named
+/// in Problems. With `keepRows` the table holds the rows too (for a chart).
+TResult<TCollection> CollectResults(const std::string& dir, bool keepRows = true);
 /// `table` without the rows of the runs in `missing` (sorted).
 TSweepTable WithoutMissing(const TSweepTable& table, const std::vector<size_t>& missing);
 

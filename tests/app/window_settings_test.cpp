@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 
 using namespace antsim;
@@ -118,6 +119,25 @@ TEST(WindowSettingsTest, APlaceOffTheScreenComesBackOnIt)
     EXPECT_TRUE(screen.contains(window->frameGeometry().topLeft()))
         << window->frameGeometry().x() << "," << window->frameGeometry().y() << " on " << screen.width() << "x"
         << screen.height();
+}
+
+// A value the window cannot take is named in its warning escaped and cut: an escape sequence in
+// the file never reaches the terminal, and a 10 MB value is not echoed whole.
+TEST(WindowSettingsTest, AWarningShowsTheValueEscapedAndCut)
+{
+    for (const std::string& value : {std::string("\x1b]0;owned\x07"), std::string(10 * 1024 * 1024, 'x')}) {
+        TTempDir dir;
+        dir.Write("antsim.ini", "[General]\nformat=1\nlanguage=\"" + value + "\"\n");
+        QSettings settings(SettingsFile(dir), QSettings::IniFormat);
+        QStringList warnings;
+        ReadWindowSettings(settings, warnings);
+        ASSERT_EQ(warnings.size(), 1);
+        const std::string warning = warnings.front().toStdString();
+        EXPECT_LT(warning.size(), 1000u);
+        EXPECT_TRUE(std::none_of(warning.begin(), warning.end(), [](char c) { return c == '\x1b' || c == '\x07'; }))
+            << warning;
+        EXPECT_NE(warning.find("language"), std::string::npos) << warning;
+    }
 }
 
 // Whatever the file holds, the window gets values it can take: a damaged file, another program's,

@@ -375,11 +375,11 @@ TEST_F(RunTest, RecordedRunReplaysToTheSameState)
     TTempDir dir;
     const QString session = PathIn(dir, "run.antsession");
     const std::vector<std::string> script{At(0, "food:300,300"), At(0, "nest:420,300"), At(12, "count:1900"),
-                                          At(12, "speed:abc"), At(30, "scare:400,300")};
+                                          At(12, "speed:2"), At(30, "scare:400,300")};
     const Outcome recorded = RunAndRead(45, script, {"--record", session});
     const std::string text = ReadFile(session.toStdString());
     EXPECT_EQ(text.rfind("antsim-session 1\npictures ", 0), 0u) << text;
-    EXPECT_NE(text.find("\nseed 0\n0:food:300,300\n0:nest:420,300\n12:count:1900\n12:speed:abc\n"), std::string::npos)
+    EXPECT_NE(text.find("\nseed 0\n0:food:300,300\n0:nest:420,300\n12:count:1900\n12:speed:2\n"), std::string::npos)
         << text;
     EXPECT_EQ(text.substr(text.size() - 7), "end 45\n") << text;
 
@@ -700,9 +700,6 @@ TEST_F(RunTest, ActionsChangeTheLandmarksAsTheToolsDo)
         {"actions at one frame run in command-line order: remove, then place",
          {At(0, "remove:300,300"), At(0, "food:300,300")},
          {"food"}},
-        {"a press outside the playfield margins does nothing",
-         {At(0, "stone:20,300"), At(0, "stone:300,570"), At(0, "stone:21,21")},
-         {"stone"}},
         {"an action at the frame count applies after the last frame", {At(3, "nest:300,300")}, {"nest"}},
     };
     for (const Case& c : cases) {
@@ -712,6 +709,21 @@ TEST_F(RunTest, ActionsChangeTheLandmarksAsTheToolsDo)
         for (const LandmarkRow& mark : run.Marks)
             kinds.push_back(mark.Kind);
         EXPECT_EQ(kinds, c.Kinds);
+    }
+
+    // A press outside the playfield margins does nothing: --at refuses one before the run, a
+    // session replays it as it was recorded.
+    TTempDir dir;
+    dir.Write("edge.antsession", "antsim-session 1\n0:stone:20,300\n0:stone:300,570\n0:stone:21,21\nend 3\n");
+    const Outcome replayed = RunAndRead(-1, {}, {"--session", PathIn(dir, "edge.antsession")});
+    ASSERT_EQ(replayed.Run.ExitCode, 0) << replayed.Run.Err;
+    ASSERT_EQ(replayed.Marks.size(), 1u);
+    EXPECT_EQ(replayed.Marks[0].Kind, "stone");
+    for (const char* edge : {"stone:20,300", "stone:300,570"}) {
+        const RunResult refused = RunTool({"--data", DataDir(), "--ticks", "3", "--at", QString("0:") + edge});
+        EXPECT_EQ(refused.ExitCode, 2) << edge;
+        EXPECT_NE(refused.Err.find("is off the playfield (x from 21 to 779, y from 21 to 569)"), std::string::npos)
+            << refused.Err;
     }
 }
 
@@ -745,9 +757,14 @@ TEST_F(RunTest, RefusedEntriesChangeNothingAndAcceptedOnesDo)
         {"craziness:abc", false},  {"craziness:", false},   {"craziness:0.2", false},
         {"speed:2", true},         {"craziness:0.5", true}, {"count:1999", true},
     };
+    // Refused entries come only from sessions (--at refuses them before the run): replayed, they
+    // change nothing, as they changed nothing when recorded.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Action);
-        const Outcome run = RunAndRead(30, {At(0, c.Action)});
+        TTempDir dir;
+        dir.Write("one.antsession", "antsim-session 1\n" + At(0, c.Action) + "\nend 30\n");
+        const Outcome run = RunAndRead(-1, {}, {"--session", PathIn(dir, "one.antsession")});
+        ASSERT_EQ(run.Run.ExitCode, 0) << run.Run.Err;
         EXPECT_EQ(run.Dump != Thirty().Dump, c.ChangesTheRun);
     }
 }
@@ -823,6 +840,12 @@ TEST_F(RunTest, StatsIsOneJsonLineAboutTheRun)
         EXPECT_TRUE(stats[key].isDouble()) << key;
         EXPECT_GE(stats[key].toDouble(), 0) << key;
     }
+    // The seed the run started from, not the random source's state after it.
+    EXPECT_EQ(stats["seed"].toInteger(-1), 0);
+    EXPECT_FALSE(stats.contains("random_seed"));
+    const RunResult five = RunTool({"--data", DataDir(), "--ticks", "3", "--seed", "5", "--stats"});
+    ASSERT_EQ(five.ExitCode, 0) << five.Err;
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(five.Out)).object()["seed"].toInteger(-1), 5);
     EXPECT_NEAR(stats["ms_per_tick"].toDouble(), stats["seconds"].toDouble() * 1000 / 7, 1e-3);
 }
 
@@ -981,7 +1004,8 @@ TEST(RunErrorsTest, BadArgumentsExitWith2NamingTheArgument)
         const RunResult run = RunTool(c.Args);
         EXPECT_EQ(run.ExitCode, 2);
         EXPECT_NE(run.Err.find(c.Named), std::string::npos) << run.Err;
-        EXPECT_NE(run.Err.find("Usage"), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.find("Usage"), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("antsim-run: see 'antsim-run --help' for the options\n"), std::string::npos) << run.Err;
         EXPECT_TRUE(run.Out.empty());
     }
 }
@@ -1015,7 +1039,7 @@ TEST(RunErrorsTest, TwoOutputsNamingOneFileExitWith2)
         const RunResult run = RunTool(QStringList{"--data", DataDir(), "--ticks", "0"} + c.Outputs);
         EXPECT_EQ(run.ExitCode, 2);
         EXPECT_NE(run.Err.find(c.Named + " name the same file"), std::string::npos) << run.Err;
-        EXPECT_NE(run.Err.find("Usage"), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("see 'antsim-run --help'"), std::string::npos) << run.Err;
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "x.csv"));
         EXPECT_EQ(ReadFile(dir.path() / "kept.csv"), "kept");
     }

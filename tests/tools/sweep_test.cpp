@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -333,6 +334,25 @@ TEST(SweepGridTest, VariantsTakeSafeNamesAndTheRunnersActions)
     EXPECT_NE(CheckNewVariant(grid, *ParseSweepVariant("b=6:food:1,2 5:stone:1,2")).Message().find("as 'a'"),
               std::string::npos);
     EXPECT_TRUE(CheckNewVariant(grid, *ParseSweepVariant("b=5:food:1,2 6:stone:1,2")).IsOk());
+
+    // Entries spelt apart but read by their field as one value are the same runs too.
+    const struct {
+        const char* First;
+        const char* Second;
+        bool Same;
+    } entries[] = {
+        {"a=0:count:5", "b=0:count:05", true},       {"a=0:count:5", "b=0:count:+5", true},
+        {"a=0:count:5", "b=0:count:۵", true},        {"a=0:craziness:0.5", "b=0:craziness:.50", true},
+        {"a=0:speed:2", "b=0:speed:2.0", true},      {"a=0:count:5", "b=0:count:6", false},
+        {"a=0:count:5", "b=1:count:05", false},      {"a=0:count:5", "b=0:craziness:5", false},
+    };
+    for (const auto& e : entries) {
+        SCOPED_TRACE(std::string(e.First) + " then " + e.Second);
+        TSweepGrid one;
+        one.Variants = {*ParseSweepVariant(e.First)};
+        const TStatus status = CheckNewVariant(one, *ParseSweepVariant(e.Second));
+        EXPECT_EQ(status.IsOk(), !e.Same) << status.Message();
+    }
 }
 
 // --- What a run measures ------------------------------------------------------------------------
@@ -631,6 +651,21 @@ TEST(SweepJobsTest, SlurmArraysStayWithinTheLimitAndEachTaskRunsEveryKthLine)
     EXPECT_NE(failing.Err.find("line 2 of"), std::string::npos) << failing.Err;
     const RunResult going = RunArrayTask(dir.path() / "jobs.slurm", 0);
     EXPECT_EQ(going.Out, "ab");
+
+    // A task reads the job list once (not once per line, which at a million lines costs the whole
+    // list each time): a list emptied by its own first line still runs the task's other lines.
+    const std::string jobs = ShellQuoted((dir.path() / "jobs.txt").string());
+    dir.Write("jobs.txt", "printf 1; : > " + jobs + "\nprintf 2\nprintf 3\n");
+    dir.Write("jobs.slurm", SlurmScript((dir.path() / "jobs.txt").string(), 3, 1, dir.path().string()));
+    const RunResult once = RunArrayTask(dir.path() / "jobs.slurm", 0);
+    EXPECT_EQ(once.ExitCode, 0) << once.Err;
+    EXPECT_EQ(once.Out, "123");
+    // A list shorter than the script says names the first line it lacks.
+    dir.Write("jobs.txt", "printf 1\n");
+    const RunResult shorter = RunArrayTask(dir.path() / "jobs.slurm", 0);
+    EXPECT_EQ(shorter.ExitCode, 1);
+    EXPECT_EQ(shorter.Out, "1");
+    EXPECT_NE(shorter.Err.find("has no line 2"), std::string::npos) << shorter.Err;
 }
 
 // Slurm reads % in an --output path as a pattern (%x: the job name): a folder's own % is doubled,
@@ -841,6 +876,8 @@ TEST(SweepErrorsTest, BadArgumentsExitWith2NamingThemBeforeAnyRun)
         {QStringList{"--seeds", ""} + o, "--seeds"},
         {QStringList{"--seeds", "a-b"} + o, "a-b"},
         {QStringList{"--ticks", "-5"} + o, "-5"},
+        {QStringList{"--ticks", "9223372036854775807"} + o, "from 0 to 1000000000000"},
+        {QStringList{"--ticks", "1000000000001"} + o, "from 0 to 1000000000000"},
         {QStringList{"--jobs", "0"} + o, "--jobs 0"},
         {QStringList{"--ticks", "10", "--at", "11:scare:300,300"} + o, "11:scare:300,300"},
         {QStringList{"--at", "0:fly:1,2"} + o, "fly"},
@@ -865,8 +902,104 @@ TEST(SweepErrorsTest, BadArgumentsExitWith2NamingThemBeforeAnyRun)
         const RunResult run = Sweep(c.Args);
         EXPECT_EQ(run.ExitCode, 2);
         EXPECT_NE(run.Err.find(c.Named), std::string::npos) << run.Err;
-        EXPECT_NE(run.Err.find("Usage"), std::string::npos) << run.Err;
+        // One line and where to look, not the usage scrolling it away.
+        EXPECT_EQ(run.Err.find("Usage"), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("\nantsim-sweep: see 'antsim-sweep --help' for the options\n"), std::string::npos)
+            << run.Err;
+        EXPECT_EQ(Lines(run.Err).size(), 2u) << run.Err;
         EXPECT_FALSE(std::filesystem::exists(out.toStdString())) << "nothing runs, nothing is written";
+    }
+}
+
+// A mistyped intervention is refused before any run, naming the action and the limit, never run
+// as a change that changes nothing under a row that names it: in the runner and the sweep, inline,
+// from a file and in a job list alike.
+TEST(SweepErrorsTest, ActionsTheWorldWouldRefuseExitWith2NamingThem)
+{
+    TTempDir dir;
+    dir.Write("wall.txt", "# the wall\n50:stone:3600,300\n");
+    const QString out = Path(dir.path() / "out.csv");
+    const std::filesystem::path jobs = dir.path() / "jobs";
+    const QStringList sweep{"--data", DataDir(), "--ticks", "100", "--out", out};
+    const QStringList emitting{"--data", DataDir(), "--ticks", "100", "--runner", ANTSIM_RUN_PATH,
+                           "--emit-jobs", Path(jobs / "jobs.txt")};
+    const QStringList run{"--data", DataDir(), "--ticks", "100", "--result", out};
+    struct Case {
+        const char* Program;
+        QStringList Args;
+        std::string Named;
+        std::string Limit;
+    };
+    const Case cases[] = {
+        {ANTSIM_SWEEP_PATH, sweep + QStringList{"--variant", "more=50:count:4OOO"},
+         "'--variant more=…': the action '50:count:4OOO'", "takes a whole number from 0 to 100000, not '4OOO'"},
+        {ANTSIM_SWEEP_PATH, sweep + QStringList{"--variant", "wall=50:stone:3600,300"},
+         "'--variant wall=…': the action '50:stone:3600,300'", "the point (3600,300) is off the playfield (x from 21 to "},
+        {ANTSIM_SWEEP_PATH, sweep + QStringList{"--variant", "wall=@" + Path(dir.path() / "wall.txt")},
+         "'--variant wall=…': the action '50:stone:3600,300'", "off the playfield"},
+        {ANTSIM_SWEEP_PATH, sweep + QStringList{"--at", "30:craziness:abc"}, "'--at 30:craziness:abc'",
+         "the craziness field takes a number, not 'abc'"},
+        {ANTSIM_SWEEP_PATH, sweep + QStringList{"--at", "30:food:-5,300"}, "'--at 30:food:-5,300'",
+         "the point (-5,300) is off the playfield"},
+        {ANTSIM_SWEEP_PATH, sweep + QStringList{"--set", "count=4OOO"}, "'--set count=4OOO'", "does not take '4OOO'"},
+        {ANTSIM_SWEEP_PATH, sweep + QStringList{"--at", "200:stone:300,300"}, "'--at 200:stone:300,300'",
+         "past the last frame"},
+        {ANTSIM_SWEEP_PATH, emitting + QStringList{"--variant", "more=50:count:4OOO"}, "'--variant more=…'",
+         "from 0 to 100000"},
+        {ANTSIM_RUN_PATH, run + QStringList{"--at", "30:count:-5"}, "'--at 30:count:-5'",
+         "takes a whole number from 0 to 100000, not '-5'"},
+        {ANTSIM_RUN_PATH, run + QStringList{"--at", "30:count:4OOO"}, "'--at 30:count:4OOO'", "from 0 to 100000"},
+        {ANTSIM_RUN_PATH, run + QStringList{"--at", "30:craziness:abc"}, "'--at 30:craziness:abc'",
+         "the craziness field takes a number"},
+        {ANTSIM_RUN_PATH, run + QStringList{"--at", "30:food:-5,300"}, "'--at 30:food:-5,300'",
+         "the point (-5,300) is off the playfield"},
+        {ANTSIM_RUN_PATH, run + QStringList{"--at", "30:stone:3600,300"}, "'--at 30:stone:3600,300'",
+         "off the playfield"},
+        {ANTSIM_RUN_PATH, run + QStringList{"--at", "30:speed:1e30"}, "'--at 30:speed:1e30'",
+         "at most 275 in magnitude"},
+        {ANTSIM_RUN_PATH, run + QStringList{"--at", "200:stone:300,300"}, "'--at 200:stone:300,300'",
+         "past the last frame"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Program) + " " + c.Args.join(' ').toStdString());
+        const RunResult result = RunProgram(c.Program, c.Args);
+        EXPECT_EQ(result.ExitCode, 2);
+        EXPECT_NE(result.Err.find(c.Named), std::string::npos) << result.Err;
+        EXPECT_NE(result.Err.find(c.Limit), std::string::npos) << result.Err;
+        EXPECT_FALSE(std::filesystem::exists(out.toStdString())) << "nothing runs";
+        EXPECT_FALSE(std::filesystem::exists(jobs)) << "no job folder";
+    }
+}
+
+// A slip of the keyboard in an option, a setting or an action is answered with the name meant.
+TEST(SweepErrorsTest, MistypedNamesAreAnsweredWithTheNearestOne)
+{
+    TTempDir dir;
+    const QString out = Path(dir.path() / "out.csv");
+    const struct {
+        const char* Program;
+        QStringList Args;
+        std::string Meant; // empty: nothing near enough to suggest
+    } cases[] = {
+        {ANTSIM_SWEEP_PATH, {"--seed", "0-3", "--out", out}, "'--seeds'"},
+        {ANTSIM_SWEEP_PATH, {"--ticks", "5", "--ouut", out}, "'--out'"},
+        {ANTSIM_SWEEP_PATH, {"--set", "cuont=5", "--out", out}, "'count'"},
+        {ANTSIM_SWEEP_PATH, {"--set", "crazyness=0.1", "--out", out}, "'craziness'"},
+        {ANTSIM_SWEEP_PATH, {"--at", "0:ston:300,300", "--out", out}, "'stone'"},
+        {ANTSIM_SWEEP_PATH, {"--variant", "v=0:fod:300,300", "--out", out}, "'food'"},
+        {ANTSIM_SWEEP_PATH, {"--bogus", "--out", out}, ""},
+        {ANTSIM_RUN_PATH, {"--seeds", "3"}, "'--seed'"},
+        {ANTSIM_RUN_PATH, {"--at", "0:sped:2"}, "'speed'"},
+        {ANTSIM_RUN_PATH, {"--stat"}, "'--stats'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        const RunResult run = RunProgram(c.Program, c.Args);
+        EXPECT_EQ(run.ExitCode, 2);
+        if (c.Meant.empty())
+            EXPECT_EQ(run.Err.find("did you mean"), std::string::npos) << run.Err;
+        else
+            EXPECT_NE(run.Err.find("(did you mean " + c.Meant + "?)"), std::string::npos) << run.Err;
     }
 }
 
@@ -953,7 +1086,11 @@ TEST(SweepErrorsTest, JobListsCarryNoControlCharactersAndTheHintIsQuoted)
                                  ANTSIM_RUN_PATH});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     const std::string quoted = ShellQuoted((odd / "jobs.txt").string());
-    EXPECT_NE(run.Err.find("'parallel < " + quoted + "'"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("'parallel --joblog " + ShellQuoted((odd / "parallel.log").string()) + " < " + quoted +
+                           "'"),
+              std::string::npos)
+        << run.Err;
+    EXPECT_NE(run.Err.find("'--resume-failed'"), std::string::npos) << run.Err;
     EXPECT_NE(run.Err.find("--collect " + ShellQuoted(odd.string()) + " "), std::string::npos) << run.Err;
 }
 
@@ -970,6 +1107,13 @@ TEST(SweepErrorsTest, OutputsNeverWriteOverInputsOrEachOther)
     dir.Write("jobs/" + std::string(kRunListFile), "seed,identity,result\n");
     TRunMetrics metrics;
     dir.Write("jobs/run-0.csv", ResultCsv(metrics));
+    TJobSweep recorded;
+    recorded.Grid.Seeds = {0, 1, 2};
+    recorded.PicturesFingerprint = "p";
+    recorded.JobFile = "list.txt";
+    recorded.SlurmFile = "list.slurm";
+    dir.Write("jobs/" + std::string(kManifestFile), ManifestText(recorded));
+    dir.Write("jobs/list.txt", "the job list\n");
     const QString data = Path(dir.path());
     const struct {
         QStringList Args;
@@ -983,6 +1127,15 @@ TEST(SweepErrorsTest, OutputsNeverWriteOverInputsOrEachOther)
         {{"--collect", Path(jobs), "--out", Path(jobs / "run-0.csv")}, "names the same file as a result of '--collect'"},
         {{"--collect", Path(jobs), "--out", Path(jobs / kRunListFile)}, "the list of runs of '--collect'"},
         {{"--collect", Path(jobs), "--out", Path(jobs / kManifestFile)}, "the manifest of '--collect'"},
+        {{"--collect", Path(jobs), "--out", Path(jobs / "list.txt")}, "the job list of '--collect'"},
+        {{"--collect", Path(jobs), "--out", Path(jobs / "list.slurm")}, "the Slurm script of '--collect'"},
+        {{"--collect", Path(jobs), "--out", Path(jobs / "run-2.csv")}, "is where a run of the job folder writes"},
+        {{"--collect", Path(jobs), "--out", Path(dir.path() / "a.csv"), "--chart", Path(jobs / "slurm-4_1.out")},
+         "option '--chart'"},
+        {{"--data", data, "--emit-jobs", Path(jobs / "run-0.csv"), "--runner", ANTSIM_RUN_PATH},
+         "'run-0.csv' is a name the runs of a job folder write"},
+        {{"--data", data, "--emit-jobs", Path(dir.path() / "new" / "slurm-1_2.out"), "--runner", ANTSIM_RUN_PATH},
+         "'slurm-1_2.out' is a name the runs of a job folder write"},
         {{"--data", data, "--emit-jobs", Path(jobs / kRunListFile), "--runner", ANTSIM_RUN_PATH},
          "option '--emit-jobs' and the list of runs beside it name the same file"},
         {{"--data", data, "--emit-jobs", Path(dir.path() / "nbackground.jpg"), "--runner", ANTSIM_RUN_PATH},
@@ -1081,6 +1234,23 @@ TEST(SweepFolderTest, AFolderHoldsOneSweepAndCollectsOnlyItsOwnRuns)
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(Lines(ReadFile(out)).at(4).substr(0, 6), "200,1,");
 
+    // Run 0's row under run 1's identity line: the identity says run 1, the row's seed says
+    // otherwise; such a result is not taken.
+    {
+        const std::string zero = ReadFile(first / "run-0.csv"), one = ReadFile(first / "run-1.csv");
+        const std::string identityLine = one.substr(one.rfind('\n', one.size() - 2) + 1);
+        dir.Write("exp/run-1.csv", zero.substr(0, zero.rfind('\n', zero.size() - 2) + 1) + identityLine);
+        const std::filesystem::path copied = dir.path() / "copied.csv";
+        const RunResult collected = Sweep({"--collect", Path(first), "--out", Path(copied)});
+        EXPECT_EQ(collected.ExitCode, 1);
+        EXPECT_FALSE(std::filesystem::exists(copied));
+        EXPECT_NE(collected.Err.find("run 1 (count=100, seed 1, line 2 of 'jobs.txt') foreign: 'run-1.csv' holds the "
+                                     "row of seed 0, not 1"),
+                  std::string::npos)
+            << collected.Err;
+        dir.Write("exp/run-1.csv", one);
+    }
+
     // --force empties the folder of the earlier sweep; its results, copied back, are another run's.
     run = Sweep(ShortSweep("100,400", 60) + QStringList{"--emit-jobs", Path(jobs), "--force"});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
@@ -1094,6 +1264,126 @@ TEST(SweepFolderTest, AFolderHoldsOneSweepAndCollectsOnlyItsOwnRuns)
     EXPECT_EQ(Count(run.Err, "is the result of another run"), 2u) << run.Err;
     EXPECT_NE(run.Err.find("run 1 (count=100, seed 1, line 2 of 'jobs.txt') missing"), std::string::npos) << run.Err;
     EXPECT_NE(run.Err.find("4 of 4 runs have no usable result"), std::string::npos) << run.Err;
+}
+
+// Text from a job folder's files reaches the terminal escaped and cut: an escape sequence in a
+// manifest's line, or a value of 10 MB, is never echoed raw or whole.
+TEST(SweepFolderTest, TextsFromTheFolderReachTheTerminalEscapedAndCut)
+{
+    TTempDir dir;
+    const std::filesystem::path jobs = dir.path() / "jobs.txt";
+    ASSERT_EQ(Sweep(ShortSweep("100,200", 30) + QStringList{"--emit-jobs", Path(jobs)}).ExitCode, 0);
+    const std::string manifest = ReadFile(dir.path() / kManifestFile);
+    const struct {
+        const char* What;
+        std::string From;
+        std::string To;
+    } cases[] = {
+        {"an action's frame", "\nseeds ", "\nat \x1b]0;owned\x07:stone:1,1\nseeds "},
+        {"an action's name", "\nseeds ", "\nat 5:\x1b[2J:1,1\nseeds "},
+        {"a long action", "\nseeds ", "\nat 5:" + std::string(10 * 1024 * 1024, 'z') + ":1,1\nseeds "},
+        {"the job list's name", "\njobs jobs.txt\n", "\njobs \x1b[31mjobs.txt\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::string edited = manifest;
+        edited.replace(edited.find(c.From), c.From.size(), c.To);
+        dir.Write(kManifestFile, edited);
+        const RunResult run = Sweep({"--collect", Path(dir.path()), "--out", Path(dir.path() / "out.csv")});
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Err.find_first_of("\x1b\x07"), std::string::npos) << run.Err;
+        EXPECT_LT(run.Err.size(), 20000u);
+        if (c.To.find('\x1b') != std::string::npos) {
+            EXPECT_NE(run.Err.find("\\x1b"), std::string::npos) << "shown escaped\n" << run.Err;
+        }
+    }
+}
+
+// All regular files under `dir` with their bytes.
+std::map<std::string, std::string> FilesUnder(const std::filesystem::path& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+        if (entry.is_regular_file())
+            files[entry.path().lexically_relative(dir).string()] = ReadFile(entry.path());
+    return files;
+}
+
+// --force removes only what the earlier sweep wrote itself (its manifest, run list, job list and
+// Slurm script as it wrote them, its runs' results): a user's files beside them stay byte for
+// byte, also one an edited manifest names as its job list; someone else's file where the new
+// sweep writes keeps it from starting, and nothing is removed.
+TEST(SweepFolderTest, ForceRemovesOnlyTheFilesTheEarlierSweepWrote)
+{
+    TTempDir results;
+    const std::filesystem::path done = results.path() / "jobs.txt";
+    ASSERT_EQ(Sweep(ShortSweep("100,200", 30) + QStringList{"--emit-jobs", Path(done)}).ExitCode, 0);
+    ASSERT_EQ(RunJobLines(done), 0);
+    const struct {
+        const char* What;
+        std::map<std::string, std::string> Extra;
+        std::string EditedJobs; // not empty: the manifest's job list line says this name
+        int Exit;
+        std::string Words;
+    } cases[] = {
+        {"a user's files named like results and logs",
+         {{"run-2023.csv", "year,notes\n"}, {"slurm-1_2.out", "my own log\n"}}, "", 0, "kept run-2023.csv, slurm-1_2.out"},
+        {"a file an edited manifest names", {{"thesis.tex", "\\documentclass{book}\n"}}, "thesis.tex", 0,
+         "kept thesis.tex"},
+        {"another's result where the new sweep writes", {{"run-1.csv", "seed\n7\n"}}, "", 2,
+         "holds files the earlier sweep did not write (run-1.csv)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTempDir dir;
+        const std::filesystem::path folder = dir.path() / "exp", jobs = folder / "jobs.txt";
+        ASSERT_EQ(Sweep(ShortSweep("100,200", 30) + QStringList{"--emit-jobs", Path(jobs)}).ExitCode, 0);
+        for (const char* result : {"run-0.csv", "run-1.csv", "run-2.csv", "run-3.csv"})
+            std::filesystem::copy_file(results.path() / result, folder / result);
+        for (const auto& [name, bytes] : c.Extra)
+            dir.Write("exp/" + name, bytes);
+        if (!c.EditedJobs.empty()) {
+            std::string manifest = ReadFile(folder / kManifestFile);
+            manifest.replace(manifest.find("\njobs jobs.txt\n"), 15, "\njobs " + c.EditedJobs + "\n");
+            dir.Write("exp/" + std::string(kManifestFile), manifest);
+        }
+        const std::map<std::string, std::string> before = FilesUnder(folder);
+
+        const RunResult run = Sweep(ShortSweep("100,400", 60) + QStringList{"--emit-jobs", Path(jobs), "--force"});
+        EXPECT_EQ(run.ExitCode, c.Exit) << run.Err;
+        EXPECT_NE(run.Err.find(c.Words), std::string::npos) << run.Err;
+        const std::map<std::string, std::string> after = FilesUnder(folder);
+        if (c.Exit != 0) {
+            EXPECT_TRUE(after == before) << "nothing is removed";
+            continue;
+        }
+        for (const auto& [name, bytes] : c.Extra)
+            EXPECT_EQ(after.count(name) ? after.at(name) : "(removed)", bytes) << name;
+        for (const char* result : {"run-0.csv", "run-3.csv"})
+            EXPECT_EQ(after.count(result), 0u) << result << " of the earlier sweep is removed";
+        EXPECT_NE(after.at(kManifestFile).find("set count=100,400"), std::string::npos);
+    }
+}
+
+// One sweep at a time writes a job list into a folder: while another holds the folder's lock a
+// second is refused, saying why, and writes nothing.
+TEST(SweepFolderTest, TwoEmitsIntoOneFolderAreOneAtATime)
+{
+    TTempDir dir;
+    const std::filesystem::path folder = dir.path() / "exp", jobs = folder / "jobs.txt";
+    std::filesystem::create_directory(folder);
+    const int lock = ::open((folder / kSweepLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    RunResult run = Sweep(ShortSweep("100,200", 30) + QStringList{"--emit-jobs", Path(jobs)});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Err.find("another antsim-sweep is writing a job list into"), std::string::npos) << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(jobs));
+    EXPECT_FALSE(std::filesystem::exists(folder / kManifestFile));
+    ::close(lock);
+    run = Sweep(ShortSweep("100,200", 30) + QStringList{"--emit-jobs", Path(jobs)});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_TRUE(std::filesystem::exists(jobs));
 }
 
 TEST(SweepFolderTest, OneCollectionNamesEveryRunWithoutAResultAndPartialMarksThem)
@@ -1117,18 +1407,32 @@ TEST(SweepFolderTest, OneCollectionNamesEveryRunWithoutAResultAndPartialMarksThe
                                                     "'run-3.csv' is incomplete"})
         EXPECT_NE(run.Err.find(named), std::string::npos) << named << "\n" << run.Err;
     EXPECT_EQ(run.Err.find("run 1 ("), std::string::npos) << run.Err;
+    // Their job lines, to run again: run, they complete the folder.
+    const std::vector<std::string> jobLines = Lines(ReadFile(jobs));
+    const std::filesystem::path rerun = dir.path() / kRerunFile;
+    EXPECT_EQ(ReadFile(rerun), jobLines[0] + "\n" + jobLines[2] + "\n" + jobLines[3] + "\n");
+    EXPECT_NE(run.Err.find(rerun.string()), std::string::npos) << run.Err;
 
     const std::filesystem::path chart = dir.path() / "chart.png";
     run = Sweep({"--collect", Path(dir.path()), "--partial", "--out", Path(out), "--chart", Path(chart)});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     const std::vector<std::string> rows = Lines(ReadFile(out)), wholeRows = Lines(ReadFile(whole));
     ASSERT_EQ(rows.size(), 5u);
-    const std::string missing = ",missing,missing,missing,missing,missing,missing,missing,missing,missing,missing";
+    // Empty cells: the columns stay numbers for a reader of the CSV.
+    const std::string missing(MetricColumns().size() - 1, ',');
     EXPECT_EQ(rows[1], "100,0" + missing);
     EXPECT_EQ(rows[2], wholeRows[2]);
     EXPECT_EQ(rows[3], "200,0" + missing);
     EXPECT_EQ(rows[4], "200,1" + missing);
     EXPECT_TRUE(std::filesystem::exists(chart));
+
+    // The runs done again from the list, the folder is whole and the list gone.
+    ASSERT_EQ(RunJobLines(rerun), 0);
+    std::filesystem::remove(out);
+    run = Sweep({"--collect", Path(dir.path()), "--out", Path(out)});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(WithoutTiming(ReadFile(out)), WithoutTiming(ReadFile(whole)));
+    EXPECT_FALSE(std::filesystem::exists(rerun));
 }
 
 // --emit-jobs checks the pictures as a local sweep does, before it writes or makes anything.
@@ -1273,6 +1577,72 @@ std::string InterruptOnTerminal(const std::vector<std::string>& args, int& exitC
     }
     ::close(master);
     return seen;
+}
+
+// The rows of a journal (its lines after the two of its head), without their run and identity.
+std::vector<std::string> JournalRows(const std::filesystem::path& journal)
+{
+    std::vector<std::string> rows;
+    const std::string text = ReadFile(journal);
+    const std::vector<std::string> lines = Lines(text.substr(0, text.rfind('\n') + 1)); // whole lines only
+    for (size_t i = 2; i < lines.size(); ++i) {
+        const size_t second = lines[i].find(',', lines[i].find(',') + 1);
+        rows.push_back(lines[i].substr(second + 1));
+    }
+    return rows;
+}
+
+// A sweep killed at once (SIGKILL: the OOM killer, a time limit, a power cut) keeps the rows of
+// the runs it finished in its journal; --resume checks the journal is of the same experiment, runs
+// only the others and writes the rows an uninterrupted sweep writes.
+TEST(SweepInterruptTest, AKilledSweepKeepsItsFinishedRunsAndResumeCompletesThem)
+{
+    TTempDir dir;
+    const QStringList grid = kScript + QStringList{"--data", DataDir(), "--seeds", "0-7", "--set", "count=200,400",
+                                                   "--ticks", "150", "--jobs", "1"};
+    const size_t runs = 16;
+    const std::filesystem::path whole = dir.path() / "whole.csv", out = dir.path() / "out.csv";
+    const std::filesystem::path journal = dir.path() / "out.csv.journal";
+    ASSERT_EQ(Sweep(grid + QStringList{"--out", Path(whole)}).ExitCode, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "whole.csv.journal")) << "removed once the CSV is written";
+    const std::vector<std::string> wholeRows = Lines(WithoutTiming(ReadFile(whole)));
+
+    QProcess sweep;
+    sweep.start(ANTSIM_SWEEP_PATH, grid + QStringList{"--out", Path(out)});
+    ASSERT_TRUE(sweep.waitForStarted());
+    // Wait for some rows on disk, then kill it.
+    while (JournalRows(journal).size() < 3 && !sweep.waitForFinished(20)) {
+    }
+    ASSERT_EQ(sweep.state(), QProcess::Running) << "the sweep ended before it was killed";
+    sweep.kill();
+    ASSERT_TRUE(sweep.waitForFinished());
+    EXPECT_FALSE(std::filesystem::exists(out));
+    const std::vector<std::string> kept = JournalRows(journal);
+    ASSERT_GE(kept.size(), 3u);
+    ASSERT_LT(kept.size(), runs);
+    for (size_t i = 0; i < kept.size(); ++i) // one thread: the runs finish in grid order
+        EXPECT_EQ(WithoutTiming(kept[i] + "\n"), wholeRows[i + 1] + "\n") << i;
+
+    // Without --resume the journal is not run over; with another experiment it is refused.
+    RunResult run = Sweep(grid + QStringList{"--out", Path(out)});
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_NE(run.Err.find("journal of a sweep that did not finish"), std::string::npos) << run.Err;
+    const std::string journalBefore = ReadFile(journal);
+    QStringList other = grid;
+    other[other.indexOf("150")] = "151";
+    run = Sweep(other + QStringList{"--out", Path(out), "--resume"});
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_NE(run.Err.find("is of another experiment"), std::string::npos) << run.Err;
+    EXPECT_EQ(ReadFile(journal), journalBefore);
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    run = Sweep(grid + QStringList{"--out", Path(out), "--resume"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_NE(run.Err.find("resuming: " + std::to_string(kept.size()) + " of 16 runs are in the journal"),
+              std::string::npos)
+        << run.Err;
+    EXPECT_EQ(Lines(WithoutTiming(ReadFile(out))), wholeRows);
+    EXPECT_FALSE(std::filesystem::exists(journal));
 }
 
 TEST(SweepInterruptTest, CtrlCStopsAndKeepsTheFinishedRows)
