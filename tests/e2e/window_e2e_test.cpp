@@ -438,7 +438,8 @@ TEST_F(WindowE2ETest, AntsRunLandmarksAreDrawnWhereClickedAndTheWindowClosesClea
     ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
     const std::string question = FindWindow(kTitleName);
     ASSERT_FALSE(question.empty()) << "closing with unsaved work did not ask\n" << ReadFile(scratch.path() / "antsim.log");
-    XDo("key --window " + question + " Escape");
+    XDo("windowfocus --sync " + question);
+    XDo("key Escape");
     bool asked = true;
     for (int look = 0; look < 100 && asked; ++look)
         asked = WindowShown(kTitleName);
@@ -741,7 +742,8 @@ TEST_P(WindowOnScreenTest, TheWholeWindowWithBothDocksOpenIsOnTheScreen)
     EXPECT_LE(window.x + window.width, screen.width) << "the right edge";
     EXPECT_LE(window.y + window.height, screen.height) << "the bottom edge, with the status bar";
     EXPECT_GT(window.width, before.width - 1) << "the docks took room from the playfield or widened the window";
-    ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
+    // The clicks marked ants, which is saved nowhere: the program's own close, which does not ask.
+    program.Signal(SIGTERM);
     EXPECT_TRUE(program.WaitExit(20s).has_value());
 }
 
