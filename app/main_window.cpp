@@ -229,6 +229,8 @@ void TMainWindow::ComparingChanged()
     CompareAction->setChecked(Compare->Active());
     if (!Compare->Active()) {
         Form->Observe->EndSecond(Compare->Kept() == 2);
+        // The second pane's room goes back to the playfield, not to the docks that were beside it.
+        QTimer::singleShot(0, this, [this] { ShrinkDocksToContent(); });
     } else {
         Form->Observe->BeginSecond(Compare->Second()->World());
         KeepDocksApart();
@@ -628,6 +630,19 @@ void TMainWindow::KeepDocksApart()
             splitDockWidget(dock, Compare->Dock, Qt::Horizontal); // the second playfield nearer the first
         column = column ? column : dock;
     }
+}
+
+void TMainWindow::ShrinkDocksToContent()
+{
+    QList<QDockWidget*> docks;
+    QList<int> widths;
+    for (QDockWidget* dock : {ChartDock, InspectorDock})
+        if (!dock->isHidden() && !dock->isFloating() && dockWidgetArea(dock) == Qt::LeftDockWidgetArea) {
+            docks << dock;
+            widths << dock->sizeHint().width();
+        }
+    if (!docks.isEmpty())
+        resizeDocks(docks, widths, Qt::Horizontal);
 }
 
 void TMainWindow::GrowForDocks()

@@ -159,6 +159,8 @@ private:
     /// The compare toggle, the docks and the status follow a comparison started or ended.
     void ComparingChanged();
     void GrowForDocks();
+    /// The chart and the inspector, docked beside the form, no wider than their content needs.
+    void ShrinkDocksToContent();
 
     /// Counts the frames the run steps, for the frame rate.
     struct TRateListener : TRunListener {
