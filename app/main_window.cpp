@@ -355,6 +355,8 @@ void TMainWindow::BuildTimeline()
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Form->Observe->Inspector && event->type() == QEvent::LayoutRequest)
+        KeepInspectorWidth();
     if (watched == FrameBox && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -535,6 +537,8 @@ void TMainWindow::BuildObserveBar()
         return dock;
     };
     observe.Inspector->setTitle(QString()); // the dock says what it is
+    // Its width follows the tracked ant's numbers no more (KeepInspectorWidth).
+    observe.Inspector->installEventFilter(this);
     InspectorDock = makeDock("InspectorDock", kInspectorDockCaption, observe.Inspector);
     ChartDock = makeDock("ChartDock", kChartDockCaption, observe.Chart);
     // These run while the window closes too, when the window itself is half gone: they hold on
@@ -630,6 +634,16 @@ void TMainWindow::KeepDocksApart()
             splitDockWidget(dock, Compare->Dock, Qt::Horizontal); // the second playfield nearer the first
         column = column ? column : dock;
     }
+}
+
+void TMainWindow::KeepInspectorWidth()
+{
+    // The inspector grows when its text needs it, with room for a few more digits, and never
+    // narrows again: the playfield beside it keeps its zoom while the tracked ant's numbers change.
+    QWidget* inspector = Form->Observe->Inspector;
+    const int needed = inspector->sizeHint().width();
+    if (needed > inspector->minimumWidth())
+        inspector->setMinimumWidth(needed + inspector->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
 }
 
 void TMainWindow::ShrinkDocksToContent()

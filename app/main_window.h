@@ -161,6 +161,8 @@ private:
     void GrowForDocks();
     /// The chart and the inspector, docked beside the form, no wider than their content needs.
     void ShrinkDocksToContent();
+    /// The inspector never narrows while it is shown.
+    void KeepInspectorWidth();
 
     /// Counts the frames the run steps, for the frame rate.
     struct TRateListener : TRunListener {
