@@ -139,16 +139,21 @@ TStatus TComparison::Replay(const std::string& path)
 
 TStatus TComparison::SaveSession(const std::string& path) const
 {
-    if (!second_)
-        return first_.SaveSession(path);
+    return TRunController::WriteSession(path, SessionSnapshot());
+}
+
+TSession TComparison::SessionSnapshot() const
+{
     const int64_t end = first_.World().Frame;
-    TSession session = first_.Recorder().SessionFor(path, end);
-    const TSession second = second_->Recorder().SessionFor(path, end);
+    TSession session = first_.SessionSnapshot(end);
+    if (!second_)
+        return session;
+    const TSession second = second_->SessionSnapshot(end);
     TSessionFork fork{first_.PairedAt(), std::min(firstForkedAt_, session.Events.size()), {}, 0};
     const auto own = second.Events.begin() + std::ptrdiff_t(std::min(secondForkedAt_, second.Events.size()));
     fork.Second.assign(own, second.Events.end());
     session.Fork = std::move(fork);
-    return TSessionRecorder::Write(path, session);
+    return session;
 }
 
 TStatus TComparison::End(int keep)

@@ -50,6 +50,9 @@ public:
     /// Both futures as one session ending at the frame shown: their common past, the fork, each
     /// one's own events.
     TStatus SaveSession(const std::string& path) const;
+    /// That session as it stands now, to be written later (TRunController::WriteSession); of the
+    /// first run alone when not comparing.
+    TSession SessionSnapshot() const;
     /// After the first run opened the session `path`: when it holds two futures, the second is
     /// played back beside the first, frame for frame. Nothing for a session of one future.
     TStatus Replay(const std::string& path);

@@ -48,16 +48,39 @@ bool LooksLikeSession(const QString& path)
 TFileCommands::TFileCommands(QWidget* parent, TRunController& run, TForm1& form)
     : parent_(parent), run_(run), form_(form), lastFolder_(QDir::currentPath())
 {
+    run_.AddListener(&actedListener_);
 }
 
-TFileCommands::~TFileCommands() = default;
+TFileCommands::~TFileCommands() { run_.RemoveListener(&actedListener_); }
 
-QString TFileCommands::SuggestedName(const char* extension) const
+namespace {
+
+// What a session holds of the user's doing: its events and each future's, not where it ends.
+std::string History(TSession session)
 {
-    const TWorld& world = run_.World();
+    session.End.reset();
+    return FormatSession(session);
+}
+
+} // namespace
+
+bool TFileCommands::Unsaved() const
+{
+    // Two futures: unsaved until a session holds them as they are.
+    if (Compare && Compare->Active())
+        return History(Compare->SessionSnapshot()) != savedComparison_;
+    return actions_ != savedActions_ && !run_.Recorder().Recording();
+}
+
+void TFileCommands::MarkUnsaved() { ++actions_; }
+
+QString TFileCommands::SuggestedName(const char* extension) const { return SuggestedName(extension, run_.World().Frame); }
+
+QString TFileCommands::SuggestedName(const char* extension, int64_t frame) const
+{
     return QStringLiteral("antsim-seed%1-frame%2%3")
-        .arg(world.StartSeed)
-        .arg(world.Frame, kNameFrameDigits, 10, QLatin1Char('0'))
+        .arg(run_.World().StartSeed)
+        .arg(frame, kNameFrameDigits, 10, QLatin1Char('0'))
         .arg(QLatin1String(extension));
 }
 
@@ -131,10 +154,13 @@ void TFileCommands::SaveStateClick()
 {
     if (!run_.Created())
         return;
-    if (const QString path = AskSavePath(kSaveStateCaption, SuggestedName(kSnapshotExtension), kStateFileFilter,
-                                         kSnapshotExtension);
+    // The state of the frame the user asked at; the run may go on while the dialog is open.
+    const int64_t frame = run_.World().Frame;
+    const std::string state = run_.World().SaveState();
+    if (const QString path =
+            AskSavePath(kSaveStateCaption, SuggestedName(kSnapshotExtension, frame), kStateFileFilter, kSnapshotExtension);
         !path.isEmpty())
-        SaveStateTo(path.toStdString());
+        WriteStateTo(path.toStdString(), state);
 }
 
 void TFileCommands::OpenStateClick()
@@ -145,9 +171,11 @@ void TFileCommands::OpenStateClick()
         OpenStateFrom(path.toStdString());
 }
 
-bool TFileCommands::SaveStateTo(const std::string& path)
+bool TFileCommands::SaveStateTo(const std::string& path) { return WriteStateTo(path, run_.World().SaveState()); }
+
+bool TFileCommands::WriteStateTo(const std::string& path, const std::string& state)
 {
-    if (!Report(run_.SaveState(path)))
+    if (!Report(TRunController::WriteState(path, state)))
         return false;
     RememberFile(path);
     Confirm(kStateSaved, path);
@@ -160,19 +188,28 @@ bool TFileCommands::OpenStateFrom(const std::string& path)
         return false;
     if (Compare)
         (void)Compare->End(1);
+    savedActions_ = actions_;
     RememberFile(path);
     Confirm(kStateOpened, path);
     return true;
 }
 
-void TFileCommands::SaveSessionClick()
+bool TFileCommands::SaveSessionClick()
 {
     if (!run_.Created())
-        return;
-    if (const QString path = AskSavePath(kSaveSessionCaption, SuggestedName(kSessionExtension), kSessionFileFilter,
-                                         kSessionExtension);
-        !path.isEmpty())
-        SaveSessionTo(path.toStdString());
+        return false;
+    // The session up to the frame the user asked at; the run may go on while the dialog is open.
+    const int64_t frame = run_.World().Frame;
+    const uint64_t acted = actions_;
+    TSession session = SessionNow();
+    const QString path =
+        AskSavePath(kSaveSessionCaption, SuggestedName(kSessionExtension, frame), kSessionFileFilter, kSessionExtension);
+    return !path.isEmpty() && WriteSessionTo(path.toStdString(), std::move(session), acted);
+}
+
+TSession TFileCommands::SessionNow() const
+{
+    return Compare ? Compare->SessionSnapshot() : run_.SessionSnapshot(run_.World().Frame);
 }
 
 void TFileCommands::OpenSessionClick()
@@ -183,10 +220,17 @@ void TFileCommands::OpenSessionClick()
         OpenSessionFrom(path.toStdString());
 }
 
-bool TFileCommands::SaveSessionTo(const std::string& path)
+bool TFileCommands::SaveSessionTo(const std::string& path) { return WriteSessionTo(path, SessionNow(), actions_); }
+
+bool TFileCommands::WriteSessionTo(const std::string& path, TSession session, uint64_t acted)
 {
-    if (!Report(Compare ? Compare->SaveSession(path) : run_.SaveSession(path)))
+    const std::string history = Compare && Compare->Active() ? History(session) : std::string();
+    if (!Report(TRunController::WriteSession(path, std::move(session))))
         return false;
+    savedComparison_ = history;
+    // Saved: what was done up to the frame asked at. Actions taken since (a session played
+    // back acts on its own) are still to be saved.
+    savedActions_ = acted;
     RememberFile(path);
     Confirm(kSessionSaved, path);
     return true;
@@ -197,8 +241,11 @@ bool TFileCommands::OpenSessionFrom(const std::string& path)
     // The controller tells of the playback itself (TRunNotice::SessionOpened).
     if (!Report(run_.OpenSession(path)))
         return false;
+    savedActions_ = actions_;
     if (Compare && !Report(Compare->Replay(path)))
         return false;
+    // Two futures opened are saved as they start; their playback goes on to what the file holds.
+    savedComparison_ = Compare && Compare->Active() ? History(Compare->SessionSnapshot()) : std::string();
     RememberFile(path);
     return true;
 }
@@ -232,19 +279,29 @@ void TFileCommands::SavePictureClick()
 {
     if (!run_.Created())
         return;
-    if (const QString path =
-            AskSavePath(kSavePictureCaption, SuggestedName(kPictureExtension), kPictureFileFilter, kPictureExtension);
+    // The picture of the frame the user asked at; the run may go on while the dialog is open.
+    const int64_t frame = run_.World().Frame;
+    const QImage picture = PictureNow();
+    if (const QString path = AskSavePath(kSavePictureCaption, SuggestedName(kPictureExtension, frame),
+                                         kPictureFileFilter, kPictureExtension);
         !path.isEmpty())
-        SavePictureTo(path.toStdString());
+        WritePictureTo(path.toStdString(), picture);
 }
 
-bool TFileCommands::SavePictureTo(const std::string& path)
+QImage TFileCommands::PictureNow() const
 {
-    if (!form_.Shown())
-        run_.Show();
+    // Composed afresh: between two pictures shown the run may have stepped on.
+    run_.Show();
     const QImage* shown = form_.Shown();
     // The frame's top bytes are 0, which a format with alpha would take for transparent.
-    if (!shown || !shown->convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(path), "PNG"))
+    return shown ? shown->convertToFormat(QImage::Format_RGB888) : QImage();
+}
+
+bool TFileCommands::SavePictureTo(const std::string& path) { return WritePictureTo(path, PictureNow()); }
+
+bool TFileCommands::WritePictureTo(const std::string& path, const QImage& picture)
+{
+    if (picture.isNull() || !picture.save(QString::fromStdString(path), "PNG"))
         return Report(TStatus::Error("Cannot save the picture to \"" + path + "\""));
     Confirm(kPictureSaved, path);
     return true;
@@ -259,10 +316,14 @@ void TFileCommands::ExportVideoClick()
             form_.ShowNotice(Tr(kVideoBusy));
         return;
     }
+    // The frames run so far when the user asked, to their last; the run may go on while the
+    // dialog is open.
+    const int64_t last = run_.Timeline().LastFrame();
+    TSession session = run_.SessionSnapshot(last);
     // A GIF when its filter is picked or the name says so; an MP4 otherwise.
     QString filter;
     QString path = QFileDialog::getSaveFileName(parent_, Tr(kExportVideoCaption),
-                                                QDir(lastFolder_).filePath(SuggestedName(kMp4Extension)),
+                                                QDir(lastFolder_).filePath(SuggestedName(kMp4Extension, last)),
                                                 Tr(kVideoFileFilter), &filter);
     if (path.isEmpty())
         return;
@@ -271,12 +332,17 @@ void TFileCommands::ExportVideoClick()
     const char* extension = gif ? kGifExtension : kMp4Extension;
     if (!path.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
         path += QLatin1String(extension);
-    ExportVideoTo(path.toStdString());
+    ExportVideo(path.toStdString(), std::move(session));
 }
 
 bool TFileCommands::ExportingVideo() const { return video_ && video_->Running(); }
 
 bool TFileCommands::ExportVideoTo(const std::string& path)
+{
+    return ExportVideo(path, run_.SessionSnapshot(run_.Timeline().LastFrame()));
+}
+
+bool TFileCommands::ExportVideo(const std::string& path, TSession session)
 {
     if (ExportingVideo())
         return false;
@@ -303,7 +369,7 @@ bool TFileCommands::ExportVideoTo(const std::string& path)
         };
     }
     const QString data = QFileInfo(QString::fromStdString(DataDir)).absoluteFilePath();
-    if (!Report(video_->Start(runner, data, run_, QString::fromStdString(path))))
+    if (!Report(video_->Start(runner, data, std::move(session), QString::fromStdString(path))))
         return false;
     Confirm(kVideoStarted, path);
     return true;

@@ -4,12 +4,15 @@
 // the frame; a video of the frames run so far, made by the headless runner; the recent files. A
 // save is confirmed in the status bar; a failure is shown in an error box and changes nothing.
 
+#include "app/run_controller.h"
 #include "raster/status.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <cstdint>
 #include <string>
 
 class QWidget;
@@ -37,7 +40,8 @@ public:
     bool SaveStateTo(const std::string& path);
     bool OpenStateFrom(const std::string& path);
     /// Ctrl+Shift+S: the session, ending at the frame shown (".antsession" added when missing).
-    void SaveSessionClick();
+    /// Returns whether it was saved (not cancelled, not failed).
+    bool SaveSessionClick();
     /// Ctrl+Shift+O: a session, played back from its start.
     void OpenSessionClick();
     bool SaveSessionTo(const std::string& path);
@@ -59,8 +63,18 @@ public:
     /// A recent file: opened, or taken off the list when it is no longer there.
     void OpenRecent(const QString& path);
 
+    /// Whether the user acted on the run since its session was last saved or opened; a session
+    /// being recorded to a file is saved as it goes.
+    /// While two futures are compared: whether a session saved or opened holds them as they are.
+    bool Unsaved() const;
+    /// Something the user did besides an action on the run (a comparison ended keeping what was
+    /// never saved) makes the run unsaved.
+    void MarkUnsaved();
+
     /// The name a save dialog suggests: "antsim-seed0-frame001194" and `extension`.
     QString SuggestedName(const char* extension) const;
+    /// The same for `frame`.
+    QString SuggestedName(const char* extension, int64_t frame) const;
 
     /// The states and sessions last opened or saved, most recent first, as absolute paths.
     const QStringList& RecentFiles() const { return recent_; }
@@ -88,10 +102,26 @@ private:
     QString AskOpenPath(const char* caption, const char* filter);
     /// Shows the failure, if any; returns whether it went well.
     bool Report(const TStatus& status);
+    /// What the commands save, taken at the moment they are asked for (the session of both
+    /// futures while comparing; the picture composed afresh), and their writing.
+    TSession SessionNow() const;
+    QImage PictureNow() const;
+    bool WriteStateTo(const std::string& path, const std::string& state);
+    /// `acted`: the count of actions the session holds, which are then saved.
+    bool WriteSessionTo(const std::string& path, TSession session, uint64_t acted);
+    bool WritePictureTo(const std::string& path, const QImage& picture);
+    bool ExportVideo(const std::string& path, TSession session);
     /// Tells the user in the status bar: `text` with the file's name for %1.
     void Confirm(const char* text, const std::string& path);
     void RememberFile(const std::string& path);
     void Remember(const QString& folderOf);
+
+    /// Notes every action the run takes from the user.
+    struct TActedListener : TRunListener {
+        explicit TActedListener(TFileCommands& files) : Files(files) {}
+        void Acted(const TWorld&, const TAction&, bool taken) override { Files.actions_ += taken; }
+        TFileCommands& Files;
+    };
 
     QWidget* parent_;
     TRunController& run_;
@@ -99,6 +129,11 @@ private:
     QStringList recent_;
     QString lastFolder_;
     std::unique_ptr<TVideoExport> video_;
+    // Actions the user took, and how many of them a file holds (saved or opened).
+    uint64_t actions_ = 0;
+    uint64_t savedActions_ = 0;
+    std::string savedComparison_; // the history of two futures last saved
+    TActedListener actedListener_{*this};
 };
 
 } // namespace antsim

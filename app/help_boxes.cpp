@@ -7,9 +7,8 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTextBrowser>
@@ -21,27 +20,14 @@ namespace antsim {
 namespace {
 
 constexpr const char* kFontLicenceResource = ":/fonts/OFL.txt";
-constexpr const char* kInstalledGuideFolder = "../share/doc/antsim";
 constexpr QSize kGuideSize(760, 640);
-
-QString ProgramDir() { return QCoreApplication::applicationDirPath(); }
 
 } // namespace
 
-QStringList GuideCandidates(const QString& programDir)
+QString GuideResource(TLanguage language)
 {
-    const QDir dir(programDir);
-    return {QDir::cleanPath(dir.filePath(QString::fromLatin1(kGuideFile))),
-            QDir::cleanPath(dir.filePath(QString::fromLatin1(kInstalledGuideFolder) + QLatin1Char('/') +
-                                         QString::fromLatin1(kGuideFile)))};
-}
-
-QString FindGuide(const QString& programDir)
-{
-    for (const QString& candidate : GuideCandidates(programDir))
-        if (QFileInfo(candidate).isFile())
-            return candidate;
-    return {};
+    return language == TLanguage::English ? QStringLiteral("qrc:/guide/guide_en.html")
+                                          : QStringLiteral("qrc:/guide/guide_fa.html");
 }
 
 void ShowGuide(QWidget* parent)
@@ -52,25 +38,20 @@ void ShowGuide(QWidget* parent)
         shown->activateWindow();
         return;
     }
-    const QString guide = FindGuide(ProgramDir());
-    if (guide.isEmpty()) {
-        ShowErrorReport(parent, Tr(kGuideMissing).arg(GuideCandidates(ProgramDir()).join(QLatin1Char('\n'))));
-        return;
-    }
+    const TLanguage language = CurrentLanguage();
     auto* dialog = new QDialog(parent, Qt::Window);
     dialog->setObjectName(QStringLiteral("GuideWindow"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(Tr(kGuideCaption) + QStringLiteral(" - antsim"));
+    dialog->setLayoutDirection(LanguageDirection(language));
     auto* column = new QVBoxLayout(dialog);
     auto* text = new QTextBrowser(dialog);
     text->setObjectName(QStringLiteral("GuideText"));
-    // The guide is written in English: it reads left to right in either language.
-    text->setLayoutDirection(Qt::LeftToRight);
     text->setOpenExternalLinks(true);
-    text->setSearchPaths({QFileInfo(guide).path()});
-    text->setSource(QUrl::fromLocalFile(guide), QTextDocument::MarkdownResource);
+    text->setSource(QUrl(GuideResource(language)), QTextDocument::HtmlResource);
     column->addWidget(text);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    buttons->button(QDialogButtonBox::Close)->setText(Tr(kCloseButton));
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
     column->addWidget(buttons);
     dialog->resize(kGuideSize);

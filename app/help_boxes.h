@@ -1,5 +1,7 @@
 #pragma once
-// The Help menu's windows: the guide shipped with the program, the About box and Qt's own.
+// The Help menu's windows: the user's guide, the About box and Qt's own.
+
+#include "app/language.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,17 +11,11 @@ class QWidget;
 
 namespace antsim {
 
-/// The guide's file name, next to the program in a build, under share/doc/antsim once installed.
-inline constexpr const char* kGuideFile = "README.md";
+/// The user's guide in `language`: a page among the program's resources.
+QString GuideResource(TLanguage language);
 
-/// Where the guide is looked for, in order, for a program in `programDir`: beside it (a build),
-/// then PREFIX/share/doc/antsim (installed).
-QStringList GuideCandidates(const QString& programDir);
-/// The first of GuideCandidates that exists; empty when none does.
-QString FindGuide(const QString& programDir);
-
-/// The guide in a window of its own beside the main window (one at a time); when it is missing, an
-/// error box says where it was looked for.
+/// The user's guide, in the language in force, in a window of its own beside the main window (one
+/// at a time).
 void ShowGuide(QWidget* parent);
 /// The About box: the program, its version, the seed of the run shown, and the licences of the font
 /// shipped with it and of the libraries it uses (the font's whole licence in its details).

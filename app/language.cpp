@@ -93,6 +93,10 @@ void RetranslateObject(QObject* object)
         return;
     Retranslate(widget, "toolTip", widget->toolTip(), [widget](const QString& t) { widget->setToolTip(t); });
     Retranslate(widget, "windowTitle", widget->windowTitle(), [widget](const QString& t) { widget->setWindowTitle(t); });
+    Retranslate(widget, "accessibleName", widget->accessibleName(),
+                [widget](const QString& t) { widget->setAccessibleName(t); });
+    Retranslate(widget, "accessibleDescription", widget->accessibleDescription(),
+                [widget](const QString& t) { widget->setAccessibleDescription(t); });
     if (auto* label = qobject_cast<QLabel*>(widget))
         Retranslate(label, "text", label->text(), [label](const QString& t) { label->setText(t); });
     else if (auto* button = qobject_cast<QAbstractButton*>(widget))

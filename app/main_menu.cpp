@@ -2,6 +2,7 @@
 
 #include "app/file_commands.h"
 #include "app/help_boxes.h"
+#include "app/key_table.h"
 #include "app/main_window.h"
 #include "app/texts.h"
 
@@ -20,9 +21,6 @@ namespace antsim {
 namespace {
 
 QString FromUtf8(const char* text) { return QString::fromUtf8(text); }
-
-// The inspector's dock opens and closes with this key too.
-constexpr Qt::Key kInspectorKey = Qt::Key_I;
 
 } // namespace
 
@@ -86,7 +84,7 @@ void TMainMenu::BuildViewMenu()
     ViewMenu->addAction(observe.ChartAction);
     QAction* inspector = window_.InspectorDock->toggleViewAction();
     inspector->setObjectName(QStringLiteral("InspectorAction"));
-    inspector->setShortcut(QKeySequence(kInspectorKey));
+    inspector->setShortcuts(KeysOf("InspectorAction"));
     inspector->setShortcutContext(Qt::WindowShortcut);
     window_.addAction(inspector);
     ViewMenu->addAction(inspector);
@@ -157,19 +155,19 @@ void TMainMenu::BuildHelpMenu()
 {
     HelpMenu = window_.menuBar()->addMenu(FromUtf8(kHelpMenuCaption));
     HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
-    const auto add = [this](const char* name, const char* caption, const QKeySequence& keys) {
+    const auto add = [this](const char* name, const char* caption) {
         QAction* item = HelpMenu->addAction(FromUtf8(caption));
         item->setObjectName(QString::fromLatin1(name));
-        item->setShortcut(keys);
+        item->setShortcuts(KeysOf(name));
         item->setShortcutContext(Qt::WindowShortcut);
         window_.addAction(item);
         return item;
     };
-    GuideAction = add("GuideAction", kGuideItem, QKeySequence::HelpContents);
-    KeysAction = add("KeysAction", kKeysItem, QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    GuideAction = add("GuideAction", kGuideItem);
+    KeysAction = add("KeysAction", kKeysItem);
     HelpMenu->addSeparator();
-    AboutAction = add("AboutAction", kAboutItem, {});
-    AboutQtAction = add("AboutQtAction", kAboutQtItem, {});
+    AboutAction = add("AboutAction", kAboutItem);
+    AboutQtAction = add("AboutQtAction", kAboutQtItem);
     connect(GuideAction, &QAction::triggered, this, [this] { ShowGuide(&window_); });
     connect(KeysAction, &QAction::triggered, this, [this] { window_.Form->Button2Click(); });
     connect(AboutAction, &QAction::triggered, this,

@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 
+#include "app/key_table.h"
 #include "app/language.h"
 #include "app/main_menu.h"
+#include "app/notice_label.h"
 #include "app/radio_group.h"
 #include "app/texts.h"
 #include "app/playfield_view.h"
@@ -10,6 +12,7 @@
 #include "simulation/census.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QEvent>
@@ -28,6 +31,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace antsim {
@@ -43,13 +47,14 @@ constexpr int kStatusSpacing = 12;
 
 QString FromUtf8(const char* text) { return QString::fromUtf8(text); }
 
+// An action with its keys from the key table.
 QAction* MakeAction(QWidget* parent, const char* name, const char* caption, const char* tip,
-                    QStyle::StandardPixmap icon, const QList<QKeySequence>& keys)
+                    QStyle::StandardPixmap icon)
 {
     auto* action = new QAction(parent->style()->standardIcon(icon), FromUtf8(caption), parent);
     action->setObjectName(QString::fromLatin1(name));
     action->setToolTip(FromUtf8(tip));
-    action->setShortcuts(keys);
+    action->setShortcuts(KeysOf(name));
     // The shortcuts work wherever the keyboard is in the window, unless a field takes the key.
     action->setShortcutContext(Qt::WindowShortcut);
     parent->addAction(action);
@@ -106,8 +111,46 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
 
     refresh_ = new QTimer(this);
     connect(refresh_, &QTimer::timeout, this, [this] { RefreshStatus(); });
+    NameForScreenReaders(*this);
     // Built with its Persian texts: into the language in force.
     RetranslateWindow(*this);
+}
+
+bool TMainWindow::HasUnsavedWork() const { return Files->Unsaved(); }
+
+bool TMainWindow::ConfirmClose()
+{
+    if (!HasUnsavedWork())
+        return true;
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle(),
+                    Tr(Compare->Active() ? kUnsavedComparisonQuestion : kUnsavedQuestion), QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("UnsavedBox"));
+    box.setLayoutDirection(LanguageDirection(CurrentLanguage()));
+    QPushButton* save = box.addButton(Tr(kSaveAndQuitButton), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(Tr(kQuitWithoutSavingButton), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(Tr(kCancelButton), QMessageBox::RejectRole);
+    save->setObjectName(QStringLiteral("UnsavedSaveButton"));
+    discard->setObjectName(QStringLiteral("UnsavedDiscardButton"));
+    cancel->setObjectName(QStringLiteral("UnsavedCancelButton"));
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == discard)
+        return true;
+    // Saved as a session (both futures while comparing); a save cancelled or failed keeps the
+    // window open, as Cancel does.
+    return box.clickedButton() == save && Files->SaveSessionClick();
+}
+
+void TMainWindow::closeEvent(QCloseEvent* event)
+{
+    // The close button and the window manager ask first; Quit asked already; a close from the
+    // program itself (a termination signal) does not ask.
+    if (event->spontaneous() && !closeConfirmed_ && !ConfirmClose()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TMainWindow::changeEvent(QEvent* event)
@@ -138,8 +181,7 @@ void TMainWindow::BuildCompareAction()
     Compare->SecondStepped = [this](const TWorld& world) { Form->Observe->AfterSecondFrame(world); };
     Compare->SecondMoved = [this](const TWorld& world) { Form->Observe->AfterSecondMove(world); };
     Files->Compare = Compare.get();
-    CompareAction = MakeAction(this, "CompareAction", kCompareItem, kCompareTip, QStyle::SP_TitleBarNormalButton,
-                               {Qt::Key_F});
+    CompareAction = MakeAction(this, "CompareAction", kCompareItem, kCompareTip, QStyle::SP_TitleBarNormalButton);
     CompareAction->setCheckable(true);
     connect(CompareAction, &QAction::toggled, this, [this](bool on) { SetComparing(on); });
 }
@@ -155,10 +197,21 @@ void TMainWindow::SetComparing(bool on)
         QMessageBox box(QMessageBox::Question, ApplicationTitle(), Tr(kKeepQuestion), QMessageBox::NoButton, this);
         box.setObjectName(QStringLiteral("KeepBox"));
         QPushButton* first = box.addButton(Tr(kKeepFirst), QMessageBox::AcceptRole);
-        box.addButton(Tr(kKeepSecond), QMessageBox::AcceptRole);
+        QPushButton* second = box.addButton(Tr(kKeepSecond), QMessageBox::AcceptRole);
+        QPushButton* cancel = box.addButton(Tr(kCancelButton), QMessageBox::RejectRole);
+        first->setObjectName(QStringLiteral("KeepFirstButton"));
+        second->setObjectName(QStringLiteral("KeepSecondButton"));
+        cancel->setObjectName(QStringLiteral("KeepCancelButton"));
         box.setDefaultButton(first);
+        box.setEscapeButton(cancel);
         box.exec();
-        status = Compare->End(box.clickedButton() == first || !box.clickedButton() ? 1 : 2);
+        // Cancelled (Escape, Cancel, or the box closed): the comparison goes on as it was.
+        const bool unsaved = Files->Unsaved();
+        if (box.clickedButton() == first || box.clickedButton() == second)
+            status = Compare->End(box.clickedButton() == first ? 1 : 2);
+        // The future kept holds what was never saved.
+        if (unsaved && !Compare->Active())
+            Files->MarkUnsaved();
     }
     if (!status && !status.Message().empty())
         ShowNotice(QString::fromStdString(status.Message()));
@@ -174,6 +227,8 @@ void TMainWindow::ComparingChanged()
     CompareAction->setChecked(Compare->Active());
     if (!Compare->Active()) {
         Form->Observe->EndSecond(Compare->Kept() == 2);
+        // The second pane's room goes back to the playfield, not to the docks that were beside it.
+        QTimer::singleShot(0, this, [this] { ShrinkDocksToContent(); });
     } else {
         Form->Observe->BeginSecond(Compare->Second()->World());
         KeepDocksApart();
@@ -203,23 +258,21 @@ void TMainWindow::BuildTimeBar()
     TimeBar->setContextMenuPolicy(Qt::PreventContextMenu);
     TimeBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
-    PauseAction = MakeAction(this, "PauseAction", kPauseCaption, kPauseTip, QStyle::SP_MediaPause, {Qt::Key_Space});
+    PauseAction = MakeAction(this, "PauseAction", kPauseCaption, kPauseTip, QStyle::SP_MediaPause);
     PauseAction->setCheckable(true);
     connect(PauseAction, &QAction::toggled, this, [this](bool paused) { SetPaused(paused); });
-    StepBackAction = MakeAction(this, "StepBackAction", kStepBackCaption, kStepBackTip, QStyle::SP_MediaSeekBackward,
-                                {Qt::Key_Left});
+    StepBackAction = MakeAction(this, "StepBackAction", kStepBackCaption, kStepBackTip, QStyle::SP_MediaSeekBackward);
     connect(StepBackAction, &QAction::triggered, this, [this] {
         Run.StepBackOnce();
         ShowMoved();
     });
     StepForwardAction = MakeAction(this, "StepForwardAction", kStepForwardCaption, kStepForwardTip,
-                                   QStyle::SP_MediaSeekForward, {Qt::Key_Right});
+                                   QStyle::SP_MediaSeekForward);
     connect(StepForwardAction, &QAction::triggered, this, [this] {
         Run.StepForwardOnce();
         ShowMoved();
     });
-    ResetAction = MakeAction(this, "ResetAction", kResetCaption, kResetTip, QStyle::SP_MediaSkipBackward,
-                             {QKeySequence(Qt::CTRL | Qt::Key_R)});
+    ResetAction = MakeAction(this, "ResetAction", kResetCaption, kResetTip, QStyle::SP_MediaSkipBackward);
     connect(ResetAction, &QAction::triggered, this, [this] {
         Run.Reset();
         ShowMoved();
@@ -252,11 +305,9 @@ void TMainWindow::BuildRateControls()
             Run.SetRate(kRunRates[index]);
     });
     TimeBar->addWidget(RateBox);
-    FasterAction = MakeAction(this, "FasterAction", kFasterCaption, kRateTip, QStyle::SP_ArrowUp,
-                              {Qt::Key_Plus, QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)});
+    FasterAction = MakeAction(this, "FasterAction", kFasterCaption, kRateTip, QStyle::SP_ArrowUp);
     connect(FasterAction, &QAction::triggered, this, [this] { SetRateIndex(RateBox->currentIndex() + 1); });
-    SlowerAction = MakeAction(this, "SlowerAction", kSlowerCaption, kRateTip, QStyle::SP_ArrowDown,
-                              {Qt::Key_Minus, QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)});
+    SlowerAction = MakeAction(this, "SlowerAction", kSlowerCaption, kRateTip, QStyle::SP_ArrowDown);
     connect(SlowerAction, &QAction::triggered, this, [this] { SetRateIndex(RateBox->currentIndex() - 1); });
 }
 
@@ -302,6 +353,8 @@ void TMainWindow::BuildTimeline()
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Form->Observe->Inspector && event->type() == QEvent::LayoutRequest)
+        KeepInspectorWidth();
     if (watched == FrameBox && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -327,21 +380,32 @@ void TMainWindow::resizeEvent(QResizeEvent* event)
 
 void TMainWindow::FitStatusFields()
 {
-    // Whatever room the fields leave is the notices'; they get at least a little of it.
+    // Whatever room the fields leave is the notices'; they get at least a little of it. While a
+    // notice is shown, the fields that matter least step aside for it until it is whole; the
+    // run's state and its frame stay.
     constexpr int kNoticeRoom = 80;
+    constexpr int kFieldsThatStay = 2;
+    const int wanted = notice_.isEmpty() ? kNoticeRoom
+                                         : std::max(kNoticeRoom, NoticeLabel->fontMetrics().horizontalAdvance(notice_) +
+                                                                     kStatusSpacing);
     int room = width() - kNoticeRoom;
+    int rank = 0;
     for (QLabel* field : {RunLabel, FrameLabel, RateLabel, AntsLabel, FoodLabel, SeedLabel}) {
         const int need = field->minimumWidth() + statusBar()->layout()->spacing();
-        field->setVisible(need <= room);
-        if (need <= room)
+        const bool shown = need <= room && (rank++ < kFieldsThatStay || room - need + kNoticeRoom >= wanted);
+        field->setVisible(shown);
+        if (shown)
             room -= need;
     }
 }
 
 void TMainWindow::ShowNotice(const QString& text)
 {
+    // What does not fit even so ends in "…" (TNoticeLabel); its tip holds it whole.
+    notice_ = text;
     NoticeLabel->setText(text);
     NoticeLabel->setToolTip(text);
+    FitStatusFields();
     if (text.isEmpty())
         noticeTimeout_->stop();
     else
@@ -360,7 +424,7 @@ void TMainWindow::BuildStatusBar()
     SeedLabel = MakeStatusLabel("SeedLabel", kStatusSeedTip, FromUtf8(kStatusSeed).arg(QStringLiteral("0")));
     RunLabel = MakeStatusLabel("RunLabel", kStatusRunTip, FromUtf8(kStatusReplaying));
     // The counters keep their places; a notice takes what room is left and never pushes them.
-    NoticeLabel = new QLabel;
+    NoticeLabel = new TNoticeLabel;
     NoticeLabel->setObjectName(QStringLiteral("NoticeLabel"));
     NoticeLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     NoticeLabel->setMinimumWidth(0);
@@ -378,7 +442,7 @@ void TMainWindow::BuildToolShortcuts()
         auto* action = new QAction(this);
         action->setObjectName(QStringLiteral("ToolAction%1").arg(tool));
         action->setText(FromUtf8(kToolShortcutTip).arg(FromUtf8(kToolCaptions[tool])));
-        action->setShortcuts({QKeySequence(Qt::Key_1 + tool), QKeySequence(Qt::KeypadModifier | (Qt::Key_1 + tool))});
+        action->setShortcuts(KeysOf(qPrintable(action->objectName())));
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, tool] { Form->SelectTool(tool); });
         addAction(action);
@@ -392,51 +456,49 @@ void TMainWindow::BuildFileActions()
         QAction*& Action;
         const char* Name;
         const char* Caption;
-        QKeySequence Keys;
-        void (TFileCommands::*Command)();
+        std::function<void(TFileCommands&)> Command;
     };
     const TFileAction commands[] = {
-        {SaveStateAction, "SaveStateAction", kSaveStateItem, QKeySequence::Save, &TFileCommands::SaveStateClick},
-        {OpenStateAction, "OpenStateAction", kOpenStateItem, QKeySequence::Open, &TFileCommands::OpenStateClick},
-        {SaveSessionAction, "SaveSessionAction", kSaveSessionItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-         &TFileCommands::SaveSessionClick},
-        {OpenSessionAction, "OpenSessionAction", kOpenSessionItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
-         &TFileCommands::OpenSessionClick},
-        {SavePictureAction, "SavePictureAction", kSavePictureItem, QKeySequence(Qt::CTRL | Qt::Key_P),
-         &TFileCommands::SavePictureClick},
-        {ExportVideoAction, "ExportVideoAction", kExportVideoItem, QKeySequence(Qt::CTRL | Qt::Key_E),
-         &TFileCommands::ExportVideoClick},
+        {SaveStateAction, "SaveStateAction", kSaveStateItem, &TFileCommands::SaveStateClick},
+        {OpenStateAction, "OpenStateAction", kOpenStateItem, &TFileCommands::OpenStateClick},
+        {SaveSessionAction, "SaveSessionAction", kSaveSessionItem, &TFileCommands::SaveSessionClick},
+        {OpenSessionAction, "OpenSessionAction", kOpenSessionItem, &TFileCommands::OpenSessionClick},
+        {SavePictureAction, "SavePictureAction", kSavePictureItem, &TFileCommands::SavePictureClick},
+        {ExportVideoAction, "ExportVideoAction", kExportVideoItem, &TFileCommands::ExportVideoClick},
     };
     for (const TFileAction& command : commands) {
         command.Action = new QAction(FromUtf8(command.Caption), this);
         command.Action->setObjectName(QString::fromLatin1(command.Name));
-        command.Action->setShortcut(command.Keys);
+        command.Action->setShortcuts(KeysOf(command.Name));
         command.Action->setShortcutContext(Qt::WindowShortcut);
         connect(command.Action, &QAction::triggered, this, [this, call = command.Command] {
-            ((*Files).*call)();
+            call(*Files);
             ShowMoved();
         });
         addAction(command.Action);
     }
     QuitAction = new QAction(FromUtf8(kQuitItem), this);
     QuitAction->setObjectName(QStringLiteral("QuitAction"));
-    QuitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QuitAction->setShortcuts(KeysOf("QuitAction"));
     QuitAction->setShortcutContext(Qt::WindowShortcut);
-    connect(QuitAction, &QAction::triggered, this, &QWidget::close);
+    connect(QuitAction, &QAction::triggered, this, [this] {
+        if (!ConfirmClose())
+            return;
+        closeConfirmed_ = true;
+        close();
+        closeConfirmed_ = false; // a close refused elsewhere asks again next time
+    });
     addAction(QuitAction);
 }
 
 void TMainWindow::BuildZoomActions()
 {
     TPlayfieldView* view = Form->Playfield;
-    ZoomInAction = MakeAction(this, "ZoomInAction", kZoomInCaption, kZoomInTip, QStyle::SP_ArrowUp,
-                              {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence::ZoomIn});
+    ZoomInAction = MakeAction(this, "ZoomInAction", kZoomInCaption, kZoomInTip, QStyle::SP_ArrowUp);
     connect(ZoomInAction, &QAction::triggered, view, [view] { view->ZoomIn(); });
-    ZoomOutAction = MakeAction(this, "ZoomOutAction", kZoomOutCaption, kZoomOutTip, QStyle::SP_ArrowDown,
-                               {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence::ZoomOut});
+    ZoomOutAction = MakeAction(this, "ZoomOutAction", kZoomOutCaption, kZoomOutTip, QStyle::SP_ArrowDown);
     connect(ZoomOutAction, &QAction::triggered, view, [view] { view->ZoomOut(); });
-    ZoomFitAction = MakeAction(this, "ZoomFitAction", kZoomFitCaption, kZoomFitTip, QStyle::SP_TitleBarNormalButton,
-                               {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    ZoomFitAction = MakeAction(this, "ZoomFitAction", kZoomFitCaption, kZoomFitTip, QStyle::SP_TitleBarNormalButton);
     connect(ZoomFitAction, &QAction::triggered, view, [view] { view->ZoomFit(); });
     ZoomButton = new QToolButton;
     ZoomButton->setObjectName(QStringLiteral("ZoomButton"));
@@ -473,6 +535,8 @@ void TMainWindow::BuildObserveBar()
         return dock;
     };
     observe.Inspector->setTitle(QString()); // the dock says what it is
+    // Its width follows the tracked ant's numbers no more (KeepInspectorWidth).
+    observe.Inspector->installEventFilter(this);
     InspectorDock = makeDock("InspectorDock", kInspectorDockCaption, observe.Inspector);
     ChartDock = makeDock("ChartDock", kChartDockCaption, observe.Chart);
     // These run while the window closes too, when the window itself is half gone: they hold on
@@ -568,6 +632,29 @@ void TMainWindow::KeepDocksApart()
             splitDockWidget(dock, Compare->Dock, Qt::Horizontal); // the second playfield nearer the first
         column = column ? column : dock;
     }
+}
+
+void TMainWindow::KeepInspectorWidth()
+{
+    // The inspector grows when its text needs it, with room for a few more digits, and never
+    // narrows again: the playfield beside it keeps its zoom while the tracked ant's numbers change.
+    QWidget* inspector = Form->Observe->Inspector;
+    const int needed = inspector->sizeHint().width();
+    if (needed > inspector->minimumWidth())
+        inspector->setMinimumWidth(needed + inspector->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
+}
+
+void TMainWindow::ShrinkDocksToContent()
+{
+    QList<QDockWidget*> docks;
+    QList<int> widths;
+    for (QDockWidget* dock : {ChartDock, InspectorDock})
+        if (!dock->isHidden() && !dock->isFloating() && dockWidgetArea(dock) == Qt::LeftDockWidgetArea) {
+            docks << dock;
+            widths << dock->sizeHint().width();
+        }
+    if (!docks.isEmpty())
+        resizeDocks(docks, widths, Qt::Horizontal);
 }
 
 void TMainWindow::GrowForDocks()

@@ -9,6 +9,7 @@
 #include "app/comparison.h"
 #include "app/file_commands.h"
 #include "app/form.h"
+#include "app/notice_label.h"
 #include "app/rate_meter.h"
 #include "app/run_controller.h"
 #include "app/timeline_controls.h"
@@ -51,6 +52,14 @@ public:
     /// The window's frame made to fit `available`: no larger than it (never below `minimum`),
     /// and moved the least that brings it inside.
     static QRect FitOnScreen(const QRect& frame, const QRect& available, const QSize& minimum = {});
+
+    /// Whether closing now would lose work: two futures compared, or actions on the run saved
+    /// nowhere (a session being recorded is saved as it goes).
+    bool HasUnsavedWork() const;
+    /// With unsaved work, asks whether to save it as a session, quit without saving or cancel;
+    /// true when the window may close (saved, or discarded). Quit and the close button ask;
+    /// close() called by the program itself (a termination signal) closes without asking.
+    bool ConfirmClose();
 
     /// The status bar and the timeline from the run as it is now; done on a timer, and at once
     /// after every control.
@@ -107,10 +116,11 @@ public:
     QLabel* SeedLabel = nullptr;
     QLabel* RunLabel = nullptr;
     /// Messages for the user, in a place of their own beside the counters.
-    QLabel* NoticeLabel = nullptr;
+    TNoticeLabel* NoticeLabel = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     /// A change of language: every text again, and the reading direction.
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -150,6 +160,10 @@ private:
     /// The compare toggle, the docks and the status follow a comparison started or ended.
     void ComparingChanged();
     void GrowForDocks();
+    /// The chart and the inspector, docked beside the form, no wider than their content needs.
+    void ShrinkDocksToContent();
+    /// The inspector never narrows while it is shown.
+    void KeepInspectorWidth();
 
     /// Counts the frames the run steps, for the frame rate.
     struct TRateListener : TRunListener {
@@ -165,6 +179,8 @@ private:
     TRateMeter rate_;
     TRateListener rateListener_{*this};
     bool placed_ = false;
+    bool closeConfirmed_ = false; // Quit asked already
+    QString notice_;              // the notice shown, whole
 };
 
 } // namespace antsim

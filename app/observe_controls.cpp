@@ -1,5 +1,6 @@
 #include "app/observe_controls.h"
 
+#include "app/key_table.h"
 #include "app/language.h"
 #include "app/texts.h"
 #include "simulation/world.h"
@@ -24,10 +25,10 @@ constexpr const char* kTipSource = "_antsim_tip_source";
 
 TObserveControls::TObserveControls(QWidget* owner) : QObject(owner), owner_(owner)
 {
-    ChartAction = MakeToggle("ChartAction", kChartActionText, kChartActionTip, Qt::Key_C);
-    ActivityAction = MakeToggle("ActivityAction", kActivityActionText, kActivityActionTip, Qt::Key_A);
-    TrafficAction = MakeToggle("TrafficAction", kTrafficActionText, kTrafficActionTip, Qt::Key_T);
-    NewsAction = MakeToggle("NewsAction", kNewsActionText, kNewsActionTip, Qt::Key_N);
+    ChartAction = MakeToggle("ChartAction", kChartActionText, kChartActionTip);
+    ActivityAction = MakeToggle("ActivityAction", kActivityActionText, kActivityActionTip);
+    TrafficAction = MakeToggle("TrafficAction", kTrafficActionText, kTrafficActionTip);
+    NewsAction = MakeToggle("NewsAction", kNewsActionText, kNewsActionTip);
     connect(ChartAction, &QAction::toggled, this, [this](bool on) { SetChartShown(on); });
     connect(ActivityAction, &QAction::toggled, this, [this](bool on) { SetOverlay(TOverlay::Activity, on); });
     connect(TrafficAction, &QAction::toggled, this, [this](bool on) { SetOverlay(TOverlay::Traffic, on); });
@@ -49,12 +50,12 @@ TObserveControls::~TObserveControls()
     delete inspector_.data();
 }
 
-QAction* TObserveControls::MakeToggle(const char* name, const char* text, const char* tip, Qt::Key key)
+QAction* TObserveControls::MakeToggle(const char* name, const char* text, const char* tip)
 {
     auto* action = new QAction(QString::fromUtf8(text), this);
     action->setObjectName(QString::fromLatin1(name));
     action->setCheckable(true);
-    action->setShortcut(QKeySequence(key));
+    action->setShortcuts(KeysOf(name));
     // The key works wherever the keyboard is in the window, unless a field takes the letter.
     action->setShortcutContext(Qt::WindowShortcut);
     action->setProperty(kTextSource, QByteArray(text));

@@ -91,7 +91,7 @@ public:
     std::optional<std::vector<TSeriesSample>> SecondSamples;
 
 private:
-    QAction* MakeToggle(const char* name, const char* text, const char* tip, Qt::Key key);
+    QAction* MakeToggle(const char* name, const char* text, const char* tip);
     void ShowToggleTexts(QAction* toggle);
     void SetChartShown(bool shown);
     void SetOverlay(TOverlay overlay, bool on);

@@ -3,8 +3,10 @@
 #include "simulation/session.h"
 #include "simulation/session_start.h"
 
+#include <QSaveFile>
 #include <QString>
 #include <algorithm>
+#include <filesystem>
 #include <exception>
 
 namespace antsim {
@@ -275,7 +277,33 @@ TStatus TRunController::OpenState(const std::string& path)
     return TStatus::Ok();
 }
 
-TStatus TRunController::SaveSession(const std::string& path) const { return recorder_.Save(path, world_.Frame); }
+TStatus TRunController::SaveSession(const std::string& path) const
+{
+    return WriteSession(path, SessionSnapshot(world_.Frame));
+}
+
+TSession TRunController::SessionSnapshot(int64_t endFrame) const
+{
+    // Its start state named as from the working folder, which is how the recorder holds it; the
+    // file it goes to names it anew.
+    return recorder_.SessionFor((std::filesystem::current_path() / "session").string(), endFrame);
+}
+
+TStatus TRunController::WriteSession(const std::string& path, TSession session)
+{
+    if (!session.Start.empty())
+        session.Start = SessionRelativePath(session.Start, path);
+    return TSessionRecorder::Write(path, session);
+}
+
+TStatus TRunController::WriteState(const std::string& path, const std::string& bytes)
+{
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
+        !file.commit())
+        return TStatus::Error("Cannot save the state to \"" + path + "\": " + file.errorString().toStdString());
+    return TStatus::Ok();
+}
 
 TStatus TRunController::OpenSession(const std::string& path, int branch)
 {

@@ -11,6 +11,7 @@
 #include "app/step_worker.h"
 #include "raster/status.h"
 #include "simulation/playback.h"
+#include "simulation/session.h"
 #include "simulation/session_recorder.h"
 #include "simulation/timeline.h"
 #include "simulation/world.h"
@@ -124,6 +125,14 @@ public:
     TStatus OpenState(const std::string& path);
     /// What the user did since the run began, as a session ending at the frame shown.
     TStatus SaveSession(const std::string& path) const;
+    /// The session ending at `endFrame` as it stands now, to be written later (WriteSession)
+    /// wherever the user chooses, whatever the run does meanwhile.
+    TSession SessionSnapshot(int64_t endFrame) const;
+    /// Writes a session taken by SessionSnapshot into `path`, its start state named from there;
+    /// whole or not at all.
+    static TStatus WriteSession(const std::string& path, TSession session);
+    /// Writes a state taken by TWorld::SaveState into `path`, whole or not at all.
+    static TStatus WriteState(const std::string& path, const std::string& bytes);
     /// Reads and checks the whole session in `path`, starts the world where it starts and plays
     /// it back as the run reaches its frames; at its end frame the run pauses. Acting (or
     /// resetting, or opening a state) before then ends the playback there. A failure changes

@@ -1,5 +1,6 @@
 #include "app/texts.h"
 
+#include "app/key_table.h"
 #include "app/language.h"
 
 #include <QStringList>
@@ -34,29 +35,50 @@ constexpr const char* kHelpItems[] = {
     QT_TRANSLATE_NOOP("antsim", " 4 - لطفا مقدار منفي وارد نکنيد ... خب ؟"),
 };
 
-// The keyboard shortcuts, as the help message lists them.
-constexpr const char* kHelpShortcuts[] = {
-    QT_TRANSLATE_NOOP("antsim", " کلیدهای میانبر:"),
-    QT_TRANSLATE_NOOP("antsim", "فاصله: توقف / ادامه"),
-    QT_TRANSLATE_NOOP("antsim", "پیکان راست / چپ: یک فریم به جلو / عقب (هنگام توقف)"),
-    QT_TRANSLATE_NOOP("antsim", "Ctrl+R: از نو، درست مانند اجرای تازه"),
-    QT_TRANSLATE_NOOP("antsim", "+ / −: اجرای تندتر / کندتر"),
-    QT_TRANSLATE_NOOP("antsim", "Ctrl+S / Ctrl+O: ذخیره / بازکردن وضعیت"),
-    QT_TRANSLATE_NOOP("antsim", "Ctrl+Shift+S / Ctrl+Shift+O: ذخیره / بازکردن جلسه"),
-    QT_TRANSLATE_NOOP("antsim", "Ctrl+P: ذخیرهٔ تصویر فریم"),
-};
-
-// The help's line on the tool keys (%1: the last key) and where it goes among the shortcuts.
-constexpr const char* kToolKeys = QT_TRANSLATE_NOOP("antsim", "1 تا %1: انتخاب ابزار");
-constexpr qsizetype kToolKeysLine = 5;
-// The help's last shortcut line, on what the playfield does not show, and its line on the guide.
-constexpr const char* kObserveKeys =
-    QT_TRANSLATE_NOOP("antsim", "C / A / T / N: نمودار / کار مورچه‌ها / رفت‌وآمد / خبرها"); // chart / tasks / traffic / news
-constexpr const char* kCompareKey = QT_TRANSLATE_NOOP("antsim", "F: مقایسهٔ دو آینده"); // compare two futures
+// The heading of the key list in the help message.
+constexpr const char* kKeysHeading = QT_TRANSLATE_NOOP("antsim", " کلیدهای میانبر:");
 constexpr const char* kHelpGuide = QT_TRANSLATE_NOOP(
     "antsim", "راهنمای کامل برنامه همراه آن است: منوی راهنما ← راهنمای برنامه (F1)"); // the full guide ships with the program: Help → guide (F1)
 
 } // namespace
+
+// The key list: what each line's keys do, and the keys named in words.
+const char* const kPauseKeysLine = QT_TRANSLATE_NOOP("antsim", "توقف / ادامه"); // pause / resume
+const char* const kStepKeysLine = QT_TRANSLATE_NOOP("antsim", "یک فریم به جلو / عقب (هنگام توقف)"); // one frame forward / back (while paused)
+const char* const kResetKeysLine = QT_TRANSLATE_NOOP("antsim", "از نو، درست مانند اجرای تازه"); // reset, exactly as a fresh start
+const char* const kRateKeysLine = QT_TRANSLATE_NOOP("antsim", "اجرای تندتر / کندتر"); // run faster / slower
+const char* const kToolKeysLine = QT_TRANSLATE_NOOP("antsim", "انتخاب ابزار"); // pick a tool
+const char* const kStateKeysLine = QT_TRANSLATE_NOOP("antsim", "ذخیره / بازکردن وضعیت"); // save / open the state
+const char* const kSessionKeysLine = QT_TRANSLATE_NOOP("antsim", "ذخیره / بازکردن جلسه"); // save / open the session
+const char* const kPictureKeysLine = QT_TRANSLATE_NOOP("antsim", "ذخیرهٔ تصویر فریم");
+const char* const kVideoKeysLine = QT_TRANSLATE_NOOP("antsim", "ساخت ویدیو از فریم‌های اجراشده");
+const char* const kObserveKeysLine = QT_TRANSLATE_NOOP("antsim", "نمودار / کار مورچه‌ها / رفت‌وآمد / خبرها"); // chart / what the ants do / traffic / news
+const char* const kInspectorKeysLine = QT_TRANSLATE_NOOP("antsim", "نمایش مورچهٔ ردگیری‌شده"); // show the tracked ant
+const char* const kZoomKeysLine = QT_TRANSLATE_NOOP("antsim", "بزرگ‌نمایی / کوچک‌نمایی / همهٔ زمین"); // zoom in / zoom out / the whole playfield
+const char* const kCompareKeysLine = QT_TRANSLATE_NOOP("antsim", "مقایسهٔ دو آینده");
+const char* const kHelpKeysLine = QT_TRANSLATE_NOOP("antsim", "راهنمای برنامه / همین فهرست کلیدها"); // the guide / this list of keys
+const char* const kQuitKeysLine = QT_TRANSLATE_NOOP("antsim", "خروج از برنامه"); // quit the program
+const char* const kSpaceKeyName = QT_TRANSLATE_NOOP("antsim", "فاصله"); // Space
+const char* const kLeftKeyName = QT_TRANSLATE_NOOP("antsim", "پیکان چپ"); // Left arrow
+const char* const kRightKeyName = QT_TRANSLATE_NOOP("antsim", "پیکان راست"); // Right arrow
+
+// What a screen reader says of the controls.
+const char* const kFormAccessibleDescription = QT_TRANSLATE_NOOP("antsim", "شبیه‌سازی: ابزارها، مقدارها و زمین بازی"); // The simulation: the tools, the values and the playfield
+const char* const kPlayfieldName = QT_TRANSLATE_NOOP("antsim", "زمین بازی"); // Playfield
+const char* const kPlayfieldDescription = QT_TRANSLATE_NOOP("antsim", "مورچه‌ها، غذا، حفره‌ها و موانع. کلیک، ابزار برگزیده را همان‌جا به کار می‌برد."); // The ants, the food, the holes and the obstacles. A click applies the tool picked there.
+const char* const kSecondPlayfieldName = QT_TRANSLATE_NOOP("antsim", "زمین بازی آیندهٔ 2"); // Playfield of future 2
+const char* const kSecondPlayfieldDescription = QT_TRANSLATE_NOOP("antsim", "آیندهٔ دوم. کلیک، ابزار برگزیده را فقط در این آینده به کار می‌برد."); // The second future. A click applies the tool picked in this future alone.
+const char* const kToolDescription = QT_TRANSLATE_NOOP("antsim", "ابزاری که کلیک روی زمین بازی به کار می‌برد"); // The tool a click on the playfield applies
+const char* const kCountDescription = QT_TRANSLATE_NOOP("antsim", "شمار مورچه‌ها: عددی درست از 0 تا 100000؛ Enter آن را به کار می‌برد"); // The number of ants: a whole number from 0 to 100000; Enter applies it
+const char* const kCrazinessDescription = QT_TRANSLATE_NOOP("antsim", "تندی چرخش‌های تصادفی مورچه‌ها؛ Enter آن را به کار می‌برد"); // How wildly the ants turn at random; Enter applies it
+const char* const kSpeedDescription = QT_TRANSLATE_NOOP("antsim", "اندازهٔ گام مورچه‌ها در هر فریم؛ Enter آن را به کار می‌برد"); // How far the ants step each frame; Enter applies it
+const char* const kApplyDescription = QT_TRANSLATE_NOOP("antsim", "هر سه مقدار را به کار می‌برد"); // Applies the three values
+const char* const kHelpButtonDescription = QT_TRANSLATE_NOOP("antsim", "پیام راهنما: محدوده‌ها و کلیدها"); // The help message: ranges and keys
+const char* const kExplanationName = QT_TRANSLATE_NOOP("antsim", "توضیح"); // Explanation
+const char* const kExplanationDescription = QT_TRANSLATE_NOOP("antsim", "آنچه مورچه‌ها می‌دانند"); // What the ants know
+const char* const kTimelineName = QT_TRANSLATE_NOOP("antsim", "خط زمان"); // Timeline
+const char* const kFrameBoxName = QT_TRANSLATE_NOOP("antsim", "شمارهٔ فریم"); // Frame number
+const char* const kChartDescription = QT_TRANSLATE_NOOP("antsim", "غذای برداشته و رسانده و خبرها در طول زمان"); // Food picked up and delivered, and the news, over time
 
 const char* const kCountRefused = QT_TRANSLATE_NOOP("antsim", "تعداد پذیرفته نشد: عددی درست از 0 تا 100000 بنویسید"); // count refused: a whole number 0 … 100000
 const char* const kCrazinessRefused = QT_TRANSLATE_NOOP("antsim", "دیوانگی پذیرفته نشد: یک عدد بنویسید"); // craziness refused: a number
@@ -123,7 +145,7 @@ const char* const kNothingToExport = QT_TRANSLATE_NOOP("antsim", "هنوز فر�
 const char* const kRecentMissing = QT_TRANSLATE_NOOP("antsim", "پروندهٔ «%1» دیگر نیست"); // the file %1 is no longer there
 
 const char* const kGuideCaption = QT_TRANSLATE_NOOP("antsim", "راهنمای برنامه"); // the guide
-const char* const kGuideMissing = QT_TRANSLATE_NOOP("antsim", "راهنمای برنامه پیدا نشد. جاهایی که جست‌وجو شد:\n%1"); // the guide was not found; looked for in: %1
+const char* const kCloseButton = QT_TRANSLATE_NOOP("antsim", "بستن"); // close
 const char* const kAboutCaption = QT_TRANSLATE_NOOP("antsim", "دربارهٔ برنامه"); // about the program
 const char* const kAboutText = QT_TRANSLATE_NOOP(
     "antsim", "شبیه‌سازی رفتار مورچه‌ها، نسخهٔ %1\nبذر تصادفیِ این اجرا: %2"); // simulation of ant behaviour, version %1; this run's seed: %2
@@ -177,6 +199,13 @@ const char* const kNoDriftLine = QT_TRANSLATE_NOOP("antsim", "هنوز هیچ م
 const char* const kKeepQuestion = QT_TRANSLATE_NOOP("antsim", "کدام آینده بماند؟ دیگری با تاریخچه‌اش کنار می‌رود."); // which future stays? the other goes with its history
 const char* const kKeepFirst = QT_TRANSLATE_NOOP("antsim", "آیندهٔ 1"); // future 1
 const char* const kKeepSecond = QT_TRANSLATE_NOOP("antsim", "آیندهٔ 2"); // future 2
+const char* const kCancelButton = QT_TRANSLATE_NOOP("antsim", "انصراف"); // cancel
+// what was done in this run is saved nowhere yet; save it as a session before quitting?
+const char* const kUnsavedQuestion = QT_TRANSLATE_NOOP("antsim", "کارهایی که در این اجرا کرده‌اید هنوز جایی ذخیره نشده است. پیش از خروج، جلسه ذخیره شود؟");
+// two futures are being compared and the second is saved nowhere; save both as a session before quitting?
+const char* const kUnsavedComparisonQuestion = QT_TRANSLATE_NOOP("antsim", "دو آینده در حال مقایسه‌اند و آیندهٔ دوم جایی ذخیره نشده است. پیش از خروج، هر دو در یک جلسه ذخیره شوند؟");
+const char* const kSaveAndQuitButton = QT_TRANSLATE_NOOP("antsim", "ذخیره…"); // save…
+const char* const kQuitWithoutSavingButton = QT_TRANSLATE_NOOP("antsim", "خروج بدون ذخیره"); // quit without saving
 const char* const kChartActionText = QT_TRANSLATE_NOOP("antsim", "نمودار"); // chart
 const char* const kChartActionTip = QT_TRANSLATE_NOOP("antsim", "نمودار غذای رسیده به لانه، مورچه‌های حامل غذا و خبرهای رسیده"); // chart of food brought home, ants carrying food and news passed
 const char* const kActivityActionText = QT_TRANSLATE_NOOP("antsim", "کار مورچه‌ها"); // what the ants do
@@ -238,13 +267,8 @@ QString HelpText()
     QString text;
     for (const char* item : kHelpItems)
         text += Tr(item) + kHelpSeparator;
-    QStringList shortcuts;
-    for (const char* line : kHelpShortcuts)
-        shortcuts << Tr(line);
-    // After the rate, the keys that pick a tool: as many as there are tools.
-    shortcuts.insert(kToolKeysLine, Tr(kToolKeys).arg(kToolCount));
-    shortcuts << Tr(kObserveKeys) << Tr(kCompareKey);
-    text += shortcuts.join(QLatin1Char('\n')) + kHelpSeparator;
+    const QStringList keys = QStringList{Tr(kKeysHeading)} + KeyListLines();
+    text += keys.join(QLatin1Char('\n')) + kHelpSeparator;
     text += Tr(kHelpGuide) + kHelpSeparator;
     return text + ' ';
 }

@@ -40,6 +40,44 @@ extern const char* const kCrazinessRefused;
 extern const char* const kSpeedRefused;
 extern const char* const kNoticeSeparator;
 
+/// The key list (key_table.h): what the keys of each line do, and the keys named in words.
+extern const char* const kPauseKeysLine;
+extern const char* const kStepKeysLine;
+extern const char* const kResetKeysLine;
+extern const char* const kRateKeysLine;
+extern const char* const kToolKeysLine;
+extern const char* const kStateKeysLine;
+extern const char* const kSessionKeysLine;
+extern const char* const kPictureKeysLine;
+extern const char* const kVideoKeysLine;
+extern const char* const kObserveKeysLine;
+extern const char* const kInspectorKeysLine;
+extern const char* const kZoomKeysLine;
+extern const char* const kCompareKeysLine;
+extern const char* const kHelpKeysLine;
+extern const char* const kQuitKeysLine;
+extern const char* const kSpaceKeyName;
+extern const char* const kLeftKeyName;
+extern const char* const kRightKeyName;
+
+/// What a screen reader says of the controls that show no text of their own to name them by.
+extern const char* const kFormAccessibleDescription;
+extern const char* const kPlayfieldName;
+extern const char* const kPlayfieldDescription;
+extern const char* const kSecondPlayfieldName;
+extern const char* const kSecondPlayfieldDescription;
+extern const char* const kToolDescription;
+extern const char* const kCountDescription;
+extern const char* const kCrazinessDescription;
+extern const char* const kSpeedDescription;
+extern const char* const kApplyDescription;
+extern const char* const kHelpButtonDescription;
+extern const char* const kExplanationName;
+extern const char* const kExplanationDescription;
+extern const char* const kTimelineName;
+extern const char* const kFrameBoxName;
+extern const char* const kChartDescription;
+
 /// The time tool bar: captions and tooltips.
 extern const char* const kTimeBarCaption;
 /// The tool bar for what the playfield does not show, the name and tip of each toggle in it, and
@@ -58,6 +96,14 @@ extern const char* const kNoDriftLine; // %1 deliveries of 2 less those of 1
 extern const char* const kKeepQuestion;
 extern const char* const kKeepFirst;
 extern const char* const kKeepSecond;
+/// The answer that leaves the comparison as it is, and closing the window as it is.
+extern const char* const kCancelButton;
+/// Closing with work saved nowhere: the question (a run acted on; two futures compared) and its
+/// answers besides Cancel.
+extern const char* const kUnsavedQuestion;
+extern const char* const kUnsavedComparisonQuestion;
+extern const char* const kSaveAndQuitButton;
+extern const char* const kQuitWithoutSavingButton;
 extern const char* const kChartActionText;
 extern const char* const kChartActionTip;
 extern const char* const kActivityActionText;
@@ -127,9 +173,9 @@ extern const char* const kNothingToExport;
 /// A recent file that is no longer there (%1).
 extern const char* const kRecentMissing;
 
-/// The guide's window, and what shows when the guide is not where it was installed (%1).
+/// The guide's window and its button.
 extern const char* const kGuideCaption;
-extern const char* const kGuideMissing;
+extern const char* const kCloseButton;
 /// The About box: its caption, what the program is (%1 version, %2 seed), and the licences.
 extern const char* const kAboutCaption;
 extern const char* const kAboutText;

@@ -31,8 +31,7 @@ TVideoExport::~TVideoExport()
 
 bool TVideoExport::Running() const { return process_.state() != QProcess::NotRunning; }
 
-TStatus TVideoExport::Start(const QString& runner, const QString& dataDir, const TRunController& run,
-                            const QString& output)
+TStatus TVideoExport::Start(const QString& runner, const QString& dataDir, TSession session, const QString& output)
 {
     if (Running())
         return TStatus::Error("A video is being made already");
@@ -40,11 +39,11 @@ TStatus TVideoExport::Start(const QString& runner, const QString& dataDir, const
     if (!folder_->isValid())
         return TStatus::Error("Cannot make a temporary folder for the video's session: " +
                               folder_->errorString().toStdString());
-    const QString session = folder_->filePath(QString::fromLatin1(kSessionName));
-    if (TStatus status = run.Recorder().Save(session.toStdString(), run.Timeline().LastFrame()); !status)
+    const QString path = folder_->filePath(QString::fromLatin1(kSessionName));
+    if (TStatus status = TRunController::WriteSession(path.toStdString(), std::move(session)); !status)
         return status;
     output_ = output;
-    process_.start(runner, {QStringLiteral("--data"), dataDir, QStringLiteral("--session"), session,
+    process_.start(runner, {QStringLiteral("--data"), dataDir, QStringLiteral("--session"), path,
                             QStringLiteral("--video"), output});
     if (!process_.waitForStarted())
         return TStatus::Error("Cannot start \"" + runner.toStdString() + "\": " + process_.errorString().toStdString());

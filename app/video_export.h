@@ -4,6 +4,7 @@
 // running meanwhile; the outcome comes back through Finished.
 
 #include "raster/status.h"
+#include "simulation/session.h"
 
 #include <QObject>
 #include <QProcess>
@@ -12,8 +13,6 @@
 #include <memory>
 
 namespace antsim {
-
-class TRunController;
 
 class TVideoExport : public QObject {
 public:
@@ -24,10 +23,11 @@ public:
     /// Stops a video still being made (its file is then not written).
     ~TVideoExport() override;
 
-    /// Starts `runner` on the session of `run` up to the last frame run so far, over the pictures
-    /// in `dataDir`, writing the video `output` (MP4, or GIF by its ending). Fails at once, with
-    /// the reason, when the session cannot be written or the runner does not start.
-    TStatus Start(const QString& runner, const QString& dataDir, const TRunController& run, const QString& output);
+    /// Starts `runner` on `session` (from TRunController::SessionSnapshot, up to the last frame the
+    /// video shows), over the pictures in `dataDir`, writing the video `output` (MP4, or GIF by
+    /// its ending). Fails at once, with the reason, when the session cannot be written or the
+    /// runner does not start.
+    TStatus Start(const QString& runner, const QString& dataDir, TSession session, const QString& output);
     bool Running() const;
     /// The output of the video being made, or last made.
     const QString& Output() const { return output_; }

@@ -1,16 +1,27 @@
 #include "app/window_language.h"
 
+#include "app/comparison.h"
 #include "app/language.h"
 #include "app/main_menu.h"
 #include "app/main_window.h"
+#include "app/playfield_view.h"
+#include "app/radio_group.h"
 #include "app/texts.h"
+#include "view/series_chart.h"
 #include "app/window_font.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <algorithm>
+#include <utility>
 
 namespace antsim {
 
@@ -66,6 +77,42 @@ void RetranslateWindow(TMainWindow& window)
     form.Observe->Retranslate();
     if (window.Menu)
         window.Menu->Retranslate();
+}
+
+void NameForScreenReaders(TMainWindow& window)
+{
+    const auto name = [](QWidget* widget, const char* text, const char* description) {
+        if (text)
+            widget->setAccessibleName(QString::fromUtf8(text));
+        if (description)
+            widget->setAccessibleDescription(QString::fromUtf8(description));
+    };
+    TForm1& form = *window.Form;
+    name(&form, kSimulationMenuCaption, kFormAccessibleDescription);
+    name(form.Playfield, kPlayfieldName, kPlayfieldDescription);
+    for (QRadioButton* tool : form.RadioGroup1->findChildren<QRadioButton*>())
+        name(tool, nullptr, kToolDescription);
+    // The designed labels name their fields (a label's own look is unchanged by it).
+    const std::pair<QLabel*, QLineEdit*> labelled[] = {{form.Label1, form.Edit1}, {form.Label3, form.Edit3},
+                                                      {form.Label4, form.Edit4}};
+    for (const auto& [label, edit] : labelled)
+        label->setBuddy(edit);
+    const char* const fieldDescriptions[] = {kCountDescription, kCrazinessDescription, kSpeedDescription};
+    QLineEdit* const formFields[] = {form.Edit1, form.Edit3, form.Edit4};
+    QLineEdit* const secondFields[] = {window.Compare->CountEdit, window.Compare->CrazinessEdit,
+                                       window.Compare->SpeedEdit};
+    for (int i = 0; i < 3; ++i) {
+        name(formFields[i], nullptr, fieldDescriptions[i]);
+        name(secondFields[i], nullptr, fieldDescriptions[i]);
+    }
+    name(form.Button1, nullptr, kApplyDescription);
+    name(form.Button2, nullptr, kHelpButtonDescription);
+    name(form.Memo1, kExplanationName, kExplanationDescription);
+    name(window.RateBox, kRateCaption, nullptr);
+    name(window.TimelineSlider, kTimelineName, nullptr);
+    name(window.FrameBox, kFrameBoxName, nullptr);
+    name(form.Observe->Chart, kChartDockCaption, kChartDescription);
+    name(window.Compare->View, kSecondPlayfieldName, kSecondPlayfieldDescription);
 }
 
 } // namespace antsim

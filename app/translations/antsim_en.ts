@@ -32,42 +32,6 @@
         <translation> Keyboard shortcuts:</translation>
     </message>
     <message>
-        <source>فاصله: توقف / ادامه</source>
-        <translation>Space: pause / resume</translation>
-    </message>
-    <message>
-        <source>پیکان راست / چپ: یک فریم به جلو / عقب (هنگام توقف)</source>
-        <translation>Right / Left arrow: one frame forward / back (while paused)</translation>
-    </message>
-    <message>
-        <source>Ctrl+R: از نو، درست مانند اجرای تازه</source>
-        <translation>Ctrl+R: reset, exactly as a fresh start</translation>
-    </message>
-    <message>
-        <source>+ / −: اجرای تندتر / کندتر</source>
-        <translation>+ / −: run faster / slower</translation>
-    </message>
-    <message>
-        <source>Ctrl+S / Ctrl+O: ذخیره / بازکردن وضعیت</source>
-        <translation>Ctrl+S / Ctrl+O: save / open the state</translation>
-    </message>
-    <message>
-        <source>Ctrl+Shift+S / Ctrl+Shift+O: ذخیره / بازکردن جلسه</source>
-        <translation>Ctrl+Shift+S / Ctrl+Shift+O: save / open the session</translation>
-    </message>
-    <message>
-        <source>Ctrl+P: ذخیرهٔ تصویر فریم</source>
-        <translation>Ctrl+P: save the frame&apos;s picture</translation>
-    </message>
-    <message>
-        <source>1 تا %1: انتخاب ابزار</source>
-        <translation>1 to %1: pick a tool</translation>
-    </message>
-    <message>
-        <source>C / A / T / N: نمودار / کار مورچه‌ها / رفت‌وآمد / خبرها</source>
-        <translation>C / A / T / N: chart / what the ants do / traffic / news</translation>
-    </message>
-    <message>
         <source>راهنمای کامل برنامه همراه آن است: منوی راهنما ← راهنمای برنامه (F1)</source>
         <translation>The program&apos;s full guide comes with it: Help menu → Guide (F1)</translation>
     </message>
@@ -302,12 +266,6 @@
     <message>
         <source>پروندهٔ «%1» دیگر نیست</source>
         <translation>The file “%1” is no longer there</translation>
-    </message>
-    <message>
-        <source>راهنمای برنامه پیدا نشد. جاهایی که جست‌وجو شد:
-%1</source>
-        <translation>The guide was not found. Looked for in:
-%1</translation>
     </message>
     <message>
         <source>دربارهٔ برنامه</source>
@@ -752,16 +710,156 @@ Videos: the ffmpeg program when installed, under the LGPL or GPL</translation>
         <translation>Future 1</translation>
     </message>
     <message>
-        <source>F: مقایسهٔ دو آینده</source>
-        <translation>F: compare two futures</translation>
-    </message>
-    <message>
         <source>آیندهٔ 1 خط پر، 2 خط‌چین</source>
         <translation>future 1 solid, 2 dashed</translation>
     </message>
     <message>
         <source>هنوز هیچ مورچه‌ای جای دیگری نیست؛ غذای رسیده از جدایی، آیندهٔ 2 منهای 1: %1</source>
         <translation>No ant stands elsewhere yet; food delivered since the fork, future 2 less 1: %1</translation>
+    </message>
+    <message>
+        <source>انصراف</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>کارهایی که در این اجرا کرده‌اید هنوز جایی ذخیره نشده است. پیش از خروج، جلسه ذخیره شود؟</source>
+        <translation>What you did in this run is not saved anywhere yet. Save the session before quitting?</translation>
+    </message>
+    <message>
+        <source>دو آینده در حال مقایسه‌اند و آیندهٔ دوم جایی ذخیره نشده است. پیش از خروج، هر دو در یک جلسه ذخیره شوند؟</source>
+        <translation>Two futures are being compared, and the second is not saved anywhere. Save both in one session before quitting?</translation>
+    </message>
+    <message>
+        <source>ذخیره…</source>
+        <translation>Save…</translation>
+    </message>
+    <message>
+        <source>خروج بدون ذخیره</source>
+        <translation>Quit without saving</translation>
+    </message>
+    <message>
+        <source>توقف / ادامه</source>
+        <translation>pause / resume</translation>
+    </message>
+    <message>
+        <source>یک فریم به جلو / عقب (هنگام توقف)</source>
+        <translation>one frame forward / back (while paused)</translation>
+    </message>
+    <message>
+        <source>از نو، درست مانند اجرای تازه</source>
+        <translation>reset, exactly as a fresh start</translation>
+    </message>
+    <message>
+        <source>اجرای تندتر / کندتر</source>
+        <translation>run faster / slower</translation>
+    </message>
+    <message>
+        <source>انتخاب ابزار</source>
+        <translation>pick a tool</translation>
+    </message>
+    <message>
+        <source>ذخیره / بازکردن وضعیت</source>
+        <translation>save / open the state</translation>
+    </message>
+    <message>
+        <source>ذخیره / بازکردن جلسه</source>
+        <translation>save / open the session</translation>
+    </message>
+    <message>
+        <source>نمودار / کار مورچه‌ها / رفت‌وآمد / خبرها</source>
+        <translation>chart / what the ants do / traffic / news</translation>
+    </message>
+    <message>
+        <source>نمایش مورچهٔ ردگیری‌شده</source>
+        <translation>show the tracked ant</translation>
+    </message>
+    <message>
+        <source>بزرگ‌نمایی / کوچک‌نمایی / همهٔ زمین</source>
+        <translation>zoom in / zoom out / the whole playfield</translation>
+    </message>
+    <message>
+        <source>راهنمای برنامه / همین فهرست کلیدها</source>
+        <translation>the guide / this list of keys</translation>
+    </message>
+    <message>
+        <source>خروج از برنامه</source>
+        <translation>quit the program</translation>
+    </message>
+    <message>
+        <source>فاصله</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>پیکان چپ</source>
+        <translation>Left arrow</translation>
+    </message>
+    <message>
+        <source>پیکان راست</source>
+        <translation>Right arrow</translation>
+    </message>
+    <message>
+        <source>بستن</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>زمین بازی</source>
+        <translation>Playfield</translation>
+    </message>
+    <message>
+        <source>شبیه‌سازی: ابزارها، مقدارها و زمین بازی</source>
+        <translation>The simulation: the tools, the values and the playfield</translation>
+    </message>
+    <message>
+        <source>مورچه‌ها، غذا، حفره‌ها و موانع. کلیک، ابزار برگزیده را همان‌جا به کار می‌برد.</source>
+        <translation>The ants, the food, the holes and the obstacles. A click applies the tool picked there.</translation>
+    </message>
+    <message>
+        <source>زمین بازی آیندهٔ 2</source>
+        <translation>Playfield of future 2</translation>
+    </message>
+    <message>
+        <source>آیندهٔ دوم. کلیک، ابزار برگزیده را فقط در این آینده به کار می‌برد.</source>
+        <translation>The second future. A click applies the tool picked in this future alone.</translation>
+    </message>
+    <message>
+        <source>ابزاری که کلیک روی زمین بازی به کار می‌برد</source>
+        <translation>The tool a click on the playfield applies</translation>
+    </message>
+    <message>
+        <source>شمار مورچه‌ها: عددی درست از 0 تا 100000؛ Enter آن را به کار می‌برد</source>
+        <translation>The number of ants: a whole number from 0 to 100000; Enter applies it</translation>
+    </message>
+    <message>
+        <source>تندی چرخش‌های تصادفی مورچه‌ها؛ Enter آن را به کار می‌برد</source>
+        <translation>How wildly the ants turn at random; Enter applies it</translation>
+    </message>
+    <message>
+        <source>اندازهٔ گام مورچه‌ها در هر فریم؛ Enter آن را به کار می‌برد</source>
+        <translation>How far the ants step each frame; Enter applies it</translation>
+    </message>
+    <message>
+        <source>هر سه مقدار را به کار می‌برد</source>
+        <translation>Applies the three values</translation>
+    </message>
+    <message>
+        <source>پیام راهنما: محدوده‌ها و کلیدها</source>
+        <translation>The help message: ranges and keys</translation>
+    </message>
+    <message>
+        <source>توضیح</source>
+        <translation>Explanation</translation>
+    </message>
+    <message>
+        <source>خط زمان</source>
+        <translation>Timeline</translation>
+    </message>
+    <message>
+        <source>شمارهٔ فریم</source>
+        <translation>Frame number</translation>
+    </message>
+    <message>
+        <source>غذای برداشته و رسانده و خبرها در طول زمان</source>
+        <translation>Food picked up and delivered, and the news, over time</translation>
     </message>
 </context>
 </TS>

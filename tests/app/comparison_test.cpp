@@ -152,6 +152,31 @@ TEST(ComparisonTest, ASecondFutureActedOnAloneDriftsApartAndCanBeKeptWithItsHist
     EXPECT_TRUE(window->Run.World().SaveState() == secondState);
 }
 
+// Ending a comparison gives the playfield its room back, with the chart open beside it too: the
+// zoom that fits it is what it was before, on a screen of 1366 × 768.
+TEST(ComparisonTest, EndingTheComparisonGivesThePlayfieldItsZoomBack)
+{
+    const auto window = MakePausedWindow(0, 5);
+    window->setMaximumSize(1366, 740);
+    window->resize(1366, 740);
+    window->Form->Observe->ChartAction->trigger();
+    TPlayfieldView* playfield = window->Form->Playfield;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ChartDock->isVisible() && window->width() == 1366; }));
+    QApplication::processEvents();
+    const double before = playfield->Scale();
+    window->CompareAction->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playfield->Scale() < before; })) << "the second pane took room";
+    {
+        KeepAnswer keep(Tr(kKeepFirst));
+        window->CompareAction->trigger();
+        ASSERT_TRUE(keep.seen);
+    }
+    ASSERT_FALSE(window->Compare->Active());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return playfield->Scale() >= before; }))
+        << playfield->Scale() << " after, " << before << " before";
+    EXPECT_TRUE(window->ChartDock->isVisible());
+}
+
 TEST(ComparisonTest, TheSecondPanesFieldsActOnItAloneAndGiveTheKeysBack)
 {
     const auto window = MakePausedWindow(0, 10);

@@ -7,6 +7,8 @@
 #include "app/main_menu.h"
 #include "app/main_window.h"
 #include "app/texts.h"
+#include "simulation/session.h"
+#include "simulation/world.h"
 #include "tests/app/test_window.h"
 #include "tests/test_support.h"
 
@@ -55,15 +57,20 @@ public:
 
     bool seen = false;
     QString folder, suggested, text, details;
+    /// A file dialog is answered only once this says so (the run goes on meanwhile).
+    std::function<bool()> Ready;
 
 private:
     void Poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (!seen)
+                suggested = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
             seen = true;
+            if (Ready && !Ready())
+                return;
             folder = dialog->directory().absolutePath();
-            suggested = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
             if (choose_ == kCancel) {
                 dialog->reject();
                 return;
@@ -146,6 +153,58 @@ TEST(FileCommandsTest, SaveDialogsSuggestANameInTheLastFolderAndTheSaveIsConfirm
     DialogAnswer answer(DialogAnswer::kCancel);
     window->OpenStateAction->trigger();
     EXPECT_EQ(answer.folder, Path(dir.path() / "other"));
+}
+
+// A save takes the frame shown when it was asked for, which its suggested name tells, though the
+// run goes on while the dialog is open: the state, the session and the picture.
+TEST(FileCommandsTest, ASaveHoldsTheFrameAskedForWhileTheRunGoesOn)
+{
+    TTempDir dir;
+    const auto window = MakeTestWindow(3);
+    window->show();
+    window->Files->SetLastFolder(Path(dir.path()));
+    TRunController& run = window->Run;
+    const auto askedAt = [](const QString& name) {
+        const qsizetype at = name.indexOf(QLatin1String("frame")) + 5;
+        return name.mid(at, 6).toLongLong();
+    };
+    for (QAction* TMainWindow::*action :
+         {&TMainWindow::SaveStateAction, &TMainWindow::SaveSessionAction, &TMainWindow::SavePictureAction}) {
+        run.SetPaused(false);
+        DialogAnswer answer;
+        int64_t asked = -1;
+        // The dialog is answered once the run is ten frames beyond the frame asked at.
+        answer.Ready = [&] {
+            asked = askedAt(answer.suggested);
+            return run.World().Frame >= asked + 10;
+        };
+        const int64_t before = run.World().Frame;
+        (window.get()->*action)->trigger();
+        ASSERT_TRUE(answer.seen);
+        SCOPED_TRACE(answer.suggested.toStdString());
+        EXPECT_GE(asked, before);
+        EXPECT_GE(run.World().Frame, asked + 10);
+        const fs::path saved = dir.path() / answer.suggested.toStdString();
+        run.SetPaused(true);
+        if (action == &TMainWindow::SaveStateAction) {
+            TWorld world;
+            world.Create(run.World().Pictures);
+            ASSERT_TRUE(world.Load(saved.string()).IsOk());
+            EXPECT_EQ(world.Frame, asked);
+        } else if (action == &TMainWindow::SaveSessionAction) {
+            TSession session;
+            ASSERT_TRUE(ReadSession(saved.string(), session).IsOk());
+            EXPECT_EQ(session.End.value_or(-1), asked);
+        } else {
+            const QImage picture(Path(saved));
+            run.GoTo(asked);
+            run.Show();
+            ASSERT_NE(window->Form->Shown(), nullptr);
+            EXPECT_TRUE(picture.convertToFormat(QImage::Format_RGB888) ==
+                        window->Form->Shown()->convertToFormat(QImage::Format_RGB888))
+                << "the picture is not the frame asked at";
+        }
+    }
 }
 
 // The recent files: the last eight, most recent first, each once; one no longer there leaves the

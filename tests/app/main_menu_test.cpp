@@ -2,6 +2,7 @@
 // the English interface without a Persian letter and reading left to right, and the way back to
 // Persian with every text exactly as designed.
 
+#include "app/key_table.h"
 #include "app/language.h"
 #include "app/main_menu.h"
 #include "app/main_window.h"
@@ -11,6 +12,11 @@
 #include "tests/test_support.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
@@ -197,6 +204,44 @@ TEST(MainMenuTest, MenusHoldEveryCommandWithTheKeyThatWorks)
     EXPECT_EQ(window->menuBar()->layoutDirection(), Qt::RightToLeft);
 }
 
+// No key is given twice anywhere in the window (Qt would take it for ambiguous and do nothing);
+// every key comes from the key table, and the key list (Shift+F1) tells of every key there is.
+TEST(MainMenuTest, EveryKeyWorksOnceAndTheKeyListNamesIt)
+{
+    const auto window = MakeWindow();
+    QList<QAction*> actions = window->findChildren<QAction*>() + window->actions() + MenuBarActions(*window);
+    std::sort(actions.begin(), actions.end());
+    actions.erase(std::unique(actions.begin(), actions.end()), actions.end());
+    std::map<QString, QStringList> holders; // each key and the actions that hold it
+    QStringList keyed;
+    for (QAction* action : actions) {
+        for (const QKeySequence& key : action->shortcuts())
+            holders[key.toString(QKeySequence::PortableText)] << action->objectName();
+        if (!action->shortcuts().isEmpty()) {
+            keyed << action->objectName();
+            EXPECT_EQ(action->shortcuts(), KeysOf(qPrintable(action->objectName())))
+                << action->objectName().toStdString() << ": a key outside the key table";
+        }
+    }
+    for (QShortcut* shortcut : window->findChildren<QShortcut*>())
+        holders[shortcut->key().toString(QKeySequence::PortableText)] << shortcut->objectName();
+    for (const auto& [key, names] : holders)
+        EXPECT_EQ(names.size(), 1) << key.toStdString() << " is given to " << names.join(u", ").toStdString();
+
+    // Every line of the table is in the list, and every action keyed in the window is in the table.
+    const QString help = HelpText();
+    for (const TKeyLine& line : KeyTable())
+        for (const TKeyedAction& action : line.Actions)
+            keyed.removeAll(QString::fromLatin1(action.Action));
+    EXPECT_TRUE(keyed.isEmpty()) << "keyed outside the table: " << keyed.join(u", ").toStdString();
+    for (const QString& line : KeyListLines())
+        EXPECT_TRUE(help.contains(line)) << line.toStdString();
+    // The keys a user looks for, each on its line with what it does.
+    for (const char* expected : {"I: ", "Ctrl+= / Ctrl+- / Ctrl+0: ", "Ctrl+E: ", "F1 / Shift+F1: ", "Ctrl+Q: ",
+                                 "1 … 6: ", "C / A / T / N: ", "F: "})
+        EXPECT_TRUE(help.contains(QString::fromUtf8(expected))) << expected;
+}
+
 // The rate and tool items act as the keys and the rate box do, and show what is in force.
 TEST(MainMenuTest, RateItemsFollowTheRateAndSetIt)
 {
@@ -212,6 +257,54 @@ TEST(MainMenuTest, RateItemsFollowTheRateAndSetIt)
     EXPECT_TRUE(menu.RateActions[kRunRateCount - 2]->isChecked()) << "the checked rate follows the keys";
     EXPECT_EQ(menu.RateActions[0]->text(), QString::fromUtf8("1 فریم در ثانیه"));
     EXPECT_EQ(menu.RateActions.back()->text(), QString::fromUtf8(kAsFastAsPossibleCaption));
+}
+
+// A screen reader finds every control of the window (the form's, the bars', the docks', the second
+// pane's) and the playfield by a name and a description, in Persian and in English; the form's
+// labels name their fields.
+TEST_F(LanguageTest, EveryControlAndThePlayfieldHaveAnAccessibleNameAndDescription)
+{
+    const auto window = MakeWindow();
+    window->CompareAction->trigger(); // the second pane and its fields
+    window->Form->Observe->ChartAction->trigger();
+    window->InspectorDock->show();
+    QApplication::processEvents();
+    EXPECT_EQ(window->Form->Label1->buddy(), window->Form->Edit1);
+    EXPECT_EQ(window->Form->Label3->buddy(), window->Form->Edit3);
+    EXPECT_EQ(window->Form->Label4->buddy(), window->Form->Edit4);
+    const auto isControl = [](const QWidget* widget) {
+        return widget->focusPolicy() != Qt::NoFocus || qobject_cast<const QAbstractButton*>(widget) ||
+               qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+               qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+               qobject_cast<const QAbstractScrollArea*>(widget);
+    };
+    for (const TLanguage language : {TLanguage::Persian, TLanguage::English}) {
+        Switch(language);
+        int controls = 0;
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            // Qt's own parts of a control (a scroll bar, a view's viewport, a dock's title buttons,
+            // a menu) and what is not shown are not the window's controls.
+            const auto* area = qobject_cast<const QAbstractScrollArea*>(widget->parentWidget());
+            if (!widget->isVisibleTo(window.get()) || !isControl(widget) || qobject_cast<QScrollBar*>(widget) ||
+                widget->objectName().startsWith(QLatin1String("qt_")) || qobject_cast<QMenu*>(widget) ||
+                (area && area->viewport() == widget))
+                continue;
+            ++controls;
+            QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(widget);
+            ASSERT_NE(shown, nullptr);
+            const QString what = widget->parentWidget()->objectName() + QLatin1Char('>') + widget->objectName() +
+                                 QLatin1Char('/') + QString::fromLatin1(widget->metaObject()->className());
+            SCOPED_TRACE(what.toStdString());
+            const QString name = shown->text(QAccessible::Name);
+            const QString description = shown->text(QAccessible::Description);
+            EXPECT_FALSE(name.trimmed().isEmpty()) << "no name";
+            EXPECT_FALSE(description.trimmed().isEmpty()) << "no description";
+            if (language == TLanguage::English) {
+                EXPECT_FALSE(HasPersian(name + description)) << (name + " / " + description).toStdString();
+            }
+        }
+        EXPECT_GT(controls, 20);
+    }
 }
 
 // In English nothing Persian is left in the menus, the bars, the docks and the form, and the window
@@ -302,9 +395,8 @@ TEST(HelpBoxTest, EveryLineRightToLeftWithItsKeysLeftToRight)
         for (qsizetype i = start + 3; i < end; ++i)
             EXPECT_GT(laid.cursorToX(int(i)), laid.cursorToX(int(i - 1))) << line.toStdString() << " at " << i;
     }
-    // Space and the arrows are Persian words; Ctrl+R, + / −, the two Ctrl+S lines, Ctrl+P, the
-    // overlay letters and F are not.
-    EXPECT_EQ(keyLines, 7);
+    // Space and the arrows are Persian words; the keys of the thirteen other lines are not.
+    EXPECT_EQ(keyLines, 13);
     EXPECT_TRUE(shown.contains(QStringLiteral("\u2066+ / \u2212\u2069:")));
     EXPECT_FALSE(HelpBoxText(HelpText(), Qt::LeftToRight).contains(QChar(0x2066)));
 }

@@ -3,6 +3,7 @@
 // the run rate) with keys and controls, refused entries shown as such, and a window that opens on
 // the screen.
 
+#include "app/language.h"
 #include "app/main_window.h"
 #include "app/playfield_view.h"
 #include "app/radio_group.h"
@@ -510,6 +511,65 @@ TEST_F(MainWindowTest, ZoomPanAndTheTimelineSliderChangeNoBitOfTheRun)
     window->ZoomFitAction->trigger();
     EXPECT_EQ(window->Run.World().Frame, 30);
     EXPECT_TRUE(window->Run.World().SaveState() == FreshState(30));
+}
+
+// A notice on a window of the size it has on a small screen shows whole (the counters that matter
+// least step aside while it is shown, and come back after); on a narrow one it ends in "…" with
+// the whole text in its tip.
+TEST_F(MainWindowTest, ANoticeShowsWholeOrCutShortWithItsWholeTextInItsTip)
+{
+    const auto window = MakePausedWindow();
+    const QString notice = Tr(kCountRefused) + Tr(kNoticeSeparator) + Tr(kSpeedRefused).arg(42);
+    struct Case {
+        int width;
+        bool whole;
+    };
+    for (const Case c : {Case{1100, true}, Case{640, false}}) {
+        SCOPED_TRACE(c.width);
+        window->resize(c.width, window->height());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->width() == c.width; }));
+        const auto shownFields = [&] {
+            QList<bool> shown;
+            for (QLabel* field : {window->RateLabel, window->AntsLabel, window->FoodLabel, window->SeedLabel})
+                shown << field->isVisible();
+            return shown;
+        };
+        const QList<bool> before = shownFields();
+        window->Form->ShowNotice(notice);
+        TNoticeLabel* label = window->NoticeLabel;
+        EXPECT_EQ(label->toolTip(), notice);
+        if (c.whole) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return label->width() >= label->WholeWidth(); }))
+                << label->width() << " < " << label->WholeWidth();
+            EXPECT_EQ(label->ShownText(), notice);
+            EXPECT_TRUE(window->FrameLabel->isVisible()) << "the frame stays";
+        } else {
+            QApplication::processEvents();
+            EXPECT_TRUE(label->ShownText().endsWith(QChar(0x2026))) << label->ShownText().toStdString();
+        }
+        window->Form->ShowNotice(QString());
+        EXPECT_EQ(shownFields(), before) << "the counters come back";
+    }
+}
+
+// Each zoom key zooms: Ctrl+= and Ctrl++ in, Ctrl+− out, Ctrl+0 back to the whole playfield.
+TEST_F(MainWindowTest, EveryZoomKeyZooms)
+{
+    const auto window = MakePausedWindow();
+    TPlayfieldView* view = window->Form->Playfield;
+    window->Form->GiveKeyboardToPlayfield();
+    const double whole = view->Scale();
+    Key(*window, Qt::Key_Equal, Qt::ControlModifier);
+    const double in = view->Scale();
+    EXPECT_GT(in, whole) << "Ctrl+=";
+    Key(*window, Qt::Key_Plus, Qt::ControlModifier);
+    const double further = view->Scale();
+    EXPECT_GT(further, in) << "Ctrl++";
+    Key(*window, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_LT(view->Scale(), further) << "Ctrl+-";
+    Key(*window, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(view->Scale(), whole) << "Ctrl+0";
+    EXPECT_EQ(window->Run.Rate(), kDefaultRunRate) << "the zoom keys leave the rate alone";
 }
 
 // Time reads left to right: the latest frame at the slider's right end. Dragging its handle takes

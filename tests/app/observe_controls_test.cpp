@@ -10,11 +10,13 @@
 #include "tests/test_support.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -129,6 +131,28 @@ TEST_F(ObserveControlsTest, TheTrackToolOpensTheInspectorOnTheLastAntMarked)
     // The path is drawn over the frame shown, not into the world's.
     RunFrames(1);
     EXPECT_FALSE(ShownIsTheFrame());
+}
+
+// While an ant is tracked its numbers change every frame; the inspector's dock keeps its width, so
+// that the playfield beside it does not jump from one zoom to another.
+TEST_F(ObserveControlsTest, TheInspectorKeepsItsWidthWhileTheTrackedAntChanges)
+{
+    window->setMaximumSize(1366, 740); // a small screen: the dock's room is the playfield's
+    window->resize(1366, 740);
+    RunFrames(5);
+    const THormiguita& ant = *form->Run.World().Ants[0];
+    PressTrack(ant);
+    ASSERT_TRUE(window->InspectorDock->isVisible());
+    QApplication::processEvents();
+    QList<int> widths;
+    for (int frame = 0; frame < 600; ++frame) {
+        RunFrames(1);
+        QApplication::processEvents(); // laid out anew
+        if (widths.isEmpty() || widths.back() != window->InspectorDock->width())
+            widths << window->InspectorDock->width();
+    }
+    EXPECT_TRUE(std::is_sorted(widths.begin(), widths.end())) << "the dock narrowed again";
+    EXPECT_LE(widths.size(), 2) << "the dock's width changed " << widths.size() - 1 << " times";
 }
 
 TEST_F(ObserveControlsTest, SamplesKeptWhileHiddenShowAndAMoveBackCutsThem)

@@ -434,9 +434,22 @@ TEST_F(WindowE2ETest, AntsRunLandmarksAreDrawnWhereClickedAndTheWindowClosesClea
     EXPECT_GE(CountAround(empty, heap.x, heap.y, 2, [](QRgb c, int, int) { return c == qRgb(255, 255, 255); }), 20);
     EXPECT_GE(CountAround(empty, nest.x, nest.y, 1, [](QRgb c, int, int) { return c == qRgb(0, 0, 0); }), 9);
 
+    // What was placed is saved nowhere: closing the window asks first, and Escape keeps it open.
     ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
+    const std::string question = FindWindow(kTitleName);
+    ASSERT_FALSE(question.empty()) << "closing with unsaved work did not ask\n" << ReadFile(scratch.path() / "antsim.log");
+    XDo("windowfocus --sync " + question);
+    XDo("key Escape");
+    bool asked = true;
+    for (int look = 0; look < 100 && asked; ++look)
+        asked = WindowShown(kTitleName);
+    EXPECT_FALSE(asked) << "the question stayed";
+    EXPECT_TRUE(program.Running()) << "Cancel closed the program";
+    EXPECT_TRUE(WindowShown(kMainWindowName));
+    // A termination signal closes without asking, as it always did.
+    program.Signal(SIGTERM);
     const std::optional<int> status = program.WaitExit(20s);
-    ASSERT_TRUE(status.has_value()) << "the program did not end after its window was closed";
+    ASSERT_TRUE(status.has_value()) << "the program did not end on SIGTERM";
     EXPECT_EQ(*status, 0) << ReadFile(scratch.path() / "antsim.log");
 }
 
@@ -772,7 +785,8 @@ TEST_P(WindowOnScreenTest, TheWholeWindowWithBothDocksOpenIsOnTheScreen)
     EXPECT_LE(window.x + window.width, screen.width) << "the right edge";
     EXPECT_LE(window.y + window.height, screen.height) << "the bottom edge, with the status bar";
     EXPECT_GT(window.width, before.width - 1) << "the docks took room from the playfield or widened the window";
-    ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
+    // The clicks marked ants, which is saved nowhere: the program's own close, which does not ask.
+    program.Signal(SIGTERM);
     EXPECT_TRUE(program.WaitExit(20s).has_value());
 }
 
