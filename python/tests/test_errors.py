@@ -112,3 +112,27 @@ def test_the_messages_name_the_argument_not_the_binding():
     with pytest.raises(TypeError) as raised:
         antsim.World(seed=math.inf)
     assert "incompatible function arguments" not in str(raised.value)
+
+
+@pytest.mark.parametrize("missing", ["nbackgroundDark.jpg", "piedra01.bmp", "nbackground.jpg"])
+def test_a_missing_picture_is_named(missing, tmp_path):
+    import shutil
+
+    source = os.environ["ANTSIM_DATA"]
+    for name in ("nbackground.jpg", "nbackgroundDark.jpg", "piedra01.bmp", "piedra02.bmp"):
+        if name != missing:
+            shutil.copy(os.path.join(source, name), tmp_path / name)
+    for call in (lambda: antsim.World(data=tmp_path), lambda: antsim.run(5, data=tmp_path),
+                 lambda: antsim.sweep(ticks=5, data=tmp_path, progress=False)):
+        with pytest.raises(ValueError) as raised:
+            call()
+        assert "cannot read the pictures" in str(raised.value) or missing in str(raised.value)
+        assert missing in str(raised.value)
+
+
+def test_the_pictures_are_found_without_a_data_folder(tmp_path, monkeypatch):
+    # From a folder without pictures the module finds the build's (or the installed) ones, as the
+    # runner does.
+    monkeypatch.chdir(tmp_path)
+    assert os.path.samefile(antsim.default_data_folder(), os.environ["ANTSIM_DATA"])
+    assert antsim.World().save() == antsim.World(data=os.environ["ANTSIM_DATA"]).save()
