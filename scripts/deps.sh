@@ -7,14 +7,18 @@ set -euo pipefail
 # (qt6-tools-dev); Qt's own dialogs in Persian: qtbase_fa.qm (qt6-translations-l10n). The tests also
 # build the Debian package (dpkg-dev and file, for its library dependencies) and check its menu
 # entry and file types (desktop-file-utils, shared-mime-info). The sweep's job lists run under GNU
-# parallel and under a real single-node Slurm started by hand (slurm-wlm, munge).
+# parallel and under a real single-node Slurm started by hand (slurm-wlm, munge). The Python module
+# is built with pybind11 for Debian's Python; its tests use numpy, pandas, pytest, tqdm and a local
+# Dask cluster, and the worked notebook runs under nbconvert with the Python kernel.
 build=(g++ cmake ninja-build pkgconf qt6-base-dev qt6-charts-dev libqt6opengl6-dev libjpeg-dev libfreetype-dev
        zlib1g-dev fonts-dejavu-core qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
+python=(python3-dev python3-pybind11 pybind11-dev python3-numpy python3-pandas python3-tqdm)
+python_test=(python3-pytest python3-distributed jupyter-nbconvert python3-ipykernel)
 case "${1:-run}" in
   run)   wanted=("${build[@]}") ;;
-  test)  wanted=("${build[@]}" libgtest-dev xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev ffmpeg parallel
+  test)  wanted=("${build[@]}" "${python[@]}" "${python_test[@]}" libgtest-dev xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev ffmpeg parallel
                  dpkg-dev file desktop-file-utils shared-mime-info slurm-wlm munge) ;;
-  package) wanted=("${build[@]}" dpkg-dev file) ;;
+  package) wanted=("${build[@]}" "${python[@]}" dpkg-dev file) ;;
   bench) wanted=("${build[@]}" libbenchmark-dev valgrind) ;;
   fuzz)  wanted=("${build[@]}" clang libclang-rt-14-dev) ;;
   *) echo "usage: $0 run|test|package|bench|fuzz" >&2; exit 2 ;;

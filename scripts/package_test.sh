@@ -2,7 +2,8 @@
 # Checks the Debian package a build made (cpack, in BUILD_DIR): unpacked with dpkg-deb -x into a
 # temporary folder, never installed. From an empty working folder the runner and the sweep from the
 # package find the pictures installed with them and run exactly as the build's runner over the
-# build's pictures; the window answers --help; the menu entry and the file types are valid.
+# build's pictures, and so does the Python module; the window answers --help; the menu entry and the
+# file types are valid.
 # Usage: package_test.sh [BUILD_DIR]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -52,6 +53,20 @@ cmp -s installed.antstate built.antstate || fail "the packaged runner ended else
 [ "$(wc -l < sweep.csv)" -eq 3 ] || fail "the packaged sweep wrote $(wc -l < sweep.csv) lines, not 3"
 "$usr/bin/antsim" --help | grep -q '^Usage: antsim' || fail "antsim --help printed no usage"
 
+# The Python module, where Debian's Python looks (PREFIX/lib/python3/dist-packages): from an empty
+# folder it finds the package's pictures and ends where the build's runner ends.
+modules=("$usr"/lib/python3/dist-packages/antsim/_antsim.*.so)
+[ -f "${modules[0]}" ] && [ -f "$usr/lib/python3/dist-packages/antsim/__init__.py" ] \
+  || fail "the package lacks the Python module in /usr/lib/python3/dist-packages/antsim"
+PYTHONPATH="$usr/lib/python3/dist-packages" /usr/bin/python3 - "$usr/share/antsim" <<'PY' \
+  || fail "the packaged Python module did not run as the build's runner"
+import os, sys
+import antsim
+assert os.path.samefile(antsim.default_data_folder(), sys.argv[1]), antsim.default_data_folder()
+table = antsim.run(60, at=["0:food:300,300", "0:nest:420,300", "30:count:500"])
+assert table.attrs["state"] == open("built.antstate", "rb").read(), "another state than the runner's"
+PY
+
 # The menu entry, and the file types as a desktop would take them in.
 desktop-file-validate "$usr/share/applications/antsim.desktop"
 mkdir -p "$root/mime/packages"
@@ -60,4 +75,4 @@ update-mime-database "$root/mime" 2> /dev/null
 for type in application/x-antsim-state application/x-antsim-session; do
   grep -q "$type" "$root/mime/globs2" || fail "the file type $type did not register"
 done
-echo "package_test: $(basename "${debs[0]}") unpacked, its runner and sweep ran from an empty folder over its pictures"
+echo "package_test: $(basename "${debs[0]}") unpacked, its runner, sweep and Python module ran from an empty folder over its pictures"

@@ -14,6 +14,7 @@
 #include "tools/run_metrics.h"
 #include "tools/run_options.h"
 #include "tools/run_output.h"
+#include "tools/run_start.h"
 #include "tools/video_encoder.h"
 #include "view/series.h"
 #include "view/series_chart.h"
@@ -114,22 +115,6 @@ int UsageError(const std::string& message)
     return 2;
 }
 
-// The session's standing actions up to the last frame, then the --at ones; at the same frame the
-// session's come first.
-std::vector<TRunAction> ScriptedActions(const TSession& session, const TRunOptions& options, int64_t lastFrame)
-{
-    std::vector<TRunAction> actions;
-    const std::vector<TAction> recorded = session.Actions();
-    const std::vector<int64_t> lines = session.ActionLines();
-    for (size_t i = 0; i < recorded.size(); ++i)
-        if (recorded[i].Frame <= lastFrame)
-            actions.push_back({recorded[i], options.SessionFile + ":" + std::to_string(lines[i])});
-    actions.insert(actions.end(), options.Actions.begin(), options.Actions.end());
-    std::stable_sort(actions.begin(), actions.end(),
-                     [](const TRunAction& a, const TRunAction& b) { return a.Action.Frame < b.Action.Frame; });
-    return actions;
-}
-
 // Every output must be something that can be written, apart from every input and from the
 // others; checked before the run, so that nothing is lost to a mistake found at its end.
 int CheckOutputs(const TRunPlan& plan)
@@ -180,27 +165,13 @@ int PlanRun(const std::vector<std::string>& args, TRunPlan& plan)
     plan.RunBegin = TClock::now();
     TWorld& world = plan.World;
     world.Pictures = pictures;
-    TSession session;
-    plan.StartFile = options.LoadStateFile;
-    if (!options.SessionFile.empty()) {
-        // The whole file is read and checked, its start too, before anything runs.
-        if (TStatus status = ReadSession(options.SessionFile, session); !status)
-            return Fail(1, status.Message());
-        if (!session.CutShort.empty())
-            std::fprintf(stderr, "%s: '%s': %s\n", kProgram, options.SessionFile.c_str(), session.CutShort.c_str());
-        if (options.Branch == 2 && !session.Fork)
-            return Fail(1, "the session '" + options.SessionFile + "' holds one future: there is no '--branch 2'");
-        session = session.Branch(options.Branch == 2 ? 2 : 1);
-        if (TStatus status = StartSession(session, world); !status)
-            return Fail(1, status.Message());
-        if (!options.TicksGiven)
-            options.Ticks = session.EndFrame(world.Frame) - world.Frame;
-        plan.StartFile = session.StartPath();
-    } else if (options.LoadStateFile.empty()) {
-        world.Create(pictures, options.Seed.value_or(0));
-    } else if (TStatus status = world.Load(options.LoadStateFile); !status) {
-        return Fail(1, status.Message());
-    }
+    TRunStart start;
+    const TStatus started = StartRun(options, world, start);
+    if (!start.CutShort.empty())
+        std::fprintf(stderr, "%s: '%s': %s\n", kProgram, options.SessionFile.c_str(), start.CutShort.c_str());
+    if (!started)
+        return Fail(1, started.Message());
+    plan.StartFile = start.StartFile;
     if (!options.SessionFile.empty() || !options.LoadStateFile.empty())
         if (TStatus status = CheckActionFrames(options, world.Frame); !status)
             return UsageError(status.Message());
@@ -212,7 +183,7 @@ int PlanRun(const std::vector<std::string>& args, TRunPlan& plan)
     plan.StartupSeconds = std::chrono::duration<double>(TClock::now() - startupBegin).count();
     plan.FirstFrame = world.Frame;
     plan.LastFrame = plan.FirstFrame + options.Ticks;
-    plan.Actions = ScriptedActions(session, options, plan.LastFrame);
+    plan.Actions = ScriptedActions(start.Session, options, plan.LastFrame);
     TRunDescription description{pictures->Fingerprint, world.StartSeed, {}, options.Ticks, {}};
     if (!plan.StartFile.empty())
         description.StartDigest = HexDigest(world.SaveState());
