@@ -4,6 +4,7 @@
 // sweeps as pandas tables on top of it.
 
 #include "simulation/action.h"
+#include "simulation/action_check.h"
 #include "simulation/data_folder.h"
 #include "simulation/entry_text.h"
 #include "simulation/playback.h"
@@ -227,17 +228,6 @@ void Step(TPyWorld& held, py::handle count)
     }
 }
 
-std::string FieldName(TAction::TKind kind)
-{
-    switch (kind) {
-    case TAction::TKind::Count: return "count";
-    case TAction::TKind::Craziness: return "craziness";
-    case TAction::TKind::Speed: return "speed";
-    case TAction::TKind::Press: break;
-    }
-    return "tool";
-}
-
 /// An action in the runner's grammar: "ACTION" applies now, "T:ACTION" must name the world's frame.
 void Act(TPyWorld& held, py::handle value)
 {
@@ -251,15 +241,9 @@ void Act(TPyWorld& held, py::handle value)
     if (parsed->Frame != world.Frame)
         throw py::value_error("bad action '" + text + "': it is for frame " + std::to_string(parsed->Frame) +
                               ", and the world is at frame " + std::to_string(world.Frame));
-    if (!world.Takes(*parsed)) {
-        const std::optional<float> speed = ParseSpeed(parsed->Text);
-        if (parsed->Kind == TAction::TKind::Speed && speed && !world.SpeedFits(*speed))
-            throw py::value_error("'" + text + "': the speed field refuses it: at most " + FormatReal(world.MaxSpeed()) +
-                                  " in magnitude (the longest step the playfield holds); the speed stays " +
-                                  FormatReal(world.Settings.Speed));
-        throw py::value_error("'" + text + "': the " + FieldName(parsed->Kind) + " field refuses '" + parsed->Text +
-                              "'; nothing changed");
-    }
+    // The runner's own check and message: a refused entry or a point off the playfield.
+    if (TStatus checked = CheckAction(world, *parsed); !checked)
+        throw py::value_error("'" + text + "': " + checked.Message() + "; nothing changed");
     world.Apply(*parsed);
 }
 
