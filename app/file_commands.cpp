@@ -6,6 +6,7 @@
 #include "app/texts.h"
 #include "app/video_export.h"
 #include "app/window_font.h"
+#include "raster/output_file.h"
 #include "simulation/session.h"
 #include "simulation/snapshot.h"
 
@@ -240,9 +241,9 @@ bool TFileCommands::SavePictureTo(const std::string& path)
     if (!form_.Shown())
         run_.Show();
     const QImage* shown = form_.Shown();
-    // The frame's top bytes are 0, which a format with alpha would take for transparent.
-    if (!shown || !shown->convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(path), "PNG"))
-        return Report(TStatus::Error("Cannot save the picture to \"" + path + "\""));
+    const TStatus written = shown ? WritePictureFile(path, *shown) : TStatus::Error("there is no picture yet");
+    if (!written)
+        return Report(TStatus::Error("Cannot save the picture to \"" + path + "\": " + written.Message()));
     Confirm(kPictureSaved, path);
     return true;
 }

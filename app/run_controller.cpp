@@ -342,9 +342,8 @@ TStatus TRunController::FinishRecording()
     world_.Compose();
     composed_ = true;
     const std::string picture = path + ".png";
-    if (!world_.Map->BackBuffer->Bitmap.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(picture),
-                                                                                    "PNG"))
-        return TStatus::Error("Cannot save the last frame to \"" + picture + "\"");
+    if (TStatus status = WritePictureFile(picture, world_.Map->BackBuffer->Bitmap); !status)
+        return TStatus::Error("Cannot save the last frame to \"" + picture + "\": " + status.Message());
     return TStatus::Ok();
 }
 
