@@ -2,15 +2,18 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>   // the stale part files of a folder
 #include <fcntl.h>    // open, the part file's lock
+#include <mutex>
 #include <string>
 #include <sys/stat.h> // lstat, fchmod
 #include <unistd.h>   // write, fsync, readlink
+#include <unordered_set>
 
 namespace antsim {
 
@@ -125,9 +128,17 @@ pid_t PartOwner(std::string_view name)
 
 // Removes the part files of `folder` whose writer is gone: the process their name carries no
 // longer runs here, and nobody holds their lock (a writer on another machine sharing the folder
-// does). Our own, and any in doubt, stay.
+// does). Our own, and any in doubt, stay. Once a folder per process: a folder of a hundred
+// thousand pictures is read once, not once a picture.
 void RemoveStaleParts(const std::string& folder)
 {
+    static std::mutex lock;
+    static std::unordered_set<std::string> done;
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (!done.insert(folder).second)
+            return;
+    }
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
@@ -210,21 +221,12 @@ TOutputFile::~TOutputFile()
     FreePartSlot(slot_);
 }
 
-TStatus TOutputFile::Create(const std::string& path, const std::string& suffix)
+TStatus TOutputFile::Create(const std::string& path, bool named, const std::string& suffix)
 {
     TResult<std::string> target = ResolveOutputPath(path);
     if (!target)
         return target.Status();
-    const std::string folder = FolderOf(*target);
-    RemoveStaleParts(folder);
-    std::string name = folder + "/" + std::string(kPartPrefix) + std::to_string(::getpid()) + "-XXXXXX" + suffix;
-    const int descriptor = ::mkostemps(name.data(), int(suffix.size()), O_CLOEXEC);
-    if (descriptor < 0)
-        return TStatus::Error(SystemReason(errno));
-    // Held until the file is in place: a part file nobody holds is one its writer left.
-    LockWhole(descriptor);
-    // mkstemp makes the file for its owner alone; the output gets the rights of the file it
-    // replaces, or the usual ones.
+    // The output gets the rights of the file it replaces, or the usual ones.
     struct stat earlier {};
     mode_t mode = 0;
     if (::stat(target->c_str(), &earlier) == 0) {
@@ -234,12 +236,29 @@ TStatus TOutputFile::Create(const std::string& path, const std::string& suffix)
         ::umask(mask);
         mode = 0666 & ~mask;
     }
+    const std::string folder = FolderOf(*target);
+    int descriptor = -1;
+    std::string name;
+    // Without a name: nothing is left if the process dies. Linking it into place later goes
+    // through /proc, which must be there.
+    if (!named && ::access("/proc/self/fd", X_OK) == 0)
+        descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (descriptor < 0) {
+        RemoveStaleParts(folder);
+        name = folder + "/" + std::string(kPartPrefix) + std::to_string(::getpid()) + "-XXXXXX" + suffix;
+        descriptor = ::mkostemps(name.data(), int(suffix.size()), O_CLOEXEC);
+        if (descriptor < 0)
+            return TStatus::Error(SystemReason(errno));
+        // Held until the file is in place: a part file nobody holds is one its writer left.
+        LockWhole(descriptor);
+        slot_ = TakePartSlot(name);
+    }
     ::fchmod(descriptor, mode);
     path_ = path;
     target_ = std::move(*target);
     part_ = name;
     failure_.clear();
-    slot_ = TakePartSlot(part_);
+    placed_ = false;
     descriptor_ = descriptor;
     return TStatus::Ok();
 }
@@ -269,11 +288,34 @@ TStatus TOutputFile::Append(std::string_view bytes)
     return TStatus::Ok();
 }
 
+bool TOutputFile::NameAnonymous()
+{
+    // A name of our own pattern beside the target, for the rename: taken by a link, which fails
+    // on a name that is there (one left by an earlier process with our id, say).
+    static std::atomic<unsigned> counter{0};
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = FolderOf(target_) + "/" + std::string(kPartPrefix) + std::to_string(::getpid()) +
+                                 "-" + std::to_string(counter++);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            part_ = name;
+            slot_ = TakePartSlot(part_);
+            return true;
+        }
+        if (errno != EEXIST) {
+            (void)Fail(SystemReason(errno));
+            return false;
+        }
+    }
+    (void)Fail(SystemReason(EEXIST));
+    return false;
+}
+
 TStatus TOutputFile::PutInPlace()
 {
     if (!failure_.empty())
         return TStatus::Error(failure_);
-    if (descriptor_ < 0 || part_.empty())
+    if (descriptor_ < 0 || placed_)
         return Fail(SystemReason(EBADF));
     // Only what reached the disk is put in place: a write the system took in and failed to store
     // shows here, while the earlier file is still whole.
@@ -285,9 +327,12 @@ TStatus TOutputFile::PutInPlace()
         return Fail(target.Message());
     if (*target != target_)
         return Fail("it changed while it was being written");
+    if (part_.empty() && !NameAnonymous())
+        return TStatus::Error(failure_);
     if (::rename(part_.c_str(), target_.c_str()) != 0)
         return Fail(SystemReason(errno));
     part_.clear();
+    placed_ = true;
     FreePartSlot(slot_);
     slot_ = -1;
     // The rename itself reaches the disk with its folder.
@@ -312,8 +357,7 @@ TStatus TOutputFile::Close()
 {
     if (descriptor_ < 0)
         return failure_.empty() ? TStatus::Ok() : TStatus::Error(failure_);
-    const bool inPlace = part_.empty();
-    if (inPlace && failure_.empty() && ::fsync(descriptor_) != 0)
+    if (placed_ && failure_.empty() && ::fsync(descriptor_) != 0)
         (void)Fail(SystemReason(errno));
     const int descriptor = descriptor_;
     descriptor_ = -1;

@@ -9,10 +9,12 @@
 // end of the links (a folder, a named pipe, a device such as /dev/null) is refused without being
 // opened, as is a link into a loop or into a folder that is not there.
 //
-// Part files are named ".antsim.part-PID-XXXXXX" (and the ending the caller asks for), short
-// enough that any name the system takes can be written. The writer holds a lock on its part file;
-// a part file whose writer is gone (killed outright, say) is removed by the next write into the
-// same folder.
+// The part file has no name while it is written, where the file system allows (O_TMPFILE): a
+// writer killed outright leaves nothing behind. It is named only for the rename, and when another
+// program must write it by name (ffmpeg): ".antsim.part-PID-XXXXXX" and the ending asked for,
+// short enough that any name the system takes can be written. The writer of a named part file
+// holds a lock on it; one whose writer is gone (killed outright, say) is removed by the next
+// process that makes a named part file in the same folder.
 
 #include "raster/status.h"
 
@@ -40,11 +42,12 @@ public:
     TOutputFile(const TOutputFile&) = delete;
     TOutputFile& operator=(const TOutputFile&) = delete;
 
-    /// Makes the part file for `path` (ResolveOutputPath), its name ending in `suffix` for
-    /// programs that go by the ending, with the rights of the file it replaces (else the usual
-    /// ones). Stale part files of the same folder are removed first. A failure gives the reason.
-    TStatus Create(const std::string& path, const std::string& suffix = {});
-    /// The part file's name, for another program to write into.
+    /// Makes the part file for `path` (ResolveOutputPath), with the rights of the file it
+    /// replaces (else the usual ones): without a name where the system allows, unless `named`,
+    /// when its name ends in `suffix` for programs that go by the ending (stale part files of the
+    /// folder are removed first). A failure gives the reason.
+    TStatus Create(const std::string& path, bool named = false, const std::string& suffix = {});
+    /// The part file's name, for another program to write into; empty when it has none.
     const std::string& PartPath() const { return part_; }
     /// Where the file will land (the end of the links).
     const std::string& TargetPath() const { return target_; }
@@ -64,12 +67,16 @@ public:
 private:
     TStatus Fail(const std::string& reason);
     TStatus PutInPlace();
+    /// Gives a part file made without a name one beside the target; false, the failure kept, when
+    /// it cannot.
+    bool NameAnonymous();
 
     std::string path_;   // as given
     std::string target_; // the end of its links
-    std::string part_;   // empty once renamed
+    std::string part_;   // empty while it has no name, and once renamed
     std::string failure_;
     int descriptor_ = -1;
+    bool placed_ = false; // renamed onto the target
     int slot_ = -1; // where a termination signal finds the part file; −1: nowhere
 };
 

@@ -229,7 +229,7 @@ public:
         // replaces its file the moment it starts, is begun.
         if (!options.VideoFile.empty()) {
             const std::string suffix = options.VideoFormat == TVideoFormat::Mp4 ? ".mp4" : ".gif";
-            if (TStatus status = videoFile_.Create(options.VideoFile, suffix); !status)
+            if (TStatus status = videoFile_.Create(options.VideoFile, true, suffix); !status)
                 return Fail(1, OutputFailure(options.VideoFile, status).Message());
             if (TStatus status = video_.Start(options.VideoFile, options.VideoFormat, plan.World.Width(),
                                               plan.World.Height(), options.Fps, videoFile_.PartPath());

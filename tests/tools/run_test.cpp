@@ -1271,8 +1271,11 @@ TEST(RunOutputsTest, LinksAreWrittenThroughOrRefused)
             expected[c.Written] = dump;
         EXPECT_TRUE(PlainFiles(dir.path()) == expected) << "a file other than the link's end changed, or a part file is left";
         for (const auto& [name, target] : c.Links) {
-            EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / name)) << name;
-            EXPECT_EQ(std::filesystem::read_symlink(dir.path() / name).string(), target);
+            const bool link = std::filesystem::is_symlink(dir.path() / name);
+            EXPECT_TRUE(link) << name << " is no longer a link";
+            if (link) {
+                EXPECT_EQ(std::filesystem::read_symlink(dir.path() / name).string(), target);
+            }
         }
     }
     struct stat null {};
@@ -1297,8 +1300,9 @@ TEST(RunOutputsTest, AnyNameTheSystemTakesIsWritten)
     EXPECT_NE(tooLong.Err.find("File name too long"), std::string::npos) << tooLong.Err;
 }
 
-// A part file whose writer was killed outright (nothing could remove it) goes with the next write
-// into its folder; one whose writer still runs stays, and so does every other file.
+// A writer killed outright (nothing could remove its part file) leaves nothing while its part file
+// has no name; a named one (the video's, which ffmpeg writes by name) goes with the next named part
+// file made in its folder. One whose writer still runs stays, and so does every other file.
 TEST(RunOutputsTest, PartFilesOfWritersThatAreGoneAreRemoved)
 {
     const pid_t child = ::fork();
@@ -1307,17 +1311,21 @@ TEST(RunOutputsTest, PartFilesOfWritersThatAreGoneAreRemoved)
     ASSERT_GT(child, 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+    TTempDir tools;
+    const QProcessEnvironment environment = WithStandInFfmpeg(tools, "exec cat > \"$out\"");
     TTempDir dir;
     const std::string stale = ".antsim.part-" + std::to_string(child) + "-a1b2c3";
     const std::string live = ".antsim.part-" + std::to_string(::getpid()) + "-a1b2c3";
     for (const std::string& name : {stale, stale + ".mp4", live, std::string(".notes.part-1-a1b2c3")})
         dir.Write(name, "part");
-    const RunResult run = RunTool({"--data", DataDir(), "--ticks", "1", "--dump", PathIn(dir, "ants.csv")});
+    const RunResult run = RunTool(
+        {"--data", DataDir(), "--ticks", "1", "--dump", PathIn(dir, "ants.csv"), "--video", PathIn(dir, "run.mp4")},
+        environment);
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"ants.csv", live, ".notes.part-1-a1b2c3"}));
+    EXPECT_EQ(names, (std::set<std::string>{"ants.csv", "run.mp4", live, ".notes.part-1-a1b2c3"}));
 }
 
 // A run from a saved state must end within the last frame a run may reach: frames that would
