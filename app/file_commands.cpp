@@ -7,6 +7,7 @@
 #include "app/video_export.h"
 #include "app/window_font.h"
 #include "raster/file_bytes.h"
+#include "raster/output_file.h"
 #include "simulation/session.h"
 #include "simulation/snapshot.h"
 
@@ -301,8 +302,9 @@ bool TFileCommands::SavePictureTo(const std::string& path) { return WritePicture
 
 bool TFileCommands::WritePictureTo(const std::string& path, const QImage& picture)
 {
-    if (picture.isNull() || !picture.save(QString::fromStdString(path), "PNG"))
-        return Report(TStatus::Error("Cannot save the picture to \"" + path + "\""));
+    const TStatus written = picture.isNull() ? TStatus::Error("there is no picture yet") : WritePictureFile(path, picture);
+    if (!written)
+        return Report(TStatus::Error("Cannot save the picture to \"" + path + "\": " + written.Message()));
     Confirm(kPictureSaved, path);
     return true;
 }

@@ -1,9 +1,9 @@
 #include "app/run_controller.h"
 
+#include "raster/output_file.h"
 #include "simulation/session.h"
 #include "simulation/session_start.h"
 
-#include <QSaveFile>
 #include <QString>
 #include <algorithm>
 #include <filesystem>
@@ -298,10 +298,8 @@ TStatus TRunController::WriteSession(const std::string& path, TSession session)
 
 TStatus TRunController::WriteState(const std::string& path, const std::string& bytes)
 {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
-        !file.commit())
-        return TStatus::Error("Cannot save the state to \"" + path + "\": " + file.errorString().toStdString());
+    if (TStatus written = WriteOutputFile(path, bytes); !written)
+        return TStatus::Error("Cannot save the state to \"" + path + "\": " + written.Message());
     return TStatus::Ok();
 }
 
@@ -370,9 +368,8 @@ TStatus TRunController::FinishRecording()
     world_.Compose();
     composed_ = true;
     const std::string picture = path + ".png";
-    if (!world_.Map->BackBuffer->Bitmap.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(picture),
-                                                                                    "PNG"))
-        return TStatus::Error("Cannot save the last frame to \"" + picture + "\"");
+    if (TStatus status = WritePictureFile(picture, world_.Map->BackBuffer->Bitmap); !status)
+        return TStatus::Error("Cannot save the last frame to \"" + picture + "\": " + status.Message());
     return TStatus::Ok();
 }
 

@@ -630,79 +630,59 @@ std::string FormatSession(const TSession& session)
     return text;
 }
 
-TSessionWriter::~TSessionWriter()
-{
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
-}
-
 TStatus TSessionWriter::Open(const std::string& path, const TSession& session)
 {
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
-    descriptor_ = -1;
+    file_ = std::make_unique<TOutputFile>();
     path_ = path;
-    const auto fail = [&](const std::string& why) {
-        return TStatus::Error("Cannot record the session to \"" + path + "\": " + why);
-    };
-    // Only a plain file, looked at before it is opened: the writer of a named pipe would wait for
-    // a reader, and a device is no place for a session. Opened without waiting all the same,
-    // should the name change in between, and looked at again.
-    const std::string notPlain = "it is not a plain file (a named pipe or a device, say)";
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-        return fail(S_ISDIR(info.st_mode) ? "it is a folder" : notPlain);
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-    if (descriptor < 0)
-        return fail(errno == ENXIO ? notPlain : std::strerror(errno));
-    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || ::ftruncate(descriptor, 0) != 0) {
-        ::close(descriptor);
-        return fail(notPlain);
-    }
-    descriptor_ = descriptor;
+    // The head and the events so far are written beside the file and put in place whole: a
+    // recording that cannot start leaves the earlier file as it was. From then on each line goes
+    // straight into the file.
+    std::string text;
     for (const std::string& line : HeadLines(session))
-        if (TStatus status = WriteLine(line); !status)
-            return status;
+        text += line + '\n';
     for (const TSessionEvent& event : session.Events)
-        if (TStatus status = Add(event); !status)
-            return status;
+        text += FormatSessionEvent(event) + '\n';
+    TStatus status = file_->Create(path);
+    if (status)
+        status = file_->Append(text);
+    if (status)
+        status = file_->CommitAndKeepOpen();
+    if (!status) {
+        file_.reset();
+        return TStatus::Error("Cannot record the session to \"" + path + "\": " + status.Message());
+    }
     return TStatus::Ok();
 }
 
+bool TSessionWriter::IsOpen() const { return file_ && file_->IsOpen(); }
+
 TStatus TSessionWriter::Add(const TSessionEvent& event)
 {
-    if (descriptor_ < 0)
+    if (!IsOpen())
         return TStatus::Ok();
     return WriteLine(FormatSessionEvent(event));
 }
 
 TStatus TSessionWriter::Finish(int64_t endFrame)
 {
-    if (descriptor_ < 0)
+    if (!IsOpen())
         return TStatus::Ok();
     TStatus status = WriteLine(EndLine(endFrame));
-    if (descriptor_ >= 0 && ::close(descriptor_) != 0 && status)
-        status = TStatus::Error("Cannot finish recording the session to \"" + path_ + "\": " + std::strerror(errno));
-    descriptor_ = -1;
-    return status;
+    if (!status)
+        return status;
+    status = file_->Close();
+    file_.reset();
+    if (!status)
+        return TStatus::Error("Cannot finish recording the session to \"" + path_ + "\": " + status.Message());
+    return TStatus::Ok();
 }
 
 TStatus TSessionWriter::WriteLine(const std::string& line)
 {
     // One write per line, straight to the system: nothing waits in a buffer of this process.
-    const std::string bytes = line + '\n';
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(descriptor_);
-            descriptor_ = -1;
-            return TStatus::Error("Cannot record the session to \"" + path_ + "\": " + std::strerror(error));
-        }
-        done += size_t(n);
+    if (TStatus status = file_->Append(line + '\n'); !status) {
+        file_.reset();
+        return TStatus::Error("Cannot record the session to \"" + path_ + "\": " + status.Message());
     }
     return TStatus::Ok();
 }

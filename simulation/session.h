@@ -44,10 +44,12 @@
 //
 // A session file is read and checked whole before any of it is used.
 
+#include "raster/output_file.h"
 #include "raster/status.h"
 #include "simulation/action.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -156,16 +158,12 @@ std::string SessionRelativePath(const std::string& path, const std::string& sess
 /// added, so a process that is killed loses nothing it had already added.
 class TSessionWriter {
 public:
-    TSessionWriter() = default;
-    ~TSessionWriter();
-    TSessionWriter(const TSessionWriter&) = delete;
-    TSessionWriter& operator=(const TSessionWriter&) = delete;
-
-    /// Creates (or empties) the plain file `path` (anything else, a named pipe say, is refused
-    /// without waiting) and writes the header and the keys of `session` but its end,
-    /// then its events. On failure the message names the file and nothing is open.
+    /// Writes the header and the keys of `session` but its end, then its events, into the plain
+    /// file `path` (through its symbolic links), replacing it once they are all written (anything
+    /// else, a named pipe say, is refused without waiting). On failure the message names the file,
+    /// nothing is open and the file keeps what it had.
     TStatus Open(const std::string& path, const TSession& session);
-    bool IsOpen() const { return descriptor_ >= 0; }
+    bool IsOpen() const;
     const std::string& Path() const { return path_; }
     /// Appends one event; nothing when not open.
     TStatus Add(const TSessionEvent& event);
@@ -176,7 +174,7 @@ private:
     TStatus WriteLine(const std::string& line);
 
     std::string path_;
-    int descriptor_ = -1;
+    std::unique_ptr<TOutputFile> file_;
 };
 
 } // namespace antsim

@@ -1,9 +1,8 @@
 #include "simulation/session_recorder.h"
 
+#include "raster/output_file.h"
 #include "simulation/world.h"
 
-#include <QSaveFile>
-#include <QString>
 #include <algorithm>
 
 namespace antsim {
@@ -86,10 +85,8 @@ TStatus TSessionRecorder::Save(const std::string& path, int64_t endFrame) const
 TStatus TSessionRecorder::Write(const std::string& path, const TSession& session)
 {
     const std::string text = FormatSession(session);
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
-        !file.commit())
-        return TStatus::Error("Cannot save the session to \"" + path + "\": " + file.errorString().toStdString());
+    if (TStatus status = WriteOutputFile(path, text); !status)
+        return TStatus::Error("Cannot save the session to \"" + path + "\": " + status.Message());
     return TStatus::Ok();
 }
 

@@ -3,10 +3,10 @@
 #include "simulation/snapshot.h"
 
 #include "raster/file_bytes.h"
+#include "raster/output_file.h"
 #include "simulation/entry_text.h"
 #include "simulation/world.h"
 
-#include <QSaveFile>
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -508,10 +508,8 @@ TStatus TWorld::LoadState(std::string_view bytes, const std::string& name)
 TStatus TWorld::Save(const std::string& path) const
 {
     const std::string bytes = SaveState();
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
-        !file.commit())
-        return TStatus::Error("Cannot save the state to \"" + path + "\": " + file.errorString().toStdString());
+    if (TStatus status = WriteOutputFile(path, bytes); !status)
+        return TStatus::Error("Cannot save the state to \"" + path + "\": " + status.Message());
     return TStatus::Ok();
 }
 

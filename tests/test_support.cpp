@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -36,6 +37,29 @@ void TTempDir::Write(const std::string& name, const std::string& bytes) const
     if (!out)
         throw std::runtime_error("cannot write " + (path_ / name).string());
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TFullDisk::TFullDisk(rlim_t bytes)
+{
+    if (::getrlimit(RLIMIT_FSIZE, &before_) != 0)
+        throw std::runtime_error("cannot read the file size limit");
+    handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = before_;
+    full.rlim_cur = bytes;
+    if (::setrlimit(RLIMIT_FSIZE, &full) != 0)
+        throw std::runtime_error("cannot set the file size limit");
+}
+
+TFullDisk::~TFullDisk()
+{
+    ::setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, handler_);
+}
+
+std::string FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 } // namespace antsim

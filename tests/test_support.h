@@ -1,8 +1,10 @@
 #pragma once
 // Small helpers shared by the tests: temporary folders and the generated pictures.
 
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 
 namespace antsim {
 
@@ -26,5 +28,22 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+/// While it lives, no file of this process may grow beyond `bytes`: a full disk, as the writers see
+/// it (a write beyond it fails with "File too large" instead of ending the process).
+class TFullDisk {
+public:
+    explicit TFullDisk(rlim_t bytes = 0);
+    ~TFullDisk();
+    TFullDisk(const TFullDisk&) = delete;
+    TFullDisk& operator=(const TFullDisk&) = delete;
+
+private:
+    rlimit before_{};
+    void (*handler_)(int) = nullptr;
+};
+
+/// The bytes of the file `path`; empty when it cannot be read.
+std::string FileBytes(const std::filesystem::path& path);
 
 } // namespace antsim

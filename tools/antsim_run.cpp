@@ -140,6 +140,14 @@ int CheckOutputs(const TRunPlan& plan)
         if (!std::filesystem::is_directory(options.FramesDir))
             return Fail(1, "cannot write pictures into '" + options.FramesDir + "': " +
                                (code ? code.message() : std::string("it is not a folder")));
+        // A picture already there under a frame's name may be a symbolic link to an input, which
+        // writing the picture would go through (a plain file, even a hard link, is only replaced).
+        for (const auto& entry : std::filesystem::directory_iterator(options.FramesDir, code))
+            for (const auto& [input, inputFile] : inputs)
+                if (!inputFile.empty() && entry.is_symlink(code) &&
+                    IsFramePictureName(entry.path().filename().string()) && SamePath(entry.path().string(), inputFile))
+                    return UsageError("'" + entry.path().string() + "' in the '--frames' folder leads to " + input +
+                                      " ('" + inputFile + "'): an output never writes over an input");
     }
     return 0;
 }
@@ -199,6 +207,17 @@ public:
     int Open(const TRunPlan& plan)
     {
         const TRunOptions& options = plan.Options;
+        // The encoder first: a run that cannot make its video stops before the recording, which
+        // replaces its file the moment it starts, is begun.
+        if (!options.VideoFile.empty()) {
+            const std::string suffix = options.VideoFormat == TVideoFormat::Mp4 ? ".mp4" : ".gif";
+            if (TStatus status = videoFile_.Create(options.VideoFile, true, suffix); !status)
+                return Fail(1, OutputFailure(options.VideoFile, status).Message());
+            if (TStatus status = video_.Start(options.VideoFile, options.VideoFormat, plan.World.Width(),
+                                              plan.World.Height(), options.Fps, videoFile_.PartPath());
+                !status)
+                return Fail(1, status.Message());
+        }
         if (!options.RecordFile.empty()) {
             TSession head;
             head.Fingerprint = plan.World.Pictures->Fingerprint;
@@ -206,15 +225,6 @@ public:
             if (!plan.StartFile.empty())
                 head.Start = SessionRelativePath(plan.StartFile, options.RecordFile);
             if (TStatus status = recorder_.Open(options.RecordFile, head); !status)
-                return Fail(1, status.Message());
-        }
-        if (!options.VideoFile.empty()) {
-            const std::string suffix = options.VideoFormat == TVideoFormat::Mp4 ? ".mp4" : ".gif";
-            if (TStatus status = videoFile_.Create(options.VideoFile, suffix); !status)
-                return Fail(1, status.Message());
-            if (TStatus status = video_.Start(options.VideoFile, options.VideoFormat, plan.World.Width(),
-                                              plan.World.Height(), options.Fps, videoFile_.TemporaryPath());
-                !status)
                 return Fail(1, status.Message());
         }
         exporting_ = !options.FramesDir.empty() || !options.VideoFile.empty();
@@ -257,7 +267,7 @@ public:
         if (!options.VideoFile.empty()) {
             TStatus status = video_.Finish();
             if (status)
-                status = videoFile_.Commit();
+                status = OutputFailure(options.VideoFile, videoFile_.Commit());
             if (!status)
                 exitCode = Fail(1, status.Message());
         }
@@ -266,7 +276,7 @@ public:
 
 private:
     TSessionWriter recorder_;
-    TPendingFile videoFile_;
+    TOutputFile videoFile_;
     TVideoEncoder video_;
     bool exporting_ = false;
     int64_t pictures_ = 0;
@@ -423,7 +433,7 @@ int main(int argc, char** argv)
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
     // A run ended by a signal leaves every output as it was before, and no temporary file.
-    RemovePendingFilesOnTermination();
+    RemovePartFilesOnTermination();
 
     TRunPlan plan;
     if (int code = PlanRun(args, plan); code != 0)

@@ -46,7 +46,8 @@ const TRunOutput* OutputOption(std::string_view name)
     return nullptr;
 }
 
-// A name --frames writes into its folder: frame-, at least six digits, .png.
+} // namespace
+
 bool IsFramePictureName(const std::string& name)
 {
     constexpr std::string_view kPrefix = "frame-", kSuffix = ".png";
@@ -55,8 +56,6 @@ bool IsFramePictureName(const std::string& name)
     const std::string_view digits(name.data() + kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
     return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
-
-} // namespace
 
 namespace {
 
@@ -241,12 +240,21 @@ TStatus CheckOutputsApart(const TRunOptions& options,
                        " name the same file (" + Quoted(file) + ", " + Quoted(other) + ")");
         }
         const fs::path path(file);
-        if (output.How == TOutputHow::Whole && !options.FramesDir.empty() &&
+        if (output.How != TOutputHow::Frames && !options.FramesDir.empty() &&
             SamePath(path.has_parent_path() ? path.parent_path().string() : ".", options.FramesDir) &&
             IsFramePictureName(path.filename().string()))
             return TStatus::Error(what + " " + Quoted(file) + " names a picture of the '--frames' folder " +
                    Quoted(options.FramesDir));
     }
+    // Nor may a picture of the frames land on an input.
+    if (!options.FramesDir.empty())
+        for (const auto& [input, inputFile] : inputs) {
+            const fs::path path(inputFile);
+            if (!inputFile.empty() && IsFramePictureName(path.filename().string()) &&
+                SamePath(path.has_parent_path() ? path.parent_path().string() : ".", options.FramesDir))
+                return TStatus::Error(input + " " + Quoted(inputFile) + " names a picture of the '--frames' folder " +
+                                      Quoted(options.FramesDir) + ": an output never writes over an input");
+        }
     return TStatus::Ok();
 }
 

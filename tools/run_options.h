@@ -105,8 +105,11 @@ TResult<TRunOptions> ParseRunArguments(const std::vector<std::string>& args);
 /// Whether the run's frames, firstFrame … firstFrame + Ticks, stay within kMaxFrame and every --at
 /// action's frame lies among them; if not, the message names what does not.
 TStatus CheckActionFrames(const TRunOptions& options, int64_t firstFrame);
+/// Whether `name` is one --frames writes into its folder: frame-, at least six digits, .png.
+bool IsFramePictureName(const std::string& name);
 /// Whether no output names an input (`inputs`: each an option or a description, and its file),
-/// another output, or a picture of the frames folder; if one does, the message names both.
+/// another output, or a picture of the frames folder, and no input is such a picture; if one
+/// does, the message names both.
 TStatus CheckOutputsApart(const TRunOptions& options,
                           const std::vector<std::pair<std::string, std::string>>& inputs);
 

@@ -20,11 +20,6 @@ namespace antsim {
 
 namespace {
 
-std::string SystemError(const std::string& what, const std::string& path)
-{
-    return "cannot " + what + " '" + path + "': " + std::strerror(errno);
-}
-
 template <class Int>
 void AppendInt(std::string& out, Int value)
 {
@@ -39,21 +34,13 @@ void AppendReal(std::string& out, double value) { out += FormatReal(value); }
 
 TStatus CheckOutputPath(const std::string& path)
 {
-    namespace fs = std::filesystem;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode))
-            return TStatus::Error("cannot write '" + path + "': it is a folder");
-        if (!S_ISREG(info.st_mode))
-            return TStatus::Error("cannot write '" + path + "': it is not a plain file (a named pipe or a device, say)");
-    } else if (errno != ENOENT) {
-        return TStatus::Error(SystemError("write", path));
-    }
-    const fs::path file(path);
-    const std::string folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
-    if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        return TStatus::Error(SystemError("write", path));
-    return TStatus::Ok();
+    const TResult<std::string> target = ResolveOutputPath(path);
+    return target ? TStatus::Ok() : OutputFailure(path, target.Status());
+}
+
+TStatus OutputFailure(const std::string& path, const TStatus& status)
+{
+    return status ? status : TStatus::Error("cannot write '" + path + "': " + status.Message());
 }
 
 bool SamePath(const std::string& a, const std::string& b)
@@ -69,121 +56,9 @@ bool SamePath(const std::string& a, const std::string& b)
     return !failed && first == second;
 }
 
-namespace {
-
-// The temporary files being written, for a termination signal to remove: fixed slots, each a
-// name and whether it is in use, so that the handler needs no allocation and no lock.
-constexpr int kPendingSlots = 16;
-constexpr size_t kPendingNameBytes = 4096;
-char g_pendingNames[kPendingSlots][kPendingNameBytes];
-volatile std::sig_atomic_t g_pendingUsed[kPendingSlots];
-
-int TakePendingSlot(const std::string& name)
-{
-    if (name.size() >= kPendingNameBytes)
-        return -1;
-    for (int slot = 0; slot < kPendingSlots; ++slot)
-        if (!g_pendingUsed[slot]) {
-            std::memcpy(g_pendingNames[slot], name.c_str(), name.size() + 1);
-            g_pendingUsed[slot] = 1;
-            return slot;
-        }
-    return -1;
-}
-
-void FreePendingSlot(int slot)
-{
-    if (slot >= 0)
-        g_pendingUsed[slot] = 0;
-}
-
-extern "C" void RemovePendingAndEnd(int signal)
-{
-    for (int slot = 0; slot < kPendingSlots; ++slot)
-        if (g_pendingUsed[slot])
-            ::unlink(g_pendingNames[slot]);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-} // namespace
-
-void RemovePendingFilesOnTermination()
-{
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-        std::signal(signal, RemovePendingAndEnd);
-}
-
-TPendingFile::~TPendingFile()
-{
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
-    if (!temporary_.empty())
-        ::unlink(temporary_.c_str());
-    FreePendingSlot(slot_);
-}
-
-TStatus TPendingFile::Create(const std::string& target, const std::string& suffix)
-{
-    if (TStatus status = CheckOutputPath(target); !status)
-        return status;
-    namespace fs = std::filesystem;
-    const fs::path file(target);
-    // A hidden name beside the target: the same file system, so the rename replaces it at once.
-    std::string pattern = (file.parent_path() / ("." + file.filename().string() + ".part-XXXXXX")).string() + suffix;
-    const int descriptor = ::mkstemps(pattern.data(), int(suffix.size()));
-    if (descriptor < 0)
-        return TStatus::Error(SystemError("write", target));
-    // mkstemp makes the file for its owner alone; an output gets the usual rights.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(descriptor, 0666 & ~mask);
-    target_ = target;
-    temporary_ = pattern;
-    slot_ = TakePendingSlot(temporary_);
-    descriptor_ = descriptor;
-    return TStatus::Ok();
-}
-
-TStatus TPendingFile::Write(std::string_view bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return TStatus::Error(SystemError("write", target_));
-        done += size_t(n);
-    }
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
-    if (::close(descriptor) != 0)
-        return TStatus::Error(SystemError("finish writing", target_));
-    return TStatus::Ok();
-}
-
-TStatus TPendingFile::Commit()
-{
-    // Checked again: the name may have become something else meanwhile.
-    if (TStatus status = CheckOutputPath(target_); !status)
-        return status;
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
-        return TStatus::Error(SystemError("write", target_));
-    temporary_.clear();
-    FreePendingSlot(slot_);
-    slot_ = -1;
-    return TStatus::Ok();
-}
-
 TStatus WriteFileWhole(const std::string& path, std::string_view bytes)
 {
-    TPendingFile file;
-    if (TStatus status = file.Create(path, ""); !status)
-        return status;
-    if (TStatus status = file.Write(bytes); !status)
-        return status;
-    return file.Commit();
+    return OutputFailure(path, WriteOutputFile(path, bytes));
 }
 
 std::string FormatReal(double value)

@@ -2,6 +2,7 @@
 // What antsim-run writes: the ants, the landmarks, the spawn mask, the frame and the statistics
 // line. Numbers are written the same whatever the user's regional settings.
 
+#include "raster/output_file.h"
 #include "raster/status.h"
 
 #include <cstdint>
@@ -16,47 +17,19 @@ namespace antsim {
 class TWorld;
 class TDrawing;
 
-/// Whether `path` may be written as an output: nothing there yet, or a plain file, in a folder
-/// that is there and can be written. Anything else (a named pipe or a device, whose writer would
-/// wait for a reader; a folder) is refused without opening it, saying why.
+/// Whether `path` may be written as an output (ResolveOutputPath): nothing there yet in a folder
+/// that is there and can be written, a plain file, or a symbolic link to either. Anything else (a
+/// named pipe or a device, whose writer would wait for a reader; a folder) is refused without
+/// opening it, saying why.
 TStatus CheckOutputPath(const std::string& path);
 /// Whether two names lead to one file: the same canonical path (the folders resolved, the last
 /// part as written when it is not there yet), or the same existing file (a hard link, say).
 bool SamePath(const std::string& a, const std::string& b);
 
-/// A file being written under a temporary name in its target's folder, put in place whole by
-/// Commit (a rename, which replaces the target at once). Until then, and when given up, the
-/// target keeps what it had; an uncommitted file is removed.
-class TPendingFile {
-public:
-    TPendingFile() = default;
-    ~TPendingFile();
-    TPendingFile(const TPendingFile&) = delete;
-    TPendingFile& operator=(const TPendingFile&) = delete;
-
-    /// Makes the temporary file for `target`, its name ending in `suffix` (for programs that go
-    /// by the ending); refuses what CheckOutputPath refuses.
-    TStatus Create(const std::string& target, const std::string& suffix);
-    /// The temporary file's name, for a program that writes it.
-    const std::string& TemporaryPath() const { return temporary_; }
-    /// Writes `bytes` into the temporary file and closes it.
-    TStatus Write(std::string_view bytes);
-    /// Renames the temporary file over the target.
-    TStatus Commit();
-
-private:
-    std::string target_;
-    std::string temporary_;
-    int descriptor_ = -1;
-    int slot_ = -1; // where RemovePendingFilesOnTermination finds it; −1: nowhere
-};
-
-/// From now on SIGTERM, SIGINT and SIGHUP remove the temporary files of the TPendingFile objects
-/// still open (in one thread's use), then end the program as the signal would have.
-void RemovePendingFilesOnTermination();
-
-/// Writes `bytes` into `path` whole or not at all (TPendingFile).
+/// Writes `bytes` into `path` whole or not at all (TOutputFile); the message names the file.
 TStatus WriteFileWhole(const std::string& path, std::string_view bytes);
+/// "cannot write 'PATH': REASON", for a failure of TOutputFile.
+TStatus OutputFailure(const std::string& path, const TStatus& status);
 
 /// The fields of one CSV line joined with commas (fields hold no commas or quotes here).
 std::string JoinFields(const std::vector<std::string>& fields);

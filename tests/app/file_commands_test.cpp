@@ -332,6 +332,60 @@ TEST(FileCommandsTest, FailuresAreSaidInPersianWithTheEnglishInTheDetails)
     RemoveTranslations();
 }
 
+// Saving over an earlier file on a full disk: no "saved", the box says why, and the earlier file keeps
+// every byte. Saving through a symbolic link writes the file it leads to; the link stays.
+TEST(FileCommandsTest, SavesOnAFullDiskKeepTheEarlierFileAndSavesGoThroughLinks)
+{
+    TTempDir dir;
+    const auto window = MakePausedWindow(0, 2);
+    TFileCommands& files = *window->Files;
+    const struct {
+        const char* Name;
+        std::function<bool(const std::string&)> Save;
+    } saves[] = {
+        {"a.antstate", [&](const std::string& path) { return files.SaveStateTo(path); }},
+        {"a.antsession", [&](const std::string& path) { return files.SaveSessionTo(path); }},
+        {"a.png", [&](const std::string& path) { return files.SavePictureTo(path); }},
+    };
+    const std::string earlier = "antsim-session 1\nend 30\n0:reset\n";
+    for (const TLanguage language : {TLanguage::English, TLanguage::Persian}) {
+        ASSERT_TRUE(ApplyLanguage(language));
+        for (const auto& save : saves) {
+            SCOPED_TRACE(save.Name);
+            dir.Write(save.Name, earlier);
+            const std::string path = (dir.path() / save.Name).string();
+            window->NoticeLabel->clear();
+            DialogAnswer answer;
+            bool saved = true;
+            {
+                const TFullDisk full;
+                saved = save.Save(path);
+            }
+            EXPECT_FALSE(saved);
+            ASSERT_TRUE(answer.seen);
+            EXPECT_TRUE(window->NoticeLabel->text().isEmpty()) << window->NoticeLabel->text().toStdString();
+            EXPECT_EQ(FileBytes(path), earlier);
+            EXPECT_TRUE(answer.text.contains(QString::fromStdString(path))) << answer.text.toStdString();
+            const char* why = language == TLanguage::English ? "File too large" : "بزرگ‌تر می‌شود";
+            EXPECT_TRUE(answer.text.contains(QString::fromUtf8(why))) << answer.text.toStdString();
+        }
+    }
+    RemoveTranslations();
+
+    fs::create_directory(dir.path() / "elsewhere");
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.Name);
+        const fs::path target = dir.path() / "elsewhere" / save.Name;
+        const fs::path link = dir.path() / (std::string("link-") + save.Name);
+        std::ofstream(target) << "old";
+        fs::create_symlink(target, link);
+        ASSERT_TRUE(save.Save(link.string()));
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_NE(FileBytes(target), "old");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "elsewhere"), {}), 3) << "a part file is left";
+}
+
 // Ctrl+E: a video of the frames run so far, made by the runner while the window goes on.
 TEST(FileCommandsTest, VideoOfTheFramesRunSoFar)
 {

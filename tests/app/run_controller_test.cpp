@@ -263,6 +263,28 @@ TEST_F(RunControllerTest, ARecordingThatFailedFailsAgainWhenFinished)
     EXPECT_EQ(finished.Message(), listener.failures[0].Message());
 }
 
+// The picture of the last frame beside a recording: on a full disk the earlier picture keeps every
+// byte and the failure says why.
+TEST_F(RunControllerTest, TheLastFramesPictureOnAFullDiskKeepsTheEarlierOneAndSaysWhy)
+{
+    TTempDir dir;
+    const std::string path = (dir.path() / "r.antsession").string();
+    dir.Write("r.antsession.png", "earlier");
+    ASSERT_TRUE(run.RecordTo(path).IsOk());
+    run.SetPaused(true);
+    run.Act(Press(kToolFood, 300, 300));
+    TStatus finished = TStatus::Ok();
+    {
+        // Room for the recording's end line, not for a picture.
+        const TFullDisk full(rlim_t(std::filesystem::file_size(path)) + 64);
+        finished = run.FinishRecording();
+    }
+    EXPECT_FALSE(finished.IsOk());
+    EXPECT_NE(finished.Message().find(path + ".png"), std::string::npos) << finished.Message();
+    EXPECT_NE(finished.Message().find("File too large"), std::string::npos) << finished.Message();
+    EXPECT_EQ(FileBytes(dir.path() / "r.antsession.png"), "earlier");
+}
+
 // Forked at frame 60 and run in lockstep, each future ends exactly where a straight run with its
 // own actions ends, whichever pane was acted on and however the time controls went meanwhile.
 TEST_F(RunControllerTest, TwoFuturesInLockstepEachEndAsAStraightRunWithTheirActions)

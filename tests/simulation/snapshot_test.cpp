@@ -2,6 +2,7 @@
 // stepping never depends on composing, worlds on two threads do not disturb each other, and a bad
 // snapshot is refused with a reason and leaves the world that tried to load it untouched.
 
+#include "simulation/session_recorder.h"
 #include "simulation/snapshot.h"
 #include "simulation/world.h"
 #include "tests/simulation/world_checks.h"
@@ -13,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 using namespace antsim;
@@ -168,6 +170,45 @@ TEST_F(SnapshotTest, FilesRoundTripAndFailuresNameTheFile)
     const TStatus unwritable = world.Save((dir.path() / "no" / "such" / "a.antstate").string());
     EXPECT_FALSE(unwritable.IsOk());
     EXPECT_NE(unwritable.Message().find("no/such/a.antstate"), std::string::npos) << unwritable.Message();
+}
+
+// On a full disk every save fails saying why, and the file saved earlier keeps every byte: a
+// small file (whose bytes a buffered writer would hold until it closed) and a large one alike.
+TEST_F(SnapshotTest, SavesOnAFullDiskFailSayingWhyAndKeepTheEarlierFile)
+{
+    TWorld large;
+    Start(large);
+    TWorld small;
+    Start(small);
+    small.ResizePopulation(1);
+    TSessionRecorder recorder;
+    ASSERT_TRUE(recorder.Begin(small).IsOk());
+    const struct {
+        const char* What;
+        std::function<TStatus(const std::string&)> Save;
+    } saves[] = {
+        {"a large state", [&](const std::string& path) { return large.Save(path); }},
+        {"a small state", [&](const std::string& path) { return small.Save(path); }},
+        {"a session", [&](const std::string& path) { return recorder.Save(path, 10); }},
+        {"a recording", [&](const std::string& path) { return TSessionRecorder().RecordTo(path); }},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.What);
+        TTempDir dir;
+        const std::string earlier = "antsim-session 1\nend 30\n0:reset\n";
+        dir.Write("earlier", earlier);
+        const std::string path = (dir.path() / "earlier").string();
+        TStatus status = TStatus::Ok();
+        {
+            const TFullDisk full;
+            status = save.Save(path);
+        }
+        EXPECT_FALSE(status.IsOk());
+        EXPECT_NE(status.Message().find(path), std::string::npos) << status.Message();
+        EXPECT_NE(status.Message().find("File too large"), std::string::npos) << status.Message();
+        EXPECT_EQ(FileBytes(path), earlier);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a part file is left";
+    }
 }
 
 // A small world's snapshot, and one bad variant after another: each is refused with its reason

@@ -24,15 +24,18 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <pty.h>
 #include <spawn.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1145,6 +1148,208 @@ TEST(RunErrorsTest, OutputsAreWrittenWholeOrNotAtAll)
         EXPECT_EQ(run.ExitCode, 1);
         EXPECT_NE(run.Err.find("not a plain file"), std::string::npos) << run.Err;
     }
+}
+
+// --- Outputs: through links, never over what they must keep -------------------------------------
+
+// Runs the tool with `prepare` applied to its process first (its standard output, a limit).
+RunResult RunPrepared(const QStringList& args, const std::function<void(QProcess&)>& prepare)
+{
+    QProcess process;
+    prepare(process);
+    process.start(QString::fromUtf8(ANTSIM_RUN_PATH), args);
+    RunResult result;
+    if (!process.waitForStarted() || !process.waitForFinished(300000))
+        return result;
+    result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.Out = process.readAllStandardOutput().toStdString();
+    result.Err = process.readAllStandardError().toStdString();
+    return result;
+}
+
+// A disk with no room left, as the tool sees it: no file of its may grow.
+void FullDisk(QProcess& process)
+{
+    process.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none{};
+        ::getrlimit(RLIMIT_FSIZE, &none);
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    });
+}
+
+// Every plain file under `dir` (links not followed) with its bytes.
+std::map<std::string, std::string> PlainFiles(const std::filesystem::path& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+        if (!entry.is_symlink() && entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), dir).string()] = ReadFile(entry.path());
+    return files;
+}
+
+// A run that fails, for whatever reason, leaves every file there was byte for byte, and no part
+// file: a full disk, a missing encoder, an output that would land on an input.
+TEST(RunOutputsTest, AFailedRunLeavesEveryFileAsItWas)
+{
+    TTempDir dir;
+    ASSERT_EQ(RunTool({"--data", DataDir(), "--ticks", "5", "--save-state", PathIn(dir, "s.antstate"), "--record",
+                       PathIn(dir, "s.antsession")})
+                  .ExitCode,
+              0);
+    dir.Write("ants.csv", "kept");
+    dir.Write("r.antsession", "antsim-session 1\nend 30\n0:reset\n");
+    std::filesystem::create_directory(dir.path() / "fr");
+    std::filesystem::copy_file(dir.path() / "s.antsession", dir.path() / "fr" / "frame-000000.png");
+    std::filesystem::copy_file(dir.path() / "s.antstate", dir.path() / "fr" / "frame-000001.png");
+    dir.Write("fr/frame-000002.png", "kept");
+    std::filesystem::create_symlink("../s.antstate", dir.path() / "fr" / "frame-000003.png");
+    const auto none = [](QProcess&) {};
+    const auto withoutFfmpeg = [&](QProcess& process) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PATH", PathIn(dir, "fr"));
+        process.setProcessEnvironment(environment);
+    };
+    const struct {
+        const char* What;
+        QStringList Args;
+        std::function<void(QProcess&)> Prepare;
+        int ExitCode;
+        std::string Words;
+    } cases[] = {
+        {"full disk", {"--dump", PathIn(dir, "ants.csv")}, FullDisk, 1, "File too large"},
+        {"full disk", {"--save-state", PathIn(dir, "s.antstate")}, FullDisk, 1, "File too large"},
+        {"full disk", {"--record", PathIn(dir, "r.antsession")}, FullDisk, 1, "File too large"},
+        {"full disk", {"--frames", PathIn(dir, "fr")}, FullDisk, 1, "File too large"},
+        {"no ffmpeg", {"--record", PathIn(dir, "r.antsession"), "--video", PathIn(dir, "v.mp4")}, withoutFfmpeg, 1,
+         "ffmpeg"},
+        {"onto an input", {"--frames", PathIn(dir, "fr"), "--session", PathIn(dir, "fr/frame-000000.png")}, none, 2,
+         "names a picture of the '--frames' folder"},
+        {"onto an input", {"--frames", PathIn(dir, "fr"), "--load-state", PathIn(dir, "fr/frame-000001.png")}, none, 2,
+         "names a picture of the '--frames' folder"},
+        {"onto an input", {"--frames", PathIn(dir, "fr"), "--record", PathIn(dir, "fr/frame-000002.png")}, none, 2,
+         "names a picture of the '--frames' folder"},
+        {"onto an input", {"--frames", PathIn(dir, "fr"), "--load-state", PathIn(dir, "s.antstate")}, none, 2,
+         "leads to option '--load-state'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.What) + ": " + c.Args.join(' ').toStdString());
+        const std::map<std::string, std::string> before = PlainFiles(dir.path());
+        const RunResult run = RunPrepared(QStringList{"--data", DataDir(), "--ticks", "3"} + c.Args, c.Prepare);
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Err;
+        EXPECT_NE(run.Err.find(c.Words), std::string::npos) << run.Err;
+        EXPECT_TRUE(PlainFiles(dir.path()) == before) << "a file changed, or one was added";
+    }
+}
+
+// An output that is a symbolic link is written through: the file at its end gets the bytes (the
+// part file lies beside it) and the link stays a link. Refused, exit 1, when its end is not a
+// plain file nor a new name in a folder that is there.
+TEST(RunOutputsTest, LinksAreWrittenThroughOrRefused)
+{
+    TTempDir reference;
+    ASSERT_EQ(RunTool({"--data", DataDir(), "--ticks", "3", "--dump", PathIn(reference, "ants.csv")}).ExitCode, 0);
+    const std::string dump = ReadFile(reference.path() / "ants.csv");
+    ASSERT_FALSE(dump.empty());
+    enum class TOut { Pipe, File };
+    const struct {
+        const char* What;
+        std::vector<std::pair<std::string, std::string>> Links; // name, what it holds; the first is the output
+        TOut Standard;
+        std::string Written; // where the bytes land; empty: refused
+        std::string Words;
+    } cases[] = {
+        {"to a file", {{"out.csv", "target.csv"}}, TOut::Pipe, "target.csv", ""},
+        {"to a file in another folder", {{"out.csv", "other/target.csv"}}, TOut::Pipe, "other/target.csv", ""},
+        {"to a link to a file", {{"out.csv", "link.csv"}, {"link.csv", "other/target.csv"}}, TOut::Pipe,
+         "other/target.csv", ""},
+        {"to /proc/self/fd/1 on a file", {{"out.csv", "/proc/self/fd/1"}}, TOut::File, "stdout.txt", ""},
+        {"to /proc/self/fd/1 on a pipe", {{"out.csv", "/proc/self/fd/1"}}, TOut::Pipe, "", "not a plain file"},
+        {"to /dev/stdout on a pipe", {{"out.csv", "/dev/stdout"}}, TOut::Pipe, "", "not a plain file"},
+        {"to /dev/null", {{"out.csv", "/dev/null"}}, TOut::Pipe, "", "not a plain file"},
+        {"to a folder", {{"out.csv", "other"}}, TOut::Pipe, "", "it is a folder"},
+        {"dangling, in a folder that is there", {{"out.csv", "other/new.csv"}}, TOut::Pipe, "other/new.csv", ""},
+        {"dangling, in a folder that is not there", {{"out.csv", "missing/new.csv"}}, TOut::Pipe, "", "missing/new.csv"},
+        {"a loop", {{"out.csv", "loop.csv"}, {"loop.csv", "out.csv"}}, TOut::Pipe, "", "loop"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTempDir dir;
+        std::filesystem::create_directory(dir.path() / "other");
+        dir.Write("target.csv", "old");
+        dir.Write("other/target.csv", "old");
+        dir.Write("stdout.txt", "old");
+        for (const auto& [name, target] : c.Links)
+            std::filesystem::create_symlink(target, dir.path() / name);
+        const std::map<std::string, std::string> before = PlainFiles(dir.path());
+        const RunResult run = RunPrepared({"--data", DataDir(), "--ticks", "3", "--dump", PathIn(dir, "out.csv")},
+                                          [&](QProcess& process) {
+                                              if (c.Standard == TOut::File)
+                                                  process.setStandardOutputFile(PathIn(dir, "stdout.txt"));
+                                          });
+        EXPECT_EQ(run.ExitCode, c.Written.empty() ? 1 : 0) << run.Err;
+        EXPECT_NE(run.Err.find(c.Words), std::string::npos) << run.Err;
+        std::map<std::string, std::string> expected = before;
+        if (!c.Written.empty())
+            expected[c.Written] = dump;
+        EXPECT_TRUE(PlainFiles(dir.path()) == expected) << "a file other than the link's end changed, or a part file is left";
+        for (const auto& [name, target] : c.Links) {
+            const bool link = std::filesystem::is_symlink(dir.path() / name);
+            EXPECT_TRUE(link) << name << " is no longer a link";
+            if (link) {
+                EXPECT_EQ(std::filesystem::read_symlink(dir.path() / name).string(), target);
+            }
+        }
+    }
+    struct stat null {};
+    ASSERT_EQ(::stat("/dev/null", &null), 0);
+    EXPECT_TRUE(S_ISCHR(null.st_mode));
+}
+
+// The part file's name fits whatever name the output has: any name the system takes is written.
+TEST(RunOutputsTest, AnyNameTheSystemTakesIsWritten)
+{
+    TTempDir dir;
+    for (const size_t length : {size_t(245), size_t(255)}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'a') + ".csv";
+        const RunResult run = RunTool({"--data", DataDir(), "--ticks", "1", "--dump", PathIn(dir, name)});
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / name));
+    }
+    const RunResult tooLong =
+        RunTool({"--data", DataDir(), "--ticks", "1", "--dump", PathIn(dir, std::string(256, 'a'))});
+    EXPECT_EQ(tooLong.ExitCode, 1);
+    EXPECT_NE(tooLong.Err.find("File name too long"), std::string::npos) << tooLong.Err;
+}
+
+// A writer killed outright (nothing could remove its part file) leaves nothing while its part file
+// has no name; a named one (the video's, which ffmpeg writes by name) goes with the next named part
+// file made in its folder. One whose writer still runs stays, and so does every other file.
+TEST(RunOutputsTest, PartFilesOfWritersThatAreGoneAreRemoved)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    TTempDir tools;
+    const QProcessEnvironment environment = WithStandInFfmpeg(tools, "exec cat > \"$out\"");
+    TTempDir dir;
+    const std::string stale = ".antsim.part-" + std::to_string(child) + "-a1b2c3";
+    const std::string live = ".antsim.part-" + std::to_string(::getpid()) + "-a1b2c3";
+    for (const std::string& name : {stale, stale + ".mp4", live, std::string(".notes.part-1-a1b2c3")})
+        dir.Write(name, "part");
+    const RunResult run = RunTool(
+        {"--data", DataDir(), "--ticks", "1", "--dump", PathIn(dir, "ants.csv"), "--video", PathIn(dir, "run.mp4")},
+        environment);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"ants.csv", "run.mp4", live, ".notes.part-1-a1b2c3"}));
 }
 
 // A run from a saved state must end within the last frame a run may reach: frames that would

@@ -1158,6 +1158,33 @@ TEST(SweepErrorsTest, OutputsNeverWriteOverInputsOrEachOther)
     }
 }
 
+// The sweep's outputs go through symbolic links as the runner's do: a link to a file in another
+// folder is written through and stays a link; a link to a device or into a loop is refused before
+// any run, and nothing is written.
+TEST(SweepErrorsTest, OutputsGoThroughLinksOrAreRefused)
+{
+    TTempDir dir;
+    std::filesystem::create_directory(dir.path() / "other");
+    dir.Write("other/target.csv", "old");
+    std::filesystem::create_symlink("other/target.csv", dir.path() / "out.csv");
+    std::filesystem::create_symlink("/dev/null", dir.path() / "null.csv");
+    std::filesystem::create_symlink("loop.csv", dir.path() / "loop.csv");
+    const QStringList small{"--data", DataDir(), "--seeds", "0", "--set", "count=5", "--ticks", "2", "--jobs", "1"};
+    for (const char* refused : {"null.csv", "loop.csv"}) {
+        SCOPED_TRACE(refused);
+        const RunResult run = Sweep(small + QStringList{"--out", Path(dir.path() / refused)});
+        EXPECT_EQ(run.ExitCode, 2) << run.Err;
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / refused));
+        EXPECT_EQ(ReadFile(dir.path() / "other" / "target.csv"), "old");
+    }
+    const RunResult run = Sweep(small + QStringList{"--out", Path(dir.path() / "out.csv")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "out.csv"));
+    EXPECT_EQ(ReadFile(dir.path() / "other" / "target.csv").rfind("count,seed,", 0), 0u)
+        << ReadFile(dir.path() / "other" / "target.csv");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "other"), {}), 1) << "a part file is left";
+}
+
 // A speed beyond the longest step the playfield holds is refused up front, as the speed field
 // refuses it: every run would otherwise go on at speed 1 under a row that names the other speed.
 TEST(SweepErrorsTest, ASpeedThePlayfieldCannotHoldIsRefusedBeforeAnyRun)
