@@ -90,20 +90,22 @@ struct TMeetBounds {
 };
 
 // MeetAnt after its integer tests, from what the other ant's cell entry holds: the offset `t` from
-// the ant to it, its Steps and its Id; `other` itself is read only when it has news.
-void MeetAntAfterIds(THormiguita& ant, const TVector3& t, int32_t steps, TAntId id, const THormiguita& other,
+// the ant to it, its Steps and its Id; `other` itself is read only when it has news. True when the
+// ant took news, the only outcome that changes what the block test reads (a stop changes its
+// state, partner and last-met, none of which it reads).
+bool MeetAntAfterIds(THormiguita& ant, const TVector3& t, int32_t steps, TAntId id, const THormiguita& other,
                      const TMeetBounds& bounds)
 {
     // The length is never below either component, so this skips the length exactly when it could
     // only confirm that the other ant is out of sight.
     const float sight = bounds.Sight.Bound();
     if (std::fabs(t.X) >= sight || std::fabs(t.Y) >= sight)
-        return;
+        return false;
     // VecLength(t) against sight and touch and VecAngleCos against the cone, decided in double
     // where the filters can (exact_filters.h): the outcomes are those of the extended tests.
     const double s = LengthSquared(t);
     if (LengthIsZero(s) || LengthAtLeast(t, s, bounds.Sight))
-        return;
+        return false;
     TWorld& world = *ant.World;
     // Close by and oncoming: less than 60° off the heading.
     if (LengthBelow(t, s, bounds.Touch) && CosineAboveHalf(ant.Direction, t, s)) {
@@ -121,7 +123,9 @@ void MeetAntAfterIds(THormiguita& ant, const TVector3& t, int32_t steps, TAntId 
             VecNormalize(v);
             ant.Direction = v;
         }
+        return true;
     }
+    return false;
 }
 
 // The block test, from the ant's state when it was last taken.
@@ -333,8 +337,7 @@ private:
             uint32_t keep = judge_.Block(lane, block, n);
             while (keep != 0) {
                 const auto k = unsigned(__builtin_ctz(keep));
-                MeetEntry(lane, block + k);
-                if (judge_.Outdated(ant_)) {
+                if (MeetEntry(lane, block + k) && judge_.Outdated(ant_)) {
                     judge_.Take(ant_);
                     keep = judge_.Block(lane, block, n);
                 }
@@ -343,18 +346,20 @@ private:
         }
     }
 
-    // MeetAnt for the ant of entry i of a goal lane, from the lane's figures.
-    void MeetEntry(const TGridList::TLane& lane, size_t i)
+    // MeetAnt for the ant of entry i of a goal lane, from the lane's figures; true when the ant
+    // took news (MeetAntAfterIds).
+    bool MeetEntry(const TGridList::TLane& lane, size_t i)
     {
         const TGridList::TEntry& entry = lane.Entries()[i];
         THormiguita& ant = ant_;
         // MeetAnt's integer tests; an entry of a goal lane has the other goal unless it is the ant
         // itself, after a landmark changed its goal.
         if (entry.Key == ant.LastMet || (entry.Link != kNoAnt && entry.Link != ant.Id) || entry.Key == ant.Id)
-            return;
+            return false;
         // Ants walk in the plane: the other's z is ±0, and the sign of a zero there never shows.
         const TVector3 t{lane.X()[i] - ant.Position.X, lane.Y()[i] - ant.Position.Y, 0.0f - ant.Position.Z};
-        MeetAntAfterIds(ant, t, lane.Ranks()[i], entry.Key, static_cast<const THormiguita&>(*entry.Object), bounds_);
+        return MeetAntAfterIds(ant, t, lane.Ranks()[i], entry.Key, static_cast<const THormiguita&>(*entry.Object),
+                               bounds_);
     }
 
     // Meets any object as the plain scan does.
