@@ -171,6 +171,14 @@ public:
     int32_t Lane() const { return lane_; }
     /// Whether a cell with these occupancy bits holds anything the ant reads.
     bool Wants(uint8_t occupancy) const { return (occupancy & wanted_) != 0; }
+    /// The columns of a row that hold anything the ant reads, from the row's words of
+    /// TMap::RowLanes.
+    uint64_t WantedColumns(const uint64_t* rowLanes) const
+    {
+        if (lane_ >= 0)
+            return rowLanes[size_t(lane_)] | rowLanes[TGridList::kPinnedLane];
+        return rowLanes[0] | rowLanes[1] | rowLanes[2];
+    }
 
     /// Works out the ant's squared gaps to the columns and rows within `n` cells of (col, row)
     /// for PassesCell, when they are few; the ant's position is the one last taken.
@@ -289,6 +297,10 @@ public:
     void Run(int32_t n)
     {
         judge_.Around(ant_.CellCol, ant_.CellRow, n);
+        if (!map_.RowLanes.empty()) {
+            ByRows(n);
+            return;
+        }
         const uint8_t* occupancy = map_.Occupancy.data();
         // Nothing changes the cells' lists during the scan: an eaten-up heap leaves the map only
         // at its end, and each object is met once, so the scan never comes back to it.
@@ -299,6 +311,34 @@ public:
     }
 
 private:
+    // Run on a grid with RowLanes: in each row, the cells worth reading are the set bits of the
+    // lanes' words within the neighbourhood's columns, taken in order of column. A landmark met
+    // may change the ant's goal, and with it the lanes worth reading in the rest of the row.
+    void ByRows(int32_t n)
+    {
+        if (n < 0)
+            return;
+        const int32_t col = ant_.CellCol, row = ant_.CellRow;
+        const int32_t rowLast = std::min(row + n, map_.RowCount - 1);
+        const int32_t colFirst = std::max(col - n, 0);
+        const int32_t colLast = std::min(col + n, map_.ColCount - 1);
+        if (colFirst > colLast)
+            return;
+        const uint64_t columns = (~uint64_t(0) >> (63 - (colLast - colFirst))) << colFirst;
+        for (int32_t r = std::max(row - n, 0); r <= rowLast; ++r) {
+            const uint64_t* rowLanes = &map_.RowLanes[size_t(r) * TGridList::kLaneCount];
+            uint64_t wanted = judge_.WantedColumns(rowLanes) & columns;
+            while (wanted != 0) {
+                const auto c = int32_t(__builtin_ctzll(wanted));
+                const int32_t lane = judge_.Lane();
+                Cell(map_.Cell(c, r), c, r);
+                wanted &= wanted - 1;
+                if (judge_.Lane() != lane)
+                    wanted = judge_.WantedColumns(rowLanes) & columns & ~((uint64_t(2) << c) - 1);
+            }
+        }
+    }
+
     void Cell(const TGridList& cell, int32_t col, int32_t row)
     {
         if (judge_.Lane() < 0) {
