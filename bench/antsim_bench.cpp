@@ -38,6 +38,20 @@ void SetAntCounters(benchmark::State& state, const TWorld& world)
     state.counters["walking"] = double(WalkingAnts(world));
 }
 
+// For the benchmarks of the trail: the ants and how many of them carry a load, and an error when
+// none does, since then there is no trail to measure (the heap gone or not found yet).
+bool SetTrailCounters(benchmark::State& state, const TWorld& world)
+{
+    SetAntCounters(state, world);
+    const int64_t carrying = CarryingAnts(world);
+    state.counters["carrying"] = double(carrying);
+    if (carrying == 0) {
+        state.SkipWithError("no ant carries a load: no trail");
+        return false;
+    }
+    return true;
+}
+
 // Every iteration is one frame of the crowded window; the world starts over after the window, with
 // the clock stopped, so that the mean is over exactly the same frames every time.
 void BM_FrameCrowded(benchmark::State& state)
@@ -61,22 +75,29 @@ void BM_FrameCrowded(benchmark::State& state)
 }
 BENCHMARK(BM_FrameCrowded)->Arg(2000)->Iterations(3 * kCrowdedCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameCrowded)->Arg(20000)->Iterations(kCrowdedCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameCrowded)->Arg(100000)->Iterations(kCrowdedCount)->Unit(benchmark::kMillisecond);
 
-// Frames after the spread world's first kSpreadFrames: the population is all over the playfield,
-// with a busy trail between the heap and the nest. The world keeps changing (the trail thickens,
-// the heap shrinks), so each run measures a fixed number of frames: at 2000 ants always the same
-// ones, from a world built anew (untimed); at 20,000 ants, where building takes minutes, the
-// shared world goes on, so a repetition measures the frames after the previous one's.
+// Frames of a busy trail between the heap and the nest, from the spread world's start state
+// (TrailStartFrame: frame 3000 at 2000 ants, 750 at 20,000 and 100,000 ants, when the trail there
+// is at its busiest), the heap kept full so that it never runs dry. Each run measures a fixed
+// number of frames: at 2000 ants always the same ones, from a world built anew (untimed); at
+// 20,000 and 100,000 ants, where building takes minutes, the shared world goes on, so a repetition
+// measures the frames after the previous one's. The carrying counter is taken at the end.
 void BM_FrameSpread(benchmark::State& state)
 {
     const auto ants = int32_t(state.range(0));
     TWorld& world = SpreadWorld(ants, ants <= kInitialAntCount);
+    if (CarryingAnts(world) == 0) {
+        SetTrailCounters(state, world);
+        return;
+    }
     for (auto _ : state)
-        StepAndCompose(world);
-    SetAntCounters(state, world);
+        StepTrail(world);
+    SetTrailCounters(state, world);
 }
 BENCHMARK(BM_FrameSpread)->Arg(2000)->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameSpread)->Arg(20000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameSpread)->Arg(20000)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameSpread)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // What watching a frame costs beyond the frame: the window's work after each frame of the trail
 // phase, timed alone (the frame itself runs untimed). Nothing (0): no work at all, the cost of
@@ -96,9 +117,11 @@ void BM_Watching(benchmark::State& state)
     std::vector<TSeriesSample> samples;
     QImage shown;
     size_t flashes = 0;
+    if (!SetTrailCounters(state, world))
+        return;
     for (auto _ : state) {
         state.PauseTiming();
-        StepAndCompose(world);
+        StepTrail(world);
         state.ResumeTiming();
         if (!watched)
             continue;
@@ -118,9 +141,10 @@ BENCHMARK(BM_Watching)->Arg(0)->Arg(1)->Arg(2)->Iterations(200)->Unit(benchmark:
 void BM_Render(benchmark::State& state)
 {
     TWorld& world = SpreadWorld(int32_t(state.range(0)));
+    if (!SetTrailCounters(state, world))
+        return;
     for (auto _ : state)
         world.Compose();
-    SetAntCounters(state, world);
 }
 BENCHMARK(BM_Render)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
@@ -150,6 +174,8 @@ BENCHMARK(BM_FramePicture)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_Perception(benchmark::State& state)
 {
     TWorld& world = SpreadWorld(int32_t(state.range(0)));
+    if (!SetTrailCounters(state, world))
+        return;
     std::vector<THormiguita*> walking;
     for (const auto& ant : world.Ants)
         if (ant->State == kWalking)

@@ -2,8 +2,9 @@
 // of a shared machine. Run under callgrind with instrumentation off at the start; only the frames
 // measured are instrumented:
 //   valgrind --tool=callgrind --instr-atstart=no ./antsim_profile [ANTS [FRAMES [STATE]]]
-// It builds the benchmarks' spread world of ANTS ants (default 2000: heap and nest, 3000 frames)
-// and then runs FRAMES frames (default 20), each stepping every ant and composing the picture, and
+// It builds the benchmarks' spread world of ANTS ants (default 2000: heap and nest, 3000 frames;
+// from 2001 ants on 750; the heap kept full, bench_world.h) and then runs FRAMES frames (default
+// 20), each stepping every ant and composing the picture (the heap filled up after each), and
 // prints the processor time of the steps and of the composing per frame. With STATE, the spread
 // world is read from that saved state when the file is there, and saved to it otherwise, so that
 // profiles of 20,000 ants (whose spread world takes a minute to build) can start at once.
@@ -73,10 +74,11 @@ int main(int argc, char** argv)
         world.Compose();
         stepping += stepped - start;
         composing += ProcessorSeconds() - stepped;
+        FillHeap(world);
     }
     CALLGRIND_STOP_INSTRUMENTATION;
-    std::printf("%d frames of %zu ants (%zu walking at the end): %.3f ms a step, %.3f ms composing, processor time\n",
-                frames, world.Ants.size(), WalkingAnts(world), 1e3 * stepping / frames, 1e3 * composing / frames);
+    std::printf("%d frames of %zu ants (%zu walking, %lld carrying at the end): %.3f ms a step, %.3f ms composing, processor time\n",
+                frames, world.Ants.size(), WalkingAnts(world), static_cast<long long>(CarryingAnts(world)), 1e3 * stepping / frames, 1e3 * composing / frames);
     loaded.reset();
     ReleaseWorlds();
     return 0;

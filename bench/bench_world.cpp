@@ -1,5 +1,7 @@
 #include "bench/bench_world.h"
 
+#include "simulation/census.h"
+#include "simulation/landmarks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,11 +55,36 @@ TWorld& SpreadWorld(int32_t ants, bool rebuild)
         world = MakeWorld(ants);
         world->MouseDown(kToolFood, kBenchFoodX, kBenchFoodY);
         world->MouseDown(kToolNest, kBenchNestX, kBenchNestY);
-        for (int frame = 0; frame < kSpreadFrames; ++frame)
-            StepAndCompose(*world);
+        FillHeap(*world);
+        const int frames = TrailStartFrame(ants);
+        for (int frame = 0; frame < frames; ++frame)
+            StepTrail(*world);
     }
     return *world;
 }
+
+void StepTrail(TWorld& world)
+{
+    StepAndCompose(world);
+    FillHeap(world);
+}
+
+void FillHeap(TWorld& world)
+{
+    TMap& map = *world.Map;
+    const int32_t col = map.ColumnOf(float(kBenchFoodX)), row = map.RowOf(float(kBenchFoodY));
+    if (col < 0 || col >= map.ColCount || row < 0 || row >= map.RowCount)
+        return;
+    for (TMapObject* obj : map.Cell(col, row).Items) {
+        auto* heap = obj->Kind == TObjectKind::Food ? static_cast<TComida*>(obj) : nullptr;
+        if (heap && heap->Position.X == float(kBenchFoodX) && heap->Position.Y == float(kBenchFoodY)) {
+            heap->Radius = kBenchHeapRadius;
+            return;
+        }
+    }
+}
+
+int64_t CarryingAnts(const TWorld& world) { return TakeCensus(world).Carrying; }
 
 size_t WalkingAnts(const TWorld& world)
 {

@@ -202,6 +202,7 @@ private:
             l.Entries()[i].Object->LaneIndex = int32_t(i);
         LowerFloor(lane, obj->ScanRank);
         *occupancy_ = uint8_t(*occupancy_ | (1u << lane));
+        rowLanes_[lane] |= columnBit_;
     }
     void Erase(uint8_t lane, size_t at)
     {
@@ -210,8 +211,10 @@ private:
         l.Erase(at);
         for (size_t i = at; i < l.Size(); ++i)
             l.Entries()[i].Object->LaneIndex = int32_t(i);
-        if (l.Size() == 0)
+        if (l.Size() == 0) {
             *occupancy_ = uint8_t(*occupancy_ & ~(1u << lane));
+            rowLanes_[lane] &= ~columnBit_;
+        }
     }
     void LowerFloor(uint8_t lane, int32_t rank)
     {
@@ -228,6 +231,11 @@ private:
 
     uint8_t ownOccupancy_ = 0;
     uint8_t* occupancy_ = &ownOccupancy_; // the map's byte for this cell, once it has one
+    // The map's words of this cell's row, one a lane (TMap::RowLanes), and the cell's bit in them;
+    // words of its own and no bit until the map gives it them.
+    std::array<uint64_t, kLaneCount> ownRowLanes_{};
+    uint64_t* rowLanes_ = ownRowLanes_.data();
+    uint64_t columnBit_ = 0;
     uint32_t nextOrder_ = 0;
 };
 

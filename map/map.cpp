@@ -44,6 +44,15 @@ TMap::TMap(int32_t colCount, int32_t rowCount)
 {
     for (size_t i = 0; i < Cells.size(); ++i)
         Cells[i].occupancy_ = &Occupancy[i];
+    if (ColCount > kRowLaneColumns || Cells.empty())
+        return;
+    RowLanes.resize(size_t(RowCount) * TGridList::kLaneCount);
+    for (int32_t row = 0; row < RowCount; ++row)
+        for (int32_t col = 0; col < ColCount; ++col) {
+            TGridList& cell = Cell(col, row);
+            cell.rowLanes_ = &RowLanes[size_t(row) * TGridList::kLaneCount];
+            cell.columnBit_ = uint64_t(1) << col;
+        }
 }
 
 TStatus TMap::LoadBackground(const std::string& fileName)

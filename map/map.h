@@ -88,6 +88,11 @@ public:
     /// Each cell's TGridList::Occupancy, side by side (the same order as Cells), so that a scan
     /// can pass over cells without the lanes it looks for without reading the cells themselves.
     std::vector<uint8_t> Occupancy;
+    /// The same by rows, for grids of at most kRowLaneColumns columns (empty for wider ones):
+    /// bit `col` of RowLanes[row * TGridList::kLaneCount + lane] is set when lane `lane` of cell
+    /// (col, row) has entries, so that a scan finds a row's cells worth reading with one AND.
+    std::vector<uint64_t> RowLanes;
+    static constexpr int32_t kRowLaneColumns = 64;
     int32_t ColCount = 0;
     int32_t RowCount = 0;
     float CellWidth = 0;

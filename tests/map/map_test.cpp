@@ -78,6 +78,9 @@ protected:
         EXPECT_EQ(entries, cell.Items.size());
         EXPECT_EQ(cell.Occupancy(), occupied);
         EXPECT_EQ(map.Occupancy[size_t(row) * 51 + size_t(col)], occupied);
+        for (size_t k = 0; k < TGridList::kLaneCount; ++k)
+            EXPECT_EQ(map.RowLanes[size_t(row) * TGridList::kLaneCount + k] >> col & 1, (occupied >> k) & 1u)
+                << "lane " << k;
     }
 
     void ExpectPlacedAt(const TMapObject& obj, float x, float y)

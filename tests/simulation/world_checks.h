@@ -66,6 +66,9 @@ inline void ExpectMapConsistent(const TWorld& world)
                 laneEntries += lane.Size();
             ASSERT_EQ(laneEntries, items.size());
             ASSERT_EQ(world.Map->Occupancy[size_t(row) * size_t(world.Map->ColCount) + size_t(col)], cell.Occupancy());
+            for (size_t k = 0; k < TGridList::kLaneCount && !world.Map->RowLanes.empty(); ++k)
+                ASSERT_EQ(world.Map->RowLanes[size_t(row) * TGridList::kLaneCount + k] >> col & 1,
+                          uint64_t(cell.Lanes[k].Size() > 0));
             listed += items.size();
         }
     EXPECT_EQ(listed, world.Ants.size() + world.Landmarks().size());
