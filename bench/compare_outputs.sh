@@ -66,6 +66,19 @@ ats() {
     done
 }
 
+# session_of FILE TICKS ACTION... : a session of the start-up with these actions (as --at=T:ACTION or
+# T:ACTION, in any order) ending at TICKS. Both runners replay a session as it was recorded, refused
+# entries and presses off the playfield included, where --at refuses them before the run.
+session_of() {
+    local file=$1 ticks=$2 action
+    shift 2
+    "$new" --data "$data" --ticks 0 --record "$file.start" > /dev/null
+    grep -v '^end ' "$file.start" > "$file"
+    rm -f "$file.start"
+    for action in "$@"; do printf '%s\n' "${action#--at=}"; done | sort -t: -k1,1n -s >> "$file"
+    printf 'end %s\n' "$ticks" >> "$file"
+}
+
 failed=0
 stats_of() { sed -E 's/"([a-z_]*seconds|ms_per_tick)":[0-9.eE+-]+,?//g' "$1"; }
 
@@ -105,23 +118,25 @@ run() {
 }
 
 mapfile -t all_actions < <(ats 0 "$(scale 10000)" "${every_action[@]}")
-run every-action-2000 --ticks "$(scale 10000)" "${all_actions[@]}"
+session_of "$work/every-action.antsession" "$(scale 10000)" "${all_actions[@]}"
+run every-action-2000 --session "$work/every-action.antsession"
 run crowd-5000 --ticks "$(scale 4000)" --at=0:count:5000 --at=0:food:300,300 --at=0:nest:420,300 \
     --at="$(scale 1000)":scare:360,300
 run trail-20000 --ticks "$(scale 2000)" --at=0:count:20000 --at=0:food:300,300 --at=0:nest:420,300
 # Every frame composed while landmarks come and go and the count moves.
 mapfile -t early_actions < <(ats 0 600 "${every_action[@]}")
-EVERY=1 run every-frame-composed --ticks 600 "${early_actions[@]}" --at=150:remove:360,250 \
-    --at=300:count:500 --at=450:count:2500
+session_of "$work/every-frame.antsession" 600 "${early_actions[@]}" 150:remove:360,250 300:count:500 450:count:2500
+EVERY=1 run every-frame-composed --session "$work/every-frame.antsession"
 
 # Cut in two by a saved state: each runner goes on from its own state and from the other's (the
 # format must not have moved either).
 half=$(scale 5000)
+mapfile -t first_half < <(ats 0 "$half" "${every_action[@]}")
+session_of "$work/first-half.antsession" "$half" "${first_half[@]}"
 for side in ref new; do
     bin=$ref
     [[ $side == new ]] && bin=$new
-    "$bin" --data "$data" --ticks "$half" $(ats 0 "$half" "${every_action[@]}") --save-state "$work/half.$side.antstate" \
-        > /dev/null
+    "$bin" --data "$data" --session "$work/first-half.antsession" --save-state "$work/half.$side.antstate" > /dev/null
 done
 if cmp -s "$work/half.ref.antstate" "$work/half.new.antstate"; then
     echo "saved state at frame $half      identical ($(stat -c %s "$work/half.new.antstate") bytes)"

@@ -3,6 +3,7 @@
 // the runs spread over the cores, or over a cluster as a job list of antsim-run command lines.
 // One CSV row per run, and a chart of a metric against a swept setting.
 
+#include "raster/output_file.h"
 #include "simulation/action_check.h"
 #include "simulation/entry_text.h"
 #include "simulation/integer_text.h"
@@ -557,23 +558,15 @@ std::vector<std::pair<std::string, std::string>> SweepInputs(const TSweepOptions
 // since a folder of a million runs may miss them all.
 TStatus WriteRerunList(const TJobSweep& sweep, const std::vector<size_t>& missing, const std::string& path)
 {
-    TPendingFile file;
-    if (TStatus status = file.Create(path, ""); !status)
-        return status;
-    std::FILE* out = std::fopen(file.TemporaryPath().c_str(), "we");
-    if (!out)
-        return TStatus::Error("cannot write '" + ShownText(path) + "': " + std::strerror(errno));
-    bool written = true;
-    for (const size_t index : missing)
-        written = written && std::fputs(JobLine(sweep, index).c_str(), out) >= 0;
-    written = std::fflush(out) == 0 && written;
-    const int error = errno;
-    written = std::fclose(out) == 0 && written;
-    if (!written)
-        return TStatus::Error("cannot write '" + ShownText(path) + "': " + std::strerror(error));
-    if (TStatus status = file.Write({}); !status)
-        return status;
-    return file.Commit();
+    TOutputFile file;
+    TStatus status = file.Create(path);
+    for (auto index = missing.begin(); status && index != missing.end(); ++index)
+        status = file.Append(JobLine(sweep, *index));
+    if (status)
+        status = file.Commit();
+    if (!status)
+        return TStatus::Error("cannot write '" + ShownText(path) + "': " + status.Message());
+    return TStatus::Ok();
 }
 
 // --collect: every run's result checked, every problem named at once; with --partial the rows
