@@ -80,7 +80,9 @@ session_of() {
 }
 
 failed=0
-stats_of() { sed -E 's/"([a-z_]*seconds|ms_per_tick)":[0-9.eE+-]+,?//g' "$1"; }
+# Times differ from run to run; the seed line was renamed (the random source's state it once showed
+# is in the saved state, compared whole).
+stats_of() { sed -E 's/"([a-z_]*seconds|ms_per_tick|random_seed|seed)":[0-9.eE+-]+,?//g' "$1"; }
 
 # run NAME EXTRA... : both runners, the same arguments; every output compared.
 run() {

@@ -906,7 +906,10 @@ TEST(SweepErrorsTest, BadArgumentsExitWith2NamingThemBeforeAnyRun)
         EXPECT_EQ(run.Err.find("Usage"), std::string::npos) << run.Err;
         EXPECT_NE(run.Err.find("\nantsim-sweep: see 'antsim-sweep --help' for the options\n"), std::string::npos)
             << run.Err;
-        EXPECT_EQ(Lines(run.Err).size(), 2u) << run.Err;
+        // Besides the note of which picture folder is used, when it is not the working one.
+        std::vector<std::string> said = Lines(run.Err);
+        std::erase_if(said, [](const std::string& line) { return line.find("the pictures come from") != std::string::npos; });
+        EXPECT_EQ(said.size(), 2u) << run.Err;
         EXPECT_FALSE(std::filesystem::exists(out.toStdString())) << "nothing runs, nothing is written";
     }
 }
