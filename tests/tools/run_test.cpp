@@ -52,10 +52,11 @@ struct RunResult {
     std::string Err;
 };
 
-RunResult RunTool(const QStringList& args, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+// Runs the tool with `prepare` applied to its process first (its standard output, a limit).
+RunResult RunPrepared(const QStringList& args, const std::function<void(QProcess&)>& prepare)
 {
     QProcess process;
-    process.setProcessEnvironment(environment);
+    prepare(process);
     process.start(QString::fromUtf8(ANTSIM_RUN_PATH), args);
     RunResult result;
     if (!process.waitForStarted() || !process.waitForFinished(300000))
@@ -64,6 +65,11 @@ RunResult RunTool(const QStringList& args, const QProcessEnvironment& environmen
     result.Out = process.readAllStandardOutput().toStdString();
     result.Err = process.readAllStandardError().toStdString();
     return result;
+}
+
+RunResult RunTool(const QStringList& args, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    return RunPrepared(args, [&](QProcess& process) { process.setProcessEnvironment(environment); });
 }
 
 QString DataDir() { return QString::fromStdString(GeneratedDataDir().string()); }
@@ -1152,20 +1158,6 @@ TEST(RunErrorsTest, OutputsAreWrittenWholeOrNotAtAll)
 
 // --- Outputs: through links, never over what they must keep -------------------------------------
 
-// Runs the tool with `prepare` applied to its process first (its standard output, a limit).
-RunResult RunPrepared(const QStringList& args, const std::function<void(QProcess&)>& prepare)
-{
-    QProcess process;
-    prepare(process);
-    process.start(QString::fromUtf8(ANTSIM_RUN_PATH), args);
-    RunResult result;
-    if (!process.waitForStarted() || !process.waitForFinished(300000))
-        return result;
-    result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.Out = process.readAllStandardOutput().toStdString();
-    result.Err = process.readAllStandardError().toStdString();
-    return result;
-}
 
 // A disk with no room left, as the tool sees it: no file of its may grow.
 void FullDisk(QProcess& process)
