@@ -70,7 +70,9 @@ rm "$body"
 # Seeds for sessions: one recorded by the runner, one written by hand with every kind of line.
 mkdir -p "$build/seeds/session"
 "$build/bin/antsim-run" --data "$ANTSIM_FUZZ_DATA" --ticks 20 --at 0:food:300,300 --at 0:nest:420,300 \
-  --at 5:count:abc --at 9:speed:1.5 --record "$build/seeds/session/seed0" >/dev/null
+  --at 9:speed:1.5 --record "$build/seeds/session/seed0" >/dev/null
+# A refused entry, as the window records one (--at refuses it before a run).
+sed -i 's/^9:speed:1\.5$/5:count:abc\n&/' "$build/seeds/session/seed0"
 printf '%s\n' 'antsim-session 1' '# by hand' 'seed 7' 'start begin.antstate' '0:stone:360,250' \
   '10:craziness:\x09۰٫۳\x5c' '12:cut' '12:track:400,300' '0:reset' '3:scare:1,2' 'end 40' \
   >"$build/seeds/session/seed1"
