@@ -92,10 +92,13 @@ for entry in "${targets[@]}"; do
   echo "== $target for ${seconds}s"
   mkdir -p "$build/corpus/$target" "$build/findings/$target"
   # -timeout: one input may take this long (a legal picture of 64 million dots decoded from a
-  # tiny file takes seconds under the sanitizers); -rss_limit_mb: the largest legal picture and
-  # libjpeg's working memory fit well within it.
+  # tiny file takes seconds under the sanitizers; a saved state's few hundred ants step their
+  # frames in milliseconds, so a state that makes frames crawl is a finding); -rss_limit_mb: the
+  # largest legal picture and libjpeg's working memory fit well within it.
+  timeout=60
+  [[ $target == snapshot_fuzz ]] && timeout=10
   LSAN_OPTIONS=suppressions="$root/tests/lsan.supp":print_suppressions=0 \
-  "$build/bin/$target" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 \
+  "$build/bin/$target" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=4096 \
     -max_len=16384 ${dict:+-dict="$root/fuzz/$dict"} -print_final_stats=1 \
     -artifact_prefix="$build/findings/$target/" \
     "$build/corpus/$target" "$build/seeds/$seeds"

@@ -37,7 +37,9 @@ void Try(std::string_view bytes)
     Require(world.SaveState() == bytes, "a restored state does not save back to the same bytes");
     if (world.Ants.size() > 2000)
         return;
-    for (int frame = 0; frame < 2; ++frame)
+    // Enough frames that a state whose ants would search in vain every frame runs past the
+    // fuzzer's time limit.
+    for (int frame = 0; frame < 5; ++frame)
         world.Step();
     world.Compose();
 }

@@ -119,13 +119,28 @@ bool Finite(const TVector3& v) { return std::isfinite(v.X) && std::isfinite(v.Y)
 // for a given speed (measured: 2.3·10⁻⁸ a frame at speed 3, 4·10⁻⁸ at speed 7). So the bound on
 // |ln length| grows with the frame: kHeadingSlack plus kHeadingDrift a frame, twice the
 // largest stray each step can make (two roundings of 2⁻²⁴ and the turn's).
+//
+// Growth has a ceiling all the same, whatever the frame. The speed is bounded so that a step
+// fits from any point in a good share of directions (TMap::LongestStep); a heading's length
+// multiplies the step, and once the step outgrows that bound by much, an ant in the middle of the
+// playfield finds no direction at all: it turns its widest search every frame and never moves.
+// So a step may be at most kStepStretch times the longest step. Only an ant alone for millions of
+// frames (10⁸ at the usual speeds) drifts that far; a state with such ants is refused, since each
+// of them would make every frame crawl.
 constexpr double kHeadingSlack = 1e-3;
 constexpr double kHeadingDrift = 0x1p-21;
+constexpr double kStepStretch = 1.25;
 
-bool HeadingLengthFits(const TVector3& direction, int64_t frame)
+enum class THeadingFit { Fits, StrayedTooFar, LongerThanPlayfield };
+
+THeadingFit FitHeading(const TVector3& direction, int64_t frame, double longestStep)
 {
     const double length = VecLength(direction);
-    return std::fabs(std::log(length)) <= kHeadingSlack + double(frame) * kHeadingDrift;
+    if (!(std::fabs(std::log(length)) <= kHeadingSlack + double(frame) * kHeadingDrift))
+        return THeadingFit::StrayedTooFar;
+    if (length > longestStep)
+        return THeadingFit::LongerThanPlayfield;
+    return THeadingFit::Fits;
 }
 
 std::string OutOfRange(const std::string& field, int64_t value, int64_t low, int64_t high)
@@ -317,6 +332,7 @@ private:
         if (count > uint32_t(kMaxAntCount) || count > in_.Left() / kMinAntBytes)
             return "it claims " + std::to_string(count) + " ants, more than it can hold";
         TWorld& w = world_;
+        const double longestHeading = kStepStretch * w.MaxSpeed() / std::fabs(double(w.Settings.Speed));
         w.Ants.resize(count);
         std::vector<TAntId> ids(count);
         for (uint32_t i = 0; i < count; ++i) {
@@ -339,9 +355,15 @@ private:
                 return which + " has a position or heading off the playfield's plane";
             if (!w.Map->InPlayfield(position.X, position.Y))
                 return which + " is off the playfield (at " + Number(position.X) + ", " + Number(position.Y) + ")";
-            if (!HeadingLengthFits(direction, w.Frame))
+            switch (FitHeading(direction, w.Frame, longestHeading)) {
+            case THeadingFit::Fits: break;
+            case THeadingFit::StrayedTooFar:
                 return which + " has a heading of length " + Number(VecLength(direction)) +
                        ", not 1 (nor as near it as frame " + std::to_string(w.Frame) + " leaves a heading)";
+            case THeadingFit::LongerThanPlayfield:
+                return which + " has a heading of length " + Number(VecLength(direction)) +
+                       ": at speed " + Number(w.Settings.Speed) + " its steps would be longer than the playfield allows";
+            }
             if (state < kWalking || state > kLoading || (goal != kGoalNest && goal != kGoalFood) || tracked > 1)
                 return which + " has an unknown state";
             if (rest < kMinRestTicks || rest > kMaxRestTicks)

@@ -246,6 +246,15 @@ TEST_F(SnapshotTest, BadSnapshotsAreRefusedAndChangeNothing)
         std::memcpy(b.data() + at, &value, sizeof value);
         return SealSnapshot(fingerprint, b);
     };
+    // A late frame with the first ant's heading set to (x, 0).
+    const auto lateHeading = [&](float x) {
+        std::string b = body;
+        const int64_t frame = 999'999'998'000;
+        const std::array<float, 2> heading{x, 0};
+        std::memcpy(b.data(), &frame, sizeof frame);
+        std::memcpy(b.data() + kFirstAnt + 8 + 12, &heading, sizeof heading);
+        return SealSnapshot(fingerprint, b);
+    };
     // A landmark's position, found by its bytes: the landmarks follow the ants.
     const std::vector<TLandmark*> landmarks = source.Landmarks();
     const auto nest = std::find_if(landmarks.begin(), landmarks.end(),
@@ -295,6 +304,8 @@ TEST_F(SnapshotTest, BadSnapshotsAreRefusedAndChangeNothing)
         {patched(kFirstAnt + 8 + 12, std::array<float, 2>{0, 0}), "heading of length 0", "a heading of length 0"},
         {patched(kFirstAnt + 8 + 12, std::array<float, 2>{1.01f, 0}), "heading of length 1.00999999",
          "a heading a hundredth too long at frame 60"},
+        {lateHeading(3e38f), "ant 1 has a heading of length 3.00000001e+38: at speed 1 its steps", "a huge heading at a late frame"},
+        {lateHeading(5000), "its steps would be longer than the playfield allows", "a heading too long for the playfield late"},
         {patched(kFirstAnt + 44, uint64_t(1) << 60), "ant 1 names an ant it met by an id", "a partner never made"},
         {patched(kMemorySizeAt + 8, 1e30f), "ant 1 remembers a position outside the playfield",
          "a remembered position far away"},
@@ -326,6 +337,10 @@ TEST_F(SnapshotTest, BadSnapshotsAreRefusedAndChangeNothing)
         EXPECT_NE(status.Message().find(f.words), std::string::npos) << status.Message();
     }
     EXPECT_TRUE(world.SaveState() == before);
+
+    // A heading a long lonely run can have, whose steps still fit, is taken however late.
+    const TStatus late = world.LoadState(lateHeading(20), "late.antstate");
+    EXPECT_TRUE(late.IsOk()) << late.Message();
 }
 
 // Headings stray from unit length as the program steps them (scaled by the speed and back, they
