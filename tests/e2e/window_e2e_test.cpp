@@ -248,7 +248,55 @@ QImage Screenshot(const fs::path& file, const Geometry& g)
     return {};
 }
 
+// Asks `ready` again until it holds or `limit` has passed; whether it held.
+template <class Ready>
+bool Eventually(Ready ready, std::chrono::milliseconds limit = 20s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+// Screenshots of the client area at `g` until one shows what `shows` looks for, or `limit` has
+// passed; the last one taken either way, so that the caller's checks say what is missing.
+template <class Shows>
+QImage ShotWhen(const fs::path& file, const Geometry& g, Shows shows, std::chrono::milliseconds limit = 20s)
+{
+    QImage shot;
+    Eventually([&] {
+        shot = Screenshot(file, g);
+        return !shot.isNull() && shows(shot);
+    }, limit);
+    return shot;
+}
+
+// A screenshot of the client area at `g` once two in a row are the same dot for dot: nothing is
+// moving on it any more.
+QImage StillShot(const fs::path& file, const Geometry& g)
+{
+    QImage last = Screenshot(file, g);
+    return ShotWhen(file, g, [&](const QImage& shot) {
+        const bool same = shot == last;
+        last = shot;
+        return same;
+    });
+}
+
 int Luma(QRgb c) { return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114) / 1000; }
+
+// The brightness of every dot of `image`, row by row.
+std::vector<uint8_t> Lumas(const QImage& image)
+{
+    std::vector<uint8_t> out(size_t(image.width()) * size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            out[size_t(y) * size_t(image.width()) + size_t(x)] = uint8_t(Luma(image.pixel(x, y)));
+    return out;
+}
 
 // Dots of the playfield much darker than the picture beneath: ants and their trails.
 std::vector<bool> DarkDots(const QImage& shot, const QImage& picture)
@@ -267,23 +315,57 @@ int ChannelDistance(QRgb a, QRgb b)
 }
 
 // Where the form's top edge lies in a screenshot of the whole window: the row from which the
-// playfield picture matches best (ants cover little of it); the tool bar is above it.
-int FormTop(const QImage& window, const QImage& picture)
+// playfield picture matches best (ants cover little of it); the tool bar is above it. The
+// playfield lies at the window's left edge in Persian, further right in English: both are
+// searched, coarsely first, then dot by dot around the best place. With the mean difference in
+// brightness there, which stays small once the playfield is drawn.
+struct FormMatch {
+    int Left = 0, Top = 0;
+    long MeanDifference = std::numeric_limits<long>::max();
+};
+
+FormMatch MatchForm(const QImage& window, const QImage& picture)
 {
-    constexpr int kStride = 4;
-    int best = 0;
-    long bestScore = std::numeric_limits<long>::max();
-    for (int top = 0; top + kPlayHeight <= window.height(); ++top) {
-        long score = 0;
-        for (int y = 0; y < kPlayHeight; y += kStride)
-            for (int x = 0; x < kPlayWidth; x += kStride)
-                score += std::abs(Luma(window.pixel(x, top + y)) - Luma(picture.pixel(x, y)));
-        if (score < bestScore) {
-            bestScore = score;
-            best = top;
-        }
-    }
-    return best;
+    if (window.width() < kPlayWidth || window.height() < kPlayHeight)
+        return {};
+    const std::vector<uint8_t> shown = Lumas(window), wanted = Lumas(picture);
+    const auto score = [&](int left, int top, int stride, long limit) {
+        long sum = 0;
+        for (int y = 0; y < kPlayHeight && sum < limit; y += stride)
+            for (int x = 0; x < kPlayWidth; x += stride)
+                sum += std::abs(int(shown[size_t(top + y) * size_t(window.width()) + size_t(left + x)]) -
+                                int(wanted[size_t(y) * size_t(picture.width()) + size_t(x)]));
+        return sum;
+    };
+    const auto search = [&](int left0, int left1, int top0, int top1, int stride) {
+        FormMatch best;
+        long bestScore = std::numeric_limits<long>::max();
+        for (int left = std::max(0, left0); left <= std::min(left1, window.width() - kPlayWidth); ++left)
+            for (int top = std::max(0, top0); top <= std::min(top1, window.height() - kPlayHeight); ++top)
+                if (const long s = score(left, top, stride, bestScore); s < bestScore) {
+                    bestScore = s;
+                    best.Left = left;
+                    best.Top = top;
+                }
+        best.MeanDifference = bestScore / long((kPlayHeight / stride) * (kPlayWidth / stride));
+        return best;
+    };
+    const FormMatch rough = search(0, window.width(), 0, window.height(), 16);
+    return search(rough.Left - 12, rough.Left + 12, rough.Top - 12, rough.Top + 12, 4);
+}
+
+// The form's top edge in window `wid`, once the playfield is drawn on the screen: from then on
+// the window takes keys and clicks.
+int WaitForForm(const std::string& wid, const QImage& picture, const fs::path& file)
+{
+    constexpr long kDrawn = 12; // a drawn playfield differs by 1 or 2 on average, an empty one by 20 and more
+    FormMatch match;
+    ShotWhen(file, WindowGeometry(wid), [&](const QImage& shot) {
+        match = MatchForm(shot, picture);
+        return match.MeanDifference < kDrawn;
+    });
+    EXPECT_LT(match.MeanDifference, kDrawn) << "the playfield was never drawn";
+    return match.Top;
 }
 
 // The pan of a playfield shown at `scale` with its view's top-left corner at (0, top) of `shot`:
@@ -370,22 +452,22 @@ TEST_F(WindowE2ETest, AntsRunLandmarksAreDrawnWhereClickedAndTheWindowClosesClea
     EXPECT_LE(window.y + window.height, 1024);
 
     // Ants are on the playfield, and they walk.
-    std::this_thread::sleep_for(1s);
-    const int top = FormTop(Screenshot(scratch.path() / "window.png", window), picture);
+    const int top = WaitForForm(wid, picture, scratch.path() / "window.png");
     const Geometry g = Below(window, top);
     const QImage first = Screenshot(scratch.path() / "first.png", g);
-    std::this_thread::sleep_for(1s);
-    const QImage second = Screenshot(scratch.path() / "second.png", g);
     ASSERT_FALSE(first.isNull());
-    ASSERT_FALSE(second.isNull());
     const std::vector<bool> darkBefore = DarkDots(first, picture);
-    const std::vector<bool> darkAfter = DarkDots(second, picture);
     const auto darkCount = std::count(darkBefore.begin(), darkBefore.end(), true);
     EXPECT_GT(darkCount, 1000) << "too few ant dots on the playfield";
-    long changed = 0;
-    for (size_t i = 0; i < darkBefore.size(); ++i)
-        changed += darkBefore[i] != darkAfter[i];
-    EXPECT_GT(changed, 500) << "the ants did not move";
+    const auto changedDots = [&](const QImage& shot) {
+        const std::vector<bool> darkAfter = DarkDots(shot, picture);
+        long changed = 0;
+        for (size_t i = 0; i < darkBefore.size(); ++i)
+            changed += darkBefore[i] != darkAfter[i];
+        return changed;
+    };
+    const QImage second = ShotWhen(scratch.path() / "second.png", g, [&](const QImage& shot) { return changedDots(shot) > 500; });
+    EXPECT_GT(changedDots(second), 500) << "the ants did not move";
 
     // A stone, a food heap and a nest, each with its tool picked in the selector first.
     struct Placement {
@@ -397,40 +479,49 @@ TEST_F(WindowE2ETest, AntsRunLandmarksAreDrawnWhereClickedAndTheWindowClosesClea
         Click(wid, ToolItemX(), top + ToolItemY(p.tool));
         Click(wid, p.x, top + p.y);
     }
-    std::this_thread::sleep_for(500ms);
-    const QImage placed = Screenshot(scratch.path() / "placed.png", g);
-    ASSERT_FALSE(placed.isNull());
-
-    const int stoneDots = CountAround(placed, stone.x + 5, stone.y + 5, 14, [&](QRgb c, int x, int y) {
-        return ChannelDistance(c, picture.pixel(x, y)) > 40;
+    const auto stoneDots = [&](const QImage& shot) {
+        return CountAround(shot, stone.x + 5, stone.y + 5, 14,
+                           [&](QRgb c, int x, int y) { return ChannelDistance(c, picture.pixel(x, y)) > 40; });
+    };
+    const auto heapWhite = [&](const QImage& shot) {
+        return CountAround(shot, heap.x, heap.y, 2, [](QRgb c, int, int) { return c == qRgb(255, 255, 255); });
+    };
+    const auto nestBlack = [&](const QImage& shot) {
+        return CountAround(shot, nest.x, nest.y, 1, [](QRgb c, int, int) { return c == qRgb(0, 0, 0); });
+    };
+    const auto nestGrey = [&](const QImage& shot) {
+        return CountAround(shot, nest.x, nest.y, 10, [](QRgb c, int, int) { return c == qRgb(128, 128, 128); });
+    };
+    const QImage placed = ShotWhen(scratch.path() / "placed.png", g, [&](const QImage& shot) {
+        return stoneDots(shot) > 150 && heapWhite(shot) >= 15 && nestBlack(shot) >= 6 && nestGrey(shot) >= 20;
     });
-    EXPECT_GT(stoneDots, 150) << "no stone at the click";
-    const int heapWhite = CountAround(placed, heap.x, heap.y, 2, [](QRgb c, int, int) { return c == qRgb(255, 255, 255); });
-    EXPECT_GE(heapWhite, 15) << "no white food heap at the click";
-    const int nestBlack = CountAround(placed, nest.x, nest.y, 1, [](QRgb c, int, int) { return c == qRgb(0, 0, 0); });
-    const int nestGrey = CountAround(placed, nest.x, nest.y, 10, [](QRgb c, int, int) { return c == qRgb(128, 128, 128); });
-    EXPECT_GE(nestBlack, 6) << "no black nest hole at the click";
-    EXPECT_GE(nestGrey, 20) << "no grey nest rim at the click";
+    ASSERT_FALSE(placed.isNull());
+    EXPECT_GT(stoneDots(placed), 150) << "no stone at the click";
+    EXPECT_GE(heapWhite(placed), 15) << "no white food heap at the click";
+    EXPECT_GE(nestBlack(placed), 6) << "no black nest hole at the click";
+    EXPECT_GE(nestGrey(placed), 20) << "no grey nest rim at the click";
 
     // No ants: only the picture and the landmarks remain.
     Click(wid, kCountFieldX, top + kCountFieldY);
     XDo("key --clearmodifiers ctrl+a");
     XDo("type --delay 20 0");
     XDo("key Return");
-    std::this_thread::sleep_for(700ms);
-    const QImage empty = Screenshot(scratch.path() / "empty.png", g);
-    ASSERT_FALSE(empty.isNull());
     const auto nearLandmark = [&](int x, int y) {
         for (const Placement& p : {stone, heap, nest})
             if (std::abs(x - p.x) <= 45 && std::abs(y - p.y) <= 45)
                 return true;
         return false;
     };
-    int strayDots = 0;
-    for (int y = 0; y < kPlayHeight; ++y)
-        for (int x = 0; x < kPlayWidth; ++x)
-            strayDots += !nearLandmark(x, y) && ChannelDistance(empty.pixel(x, y), picture.pixel(x, y)) > 40;
-    EXPECT_EQ(strayDots, 0) << "something besides the picture and the landmarks is drawn";
+    const auto strayDots = [&](const QImage& shot) {
+        int n = 0;
+        for (int y = 0; y < kPlayHeight; ++y)
+            for (int x = 0; x < kPlayWidth; ++x)
+                n += !nearLandmark(x, y) && ChannelDistance(shot.pixel(x, y), picture.pixel(x, y)) > 40;
+        return n;
+    };
+    const QImage empty = ShotWhen(scratch.path() / "empty.png", g, [&](const QImage& shot) { return strayDots(shot) == 0; });
+    ASSERT_FALSE(empty.isNull());
+    EXPECT_EQ(strayDots(empty), 0) << "something besides the picture and the landmarks is drawn";
     EXPECT_GE(CountAround(empty, heap.x, heap.y, 2, [](QRgb c, int, int) { return c == qRgb(255, 255, 255); }), 20);
     EXPECT_GE(CountAround(empty, nest.x, nest.y, 1, [](QRgb c, int, int) { return c == qRgb(0, 0, 0); }), 9);
 
@@ -464,12 +555,10 @@ TEST_F(WindowE2ETest, SpacePausesArrowsStepOneFrameAndSpaceResumes)
     const std::string wid = FindWindow(kMainWindowName);
     ASSERT_FALSE(wid.empty()) << "the main window did not appear\n" << ReadFile(scratch.path() / "antsim.log");
     const Geometry window = WindowGeometry(wid);
-    std::this_thread::sleep_for(500ms);
-    const int top = FormTop(Screenshot(scratch.path() / "window.png", window), picture);
+    const int top = WaitForForm(wid, picture, scratch.path() / "window.png");
     const Geometry g = Below(window, top);
-    const auto playfield = [&](const char* name) {
-        return Screenshot(scratch.path() / name, g).copy(0, 0, kPlayWidth, kPlayHeight);
-    };
+    const Geometry field{g.x, g.y, kPlayWidth, kPlayHeight};
+    const auto playfield = [&](const char* name) { return Screenshot(scratch.path() / name, field); };
     const auto differing = [](const QImage& a, const QImage& b) {
         long n = 0;
         for (int y = 0; y < kPlayHeight; ++y)
@@ -481,25 +570,25 @@ TEST_F(WindowE2ETest, SpacePausesArrowsStepOneFrameAndSpaceResumes)
     // A click beside the banner gives the keyboard to the form, away from any control.
     Click(wid, kPanelLeft + 120, top + 500);
     XDo("key space");
-    std::this_thread::sleep_for(300ms);
-    const QImage paused = playfield("paused.png");
-    std::this_thread::sleep_for(1s);
+    const QImage paused = StillShot(scratch.path() / "paused.png", field);
     EXPECT_EQ(differing(playfield("still-paused.png"), paused), 0) << "frames ran while paused";
 
     XDo("key Right");
-    std::this_thread::sleep_for(300ms);
-    const QImage stepped = playfield("stepped.png");
+    const QImage stepped =
+        ShotWhen(scratch.path() / "stepped.png", field, [&](const QImage& shot) { return differing(shot, paused) > 100; });
     EXPECT_GT(differing(stepped, paused), 100) << "Right showed no new frame";
-    std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(differing(playfield("still-stepped.png"), stepped), 0) << "Right ran more than one frame";
+    EXPECT_EQ(differing(StillShot(scratch.path() / "still-stepped.png", field), stepped), 0)
+        << "Right ran more than one frame";
 
     XDo("key Left");
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(differing(playfield("back.png"), paused), 0) << "Left did not show the frame before again";
+    const QImage back =
+        ShotWhen(scratch.path() / "back.png", field, [&](const QImage& shot) { return differing(shot, paused) == 0; });
+    EXPECT_EQ(differing(back, paused), 0) << "Left did not show the frame before again";
 
     XDo("key space");
-    std::this_thread::sleep_for(500ms);
-    EXPECT_GT(differing(playfield("resumed.png"), paused), 500) << "the frames did not resume";
+    const QImage resumed =
+        ShotWhen(scratch.path() / "resumed.png", field, [&](const QImage& shot) { return differing(shot, paused) > 500; });
+    EXPECT_GT(differing(resumed, paused), 500) << "the frames did not resume";
 
     ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
     const std::optional<int> status = program.WaitExit(20s);
@@ -570,8 +659,7 @@ TEST_F(WindowE2ETest, RecordedSessionReplaysHeadlessToTheSameStateAndPicture)
     Program program(BinDir(), scratch.path() / "antsim.log", {"--record", session.string()});
     const std::string wid = FindWindow(kMainWindowName);
     ASSERT_FALSE(wid.empty()) << "the main window did not appear\n" << ReadFile(scratch.path() / "antsim.log");
-    std::this_thread::sleep_for(500ms);
-    const int top = FormTop(Screenshot(scratch.path() / "window.png", WindowGeometry(wid)), picture);
+    const int top = WaitForForm(wid, picture, scratch.path() / "window.png");
 
     struct Placement {
         int tool;
@@ -592,7 +680,15 @@ TEST_F(WindowE2ETest, RecordedSessionReplaysHeadlessToTheSameStateAndPicture)
         XDo(std::string("key ") + key);
     Click(wid, ToolItemX(), top + ToolItemY(later.tool));
     Click(wid, later.x, top + later.y); // acting after going back drops the frames after it
-    std::this_thread::sleep_for(300ms);
+    // The last stone on the screen: every action before it has been taken.
+    const Geometry g = Below(WindowGeometry(wid), top);
+    const auto laterDots = [&](const QImage& shot) {
+        return CountAround(shot, later.x + 5, later.y + 5, 14,
+                           [&](QRgb c, int x, int y) { return ChannelDistance(c, picture.pixel(x, y)) > 40; });
+    };
+    EXPECT_GT(laterDots(ShotWhen(scratch.path() / "later.png", g, [&](const QImage& shot) { return laterDots(shot) > 150; })),
+              150)
+        << "the stone placed last is not drawn";
     ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
     const std::optional<int> status = program.WaitExit(20s);
     ASSERT_TRUE(status.has_value()) << "the program did not end after its window was closed";
@@ -626,11 +722,15 @@ TEST_F(WindowE2ETest, TerminationSignalClosesTheWindowAndItsSessionReplays)
     ASSERT_FALSE(wid.empty()) << "the main window did not appear\n" << ReadFile(scratch.path() / "antsim.log");
     const QImage picture =
         QImage(QString::fromStdString((BinDir() / "nbackground.jpg").string())).convertToFormat(QImage::Format_RGB32);
-    std::this_thread::sleep_for(300ms);
-    const int top = FormTop(Screenshot(scratch.path() / "window.png", WindowGeometry(wid)), picture);
+    const int top = WaitForForm(wid, picture, scratch.path() / "window.png");
     Click(wid, ToolItemX(), top + ToolItemY(1));
     Click(wid, 400, top + 300);
-    std::this_thread::sleep_for(500ms);
+    const auto heapWhite = [](const QImage& shot) {
+        return CountAround(shot, 400, 300, 2, [](QRgb c, int, int) { return c == qRgb(255, 255, 255); });
+    };
+    const QImage placed = ShotWhen(scratch.path() / "placed.png", Below(WindowGeometry(wid), top),
+                                   [&](const QImage& shot) { return heapWhite(shot) >= 15; });
+    EXPECT_GE(heapWhite(placed), 15) << "the heap is not drawn";
     program.Signal(SIGTERM);
     const std::optional<int> status = program.WaitExit(20s);
     ASSERT_TRUE(status.has_value()) << "SIGTERM did not end the program";
@@ -808,8 +908,7 @@ TEST_F(WindowE2ETest, AHeapPlacedAtFourTimesZoomWithAPanLandsAtTheWorldPointClic
     Program program(BinDir(), scratch.path() / "antsim.log", {"--record", session.string()});
     const std::string wid = FindWindow(kMainWindowName);
     ASSERT_FALSE(wid.empty()) << "the main window did not appear\n" << ReadFile(scratch.path() / "antsim.log");
-    std::this_thread::sleep_for(500ms);
-    const int top = FormTop(Screenshot(scratch.path() / "window.png", WindowGeometry(wid)), picture);
+    const int top = WaitForForm(wid, picture, scratch.path() / "window.png");
     Click(wid, ToolItemX(), top + ToolItemY(1)); // food
     XDo("windowfocus --sync " + wid);
     XDo("key space");
@@ -818,10 +917,12 @@ TEST_F(WindowE2ETest, AHeapPlacedAtFourTimesZoomWithAPanLandsAtTheWorldPointClic
     // The middle button drags the view 100 dots left and 80 up: the pan grows by as much.
     XDo("mousemove --window " + wid + " --sync 500 " + std::to_string(top + 400) + " mousedown 2");
     XDo("mousemove --window " + wid + " --sync 400 " + std::to_string(top + 320) + " mouseup 2");
-    std::this_thread::sleep_for(200ms);
     Click(wid, 202, top + 154);
-    std::this_thread::sleep_for(300ms);
-    const QImage zoomed = Screenshot(scratch.path() / "zoomed.png", WindowGeometry(wid));
+    const auto heapUnderCursor = [&](const QImage& shot) {
+        return CountAround(shot, 202, top + 154, 6, [](QRgb c, int, int) { return Luma(c) > 200; });
+    };
+    const QImage zoomed = ShotWhen(scratch.path() / "zoomed.png", WindowGeometry(wid),
+                                   [&](const QImage& shot) { return heapUnderCursor(shot) >= 20; });
     zoomed.save(QString::fromStdString((fs::temp_directory_path() / "antsim-e2e-zoom4.png").string()));
     ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
     const std::optional<int> status = program.WaitExit(20s);
@@ -838,7 +939,7 @@ TEST_F(WindowE2ETest, AHeapPlacedAtFourTimesZoomWithAPanLandsAtTheWorldPointClic
     EXPECT_EQ(replay.Landmarks[0], "food," + std::to_string(clicked.x()) + "," + std::to_string(clicked.y()))
         << "the view was panned to " << pan.x() << "," << pan.y();
     // And the heap is drawn under the cursor: white dots of it around the point clicked.
-    EXPECT_GE(CountAround(zoomed, 202, top + 154, 6, [](QRgb c, int, int) { return Luma(c) > 200; }), 20);
+    EXPECT_GE(heapUnderCursor(zoomed), 20);
 }
 
 TEST_F(WindowE2ETest, MissingDarkPictureIsReportedBeforeAnyWindowAndEndsTheProgram)
@@ -911,15 +1012,26 @@ double BestMatch(const QImage& shot, const TextShape& shape)
             width = std::max(width, dot.x() + 1);
             height = std::max(height, dot.y() + 1);
         }
+    const std::vector<uint8_t> luma = Lumas(shot);
+    const size_t stride = size_t(shot.width());
+    // The share of `dots` at (x, y) for which `fits` holds; below `floor` as soon as it cannot
+    // reach it any more (then only "below" is known), which passes most places over quickly.
+    const auto share = [&](const std::vector<QPoint>& dots, int x, int y, double floor, auto fits) {
+        const size_t allowedMisses = dots.size() - size_t(floor * double(dots.size()));
+        size_t misses = 0;
+        for (const QPoint& d : dots)
+            if (!fits(luma[size_t(y + d.y()) * stride + size_t(x + d.x())]) && ++misses > allowedMisses)
+                return 0.0;
+        return 1.0 - double(misses) / double(dots.size());
+    };
     double best = 0;
     for (int y = 0; y + height <= shot.height(); ++y)
         for (int x = 0; x + width <= shot.width(); ++x) {
-            const auto luma = [&](const QPoint& dot) { return Luma(shot.pixel(x + dot.x(), y + dot.y())); };
-            const auto ink = std::count_if(shape.Ink.begin(), shape.Ink.end(), [&](const QPoint& d) { return luma(d) < 140; });
-            const auto paper =
-                std::count_if(shape.Paper.begin(), shape.Paper.end(), [&](const QPoint& d) { return luma(d) > 150; });
-            best = std::max(best, std::min(double(ink) / double(shape.Ink.size()),
-                                           double(paper) / double(shape.Paper.size())));
+            const double ink = share(shape.Ink, x, y, best, [](int l) { return l < 140; });
+            if (ink <= best)
+                continue;
+            const double paper = share(shape.Paper, x, y, best, [](int l) { return l > 150; });
+            best = std::max(best, std::min(ink, paper));
         }
     return best;
 }
@@ -973,8 +1085,13 @@ TEST_F(WindowE2ETest, SaveDialogIsPersianAndSavesUnderTheSuggestedName)
     XDo("key ctrl+s");
     const std::string dialog = FindWindow("^ذخیره وضعیت شبیه‌سازی$");
     ASSERT_FALSE(dialog.empty()) << "Ctrl+S opened no save dialog";
-    std::this_thread::sleep_for(500ms);
-    const QImage shot = Screenshot(scratch.path() / "dialog.png", WindowGeometry(dialog));
+    std::vector<TextShape> persianShapes;
+    for (const QString& text : persianButtons)
+        persianShapes.push_back(DrawButtonText(text, Qt::RightToLeft));
+    const QImage shot = ShotWhen(scratch.path() / "dialog.png", WindowGeometry(dialog), [&](const QImage& drawn) {
+        return std::all_of(persianShapes.begin(), persianShapes.end(),
+                           [&](const TextShape& shape) { return BestMatch(drawn, shape) > kShown; });
+    });
     ASSERT_FALSE(shot.isNull());
     for (const QString& text : persianButtons)
         EXPECT_GT(BestMatch(shot, DrawButtonText(text, Qt::RightToLeft)), kShown) << "no " << text.toStdString() << " button";
@@ -1060,15 +1177,17 @@ TEST_F(WindowE2ETest, AStoneInTheSecondFutureMakesItDriftApartAndTheLineSaysSo)
     Program program(work, scratch.path() / "antsim.log", {"--lang", "en"});
     const std::string wid = FindWindow(kMainWindowName);
     ASSERT_FALSE(wid.empty()) << "the main window did not appear\n" << ReadFile(scratch.path() / "antsim.log");
+    const QImage picture =
+        QImage(QString::fromStdString((BinDir() / "nbackground.jpg").string())).convertToFormat(QImage::Format_RGB32);
+    WaitForForm(wid, picture, scratch.path() / "window.png");
     XDo("windowfocus --sync " + wid);
-    std::this_thread::sleep_for(500ms);
     XDo("key space");
     XDo("key f");
-    std::this_thread::sleep_for(1500ms);
-    QImage shot = Screenshot(scratch.path() / "forked.png", WindowGeometry(wid));
-    ASSERT_FALSE(shot.isNull());
     const TextShape alike = DrawLineText(QStringLiteral("No ant stands elsewhere yet"));
     const TextShape apart = DrawLineText(QStringLiteral("ants stand elsewhere"));
+    QImage shot = ShotWhen(scratch.path() / "forked.png", WindowGeometry(wid),
+                           [&](const QImage& drawn) { return BestMatch(drawn, alike) > kShown; });
+    ASSERT_FALSE(shot.isNull());
     EXPECT_GT(BestMatch(shot, alike), kShown) << "forked, the futures are alike";
     EXPECT_LT(BestMatch(shot, apart), kShown);
 
@@ -1079,17 +1198,20 @@ TEST_F(WindowE2ETest, AStoneInTheSecondFutureMakesItDriftApartAndTheLineSaysSo)
     XDo("key 1"); // the stone tool
     Click(wid, secondX, middle);
     XDo("key space");
-    std::this_thread::sleep_for(2500ms);
+    ShotWhen(scratch.path() / "drifting.png", WindowGeometry(wid),
+             [&](const QImage& drawn) { return BestMatch(drawn, apart) > kShown; });
     XDo("key space");
-    std::this_thread::sleep_for(500ms);
-    shot = Screenshot(scratch.path() / "apart.png", WindowGeometry(wid));
+    shot = ShotWhen(scratch.path() / "apart.png", WindowGeometry(wid),
+                    [&](const QImage& drawn) { return BestMatch(drawn, apart) > kShown; });
     EXPECT_GT(BestMatch(shot, apart), kShown) << "the line says the futures drifted apart";
     EXPECT_LT(BestMatch(shot, alike), kShown);
 
     XDo("key ctrl+shift+s");
     const std::string dialog = FindWindow("^Save the session$");
     ASSERT_FALSE(dialog.empty()) << "Ctrl+Shift+S opened no save dialog";
-    std::this_thread::sleep_for(500ms);
+    const TextShape saveButton = DrawButtonText(QStringLiteral("Save"), Qt::LeftToRight);
+    ShotWhen(scratch.path() / "save-dialog.png", WindowGeometry(dialog),
+             [&](const QImage& drawn) { return BestMatch(drawn, saveButton) > kShown; });
     XDo("windowfocus --sync " + dialog);
     XDo("key Return");
     fs::path saved;
@@ -1100,8 +1222,7 @@ TEST_F(WindowE2ETest, AStoneInTheSecondFutureMakesItDriftApartAndTheLineSaysSo)
         std::this_thread::sleep_for(100ms);
     }
     ASSERT_FALSE(saved.empty()) << "no session saved";
-    std::this_thread::sleep_for(300ms);
-    const std::string text = ReadFile(saved);
+    const std::string text = ReadFile(saved); // whole: a save is renamed into place once written
     EXPECT_EQ(text.rfind("antsim-session 2\n", 0), 0u) << text;
     EXPECT_NE(text.find(":fork\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n[2] "), std::string::npos) << text;
@@ -1136,8 +1257,10 @@ TEST_F(WindowE2ETest, PlaceAndDocksComeBackAtTheNextStart)
         const Geometry opened = WindowGeometry(wid);
         XDo("windowfocus --sync " + wid);
         XDo("key c"); // the chart's dock, which takes room (the window grows where the screen has it)
-        std::this_thread::sleep_for(700ms);
-        before = WindowGeometry(wid);
+        Eventually([&] {
+            before = WindowGeometry(wid);
+            return before.width != opened.width || before.height != opened.height;
+        });
         EXPECT_TRUE(before.width != opened.width || before.height != opened.height) << "the chart's dock did not open";
         ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
         ASSERT_EQ(program.WaitExit(20s), std::optional<int>(0)) << ReadFile(scratch.path() / "antsim.log");
@@ -1145,8 +1268,11 @@ TEST_F(WindowE2ETest, PlaceAndDocksComeBackAtTheNextStart)
     Program program(BinDir(), scratch.path() / "antsim.log");
     const std::string wid = FindWindow(kMainWindowName);
     ASSERT_FALSE(wid.empty()) << ReadFile(scratch.path() / "antsim.log");
-    std::this_thread::sleep_for(700ms);
-    const Geometry after = WindowGeometry(wid);
+    Geometry after;
+    Eventually([&] {
+        after = WindowGeometry(wid);
+        return after.x == before.x && after.y == before.y && after.width == before.width && after.height == before.height;
+    });
     EXPECT_EQ(after.x, before.x);
     EXPECT_EQ(after.y, before.y);
     EXPECT_EQ(after.width, before.width) << "the chart's dock is open again";
