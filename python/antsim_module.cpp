@@ -30,12 +30,12 @@
 #include <cerrno>
 #include <cmath>
 #include <dlfcn.h>
-#include <sys/mman.h>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <sys/mman.h>
 #include <thread>
 
 namespace py = pybind11;
@@ -152,28 +152,33 @@ TWorldPicturesPtr Pictures(py::handle data)
 // ---------------------------------------------------------------------------------------------
 // World
 
-/// A world held from Python. The lock keeps two Python threads from changing one world at once;
-/// stepping takes it with the GIL released, everything else with the GIL held.
 /// Memory for one reading of the ants: every column in one block, each column on a cache line of
-/// its own. Blocks of a few megabytes are mapped for themselves and asked for huge pages, so that
-/// a fresh block costs a few page faults rather than one per 4 KiB page.
+/// its own. Blocks of megabytes are mapped for themselves, in whole huge pages on a huge page's
+/// bound, and asked for huge pages: a fresh block of 100,000 ants' columns then costs a handful
+/// of page faults rather than over two thousand (one per 4 KiB page).
 class TColumnBlock {
 public:
-    explicit TColumnBlock(size_t size) : Size(size)
+    explicit TColumnBlock(size_t size) : Size(size >= kHuge ? (size + kHuge - 1) / kHuge * kHuge : size)
     {
-        if (size >= kMapped) {
-            void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (Size >= kHuge) {
+            // Mapped with a huge page to spare, whose unused ends go back at once.
+            void* mapped = mmap(nullptr, Size + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (mapped == MAP_FAILED)
                 throw std::bad_alloc();
-            madvise(mapped, size, MADV_HUGEPAGE); // only a hint: without huge pages it still works
-            Bytes = static_cast<std::byte*>(mapped);
+            auto* const start = static_cast<std::byte*>(mapped);
+            const size_t skip = (kHuge - reinterpret_cast<uintptr_t>(start) % kHuge) % kHuge;
+            if (skip > 0)
+                munmap(start, skip);
+            munmap(start + skip + Size, kHuge - skip);
+            Bytes = start + skip;
+            madvise(Bytes, Size, MADV_HUGEPAGE); // only a hint: without huge pages it still works
         } else {
             Bytes = static_cast<std::byte*>(::operator new(std::max<size_t>(size, 1), std::align_val_t(kLine)));
         }
     }
     ~TColumnBlock()
     {
-        if (Size >= kMapped)
+        if (Size >= kHuge)
             munmap(Bytes, Size);
         else
             ::operator delete(Bytes, std::align_val_t(kLine));
@@ -182,7 +187,7 @@ public:
     TColumnBlock& operator=(const TColumnBlock&) = delete;
 
     static constexpr size_t kLine = 64;
-    static constexpr size_t kMapped = size_t(2) << 20;
+    static constexpr size_t kHuge = size_t(2) << 20;
     std::byte* Bytes = nullptr;
     const size_t Size;
 };
@@ -210,6 +215,8 @@ struct TColumnSpare {
     }
 };
 
+/// A world held from Python. The lock keeps two Python threads from changing one world at once;
+/// stepping takes it with the GIL released, everything else with the GIL held.
 struct TPyWorld {
     std::unique_ptr<TWorld> World = std::make_unique<TWorld>();
     std::mutex Lock;
