@@ -377,48 +377,40 @@ py::dict ReadAnts(const TPyWorld& held)
     float* const memory = reinterpret_cast<float*>(bytes + memoryAt);
 
     const float none = std::nanf("");
-    // The ants lie apart on the heap, each on a few cache lines: the lines of an ant a few places
-    // ahead are asked for while this one is copied, or each ant waits for memory in turn.
-    constexpr size_t kAhead = 8;
-    const auto fetch = [&world](size_t i) {
-        const auto* line = reinterpret_cast<const char*>(world.Ants[i].get());
-        for (size_t at = 0; at < sizeof(THormiguita); at += TColumnBlock::kLine)
-            __builtin_prefetch(line + at);
-    };
-    for (size_t i = 0; i < std::min(n, kAhead); ++i)
-        fetch(i);
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n)
-            fetch(i + kAhead);
-        const THormiguita& ant = *world.Ants[i];
-        id[i] = ant.Id;
-        x[i] = ant.Position.X;
-        y[i] = ant.Position.Y;
-        dx[i] = ant.Direction.X;
-        dy[i] = ant.Direction.Y;
-        state[i] = ant.State;
-        goal[i] = ant.Goal;
-        steps[i] = ant.Steps;
-        heard[i] = ant.BestHeard;
-        rest[i] = ant.RestTicks;
-        load[i] = ant.LoadTicks;
-        carrying[i] = ant.Goal == kGoalNest && ant.State != kLoading;
-        tracked[i] = ant.Tracked;
-        // Oldest first from the ring's head; the slots beyond the ant's memory size are NaN.
-        const int32_t used = std::clamp<int32_t>(ant.MemorySize, 0, kSlots);
-        int32_t slot = used > 0 ? ant.MemoryHead : 0;
-        if (slot < 0 || slot >= used)
-            slot = used > 0 ? ((slot % used) + used) % used : 0;
-        float* const out = memory + i * 2 * kSlots;
-        for (int32_t k = 0; k < used; ++k) {
-            out[2 * k] = ant.Memory[size_t(slot)].X;
-            out[2 * k + 1] = ant.Memory[size_t(slot)].Y;
-            if (++slot == used)
-                slot = 0;
-        }
-        for (int32_t k = used; k < kSlots; ++k) {
-            out[2 * k] = none;
-            out[2 * k + 1] = none;
+    {
+        // The pass reads and writes no Python object: other Python threads run meanwhile.
+        py::gil_scoped_release release;
+        for (size_t i = 0; i < n; ++i) {
+            const THormiguita& ant = *world.Ants[i];
+            id[i] = ant.Id;
+            x[i] = ant.Position.X;
+            y[i] = ant.Position.Y;
+            dx[i] = ant.Direction.X;
+            dy[i] = ant.Direction.Y;
+            state[i] = ant.State;
+            goal[i] = ant.Goal;
+            steps[i] = ant.Steps;
+            heard[i] = ant.BestHeard;
+            rest[i] = ant.RestTicks;
+            load[i] = ant.LoadTicks;
+            carrying[i] = ant.Goal == kGoalNest && ant.State != kLoading;
+            tracked[i] = ant.Tracked;
+            // Oldest first from the ring's head; the slots beyond the ant's memory size are NaN.
+            const int32_t used = std::clamp<int32_t>(ant.MemorySize, 0, kSlots);
+            int32_t slot = used > 0 ? ant.MemoryHead : 0;
+            if (slot < 0 || slot >= used)
+                slot = used > 0 ? ((slot % used) + used) % used : 0;
+            float* const out = memory + i * 2 * kSlots;
+            for (int32_t k = 0; k < used; ++k) {
+                out[2 * k] = ant.Memory[size_t(slot)].X;
+                out[2 * k + 1] = ant.Memory[size_t(slot)].Y;
+                if (++slot == used)
+                    slot = 0;
+            }
+            for (int32_t k = used; k < kSlots; ++k) {
+                out[2 * k] = none;
+                out[2 * k + 1] = none;
+            }
         }
     }
 
