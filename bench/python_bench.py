@@ -5,7 +5,8 @@
 1. Stepping from Python in 100-frame steps against antsim-run running the same frames in one
    process: the wall time of the frames alone (the runner's --stats "seconds"; Python's around
    the step calls), both pinned to core 0 (the two cores of these machines differ).
-2. `World.ants` with 100,000 ants.
+2. `World.ants` with 100,000 ants: the first reading after a step, and another at the same state
+   (median and range).
 3. Two worlds stepped on two threads against one after the other (wall time).
 Each figure is the median of the repeats.
 """
@@ -48,15 +49,27 @@ def runner_frames(data, frames):
 
 
 def ants_columns(data, repeats):
+    """`World.ants` read after each step (the step not timed), as a notebook loop reads it, the
+    last reading still held; then read again at the same state. Each a list of seconds."""
     world = antsim.World(seed=0, data=data)
     world.act(f"count:{antsim.MAX_ANTS}")
     world.step(5)
-    times = []
+    first, again = [], []
     for _ in range(repeats):
+        world.step(1)
+        begin = time.perf_counter()
+        ants = world.ants
+        first.append(time.perf_counter() - begin)
         begin = time.perf_counter()
         world.ants
-        times.append(time.perf_counter() - begin)
-    return statistics.median(times)
+        again.append(time.perf_counter() - begin)
+    del ants
+    return first, again
+
+
+def ms(times):
+    """The median and the range of `times`, in milliseconds."""
+    return f"{1000 * statistics.median(times):.3f} ms ({1000 * min(times):.3f}-{1000 * max(times):.3f})"
 
 
 def two_worlds(data, frames):
@@ -95,7 +108,9 @@ def main():
     print(f"{steps} x step({per_step}) from Python: {py:.3f} s; antsim-run, {steps * per_step} frames: {run:.3f} s "
           f"(Python {100 * (py / run - 1):+.1f} %)")
 
-    print(f"World.ants, {antsim.MAX_ANTS} ants: {1000 * ants_columns(args.data, 20 * args.repeats):.3f} ms")
+    first, again = ants_columns(args.data, 20 * args.repeats)
+    print(f"World.ants, {antsim.MAX_ANTS} ants: first reading after a step {ms(first)}; "
+          f"again at the same state {ms(again)}")
 
     if hasattr(os, "sched_setaffinity"):
         os.sched_setaffinity(0, set(range(os.cpu_count() or 1)))

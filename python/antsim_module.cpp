@@ -34,6 +34,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <sys/mman.h>
 #include <thread>
 
 namespace py = pybind11;
@@ -150,11 +152,78 @@ TWorldPicturesPtr Pictures(py::handle data)
 // ---------------------------------------------------------------------------------------------
 // World
 
+/// Memory for one reading of the ants: every column in one block, each column on a cache line of
+/// its own. Blocks of megabytes are mapped for themselves, in whole huge pages on a huge page's
+/// bound, and asked for huge pages: a fresh block of 100,000 ants' columns then costs a handful
+/// of page faults rather than over two thousand (one per 4 KiB page).
+class TColumnBlock {
+public:
+    explicit TColumnBlock(size_t size) : Size(size >= kHuge ? (size + kHuge - 1) / kHuge * kHuge : size)
+    {
+        if (Size >= kHuge) {
+            // Mapped with a huge page to spare, whose unused ends go back at once.
+            void* mapped = mmap(nullptr, Size + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapped == MAP_FAILED)
+                throw std::bad_alloc();
+            auto* const start = static_cast<std::byte*>(mapped);
+            const size_t skip = (kHuge - reinterpret_cast<uintptr_t>(start) % kHuge) % kHuge;
+            if (skip > 0)
+                munmap(start, skip);
+            munmap(start + skip + Size, kHuge - skip);
+            Bytes = start + skip;
+            madvise(Bytes, Size, MADV_HUGEPAGE); // only a hint: without huge pages it still works
+        } else {
+            Bytes = static_cast<std::byte*>(::operator new(std::max<size_t>(size, 1), std::align_val_t(kLine)));
+        }
+    }
+    ~TColumnBlock()
+    {
+        if (Size >= kHuge)
+            munmap(Bytes, Size);
+        else
+            ::operator delete(Bytes, std::align_val_t(kLine));
+    }
+    TColumnBlock(const TColumnBlock&) = delete;
+    TColumnBlock& operator=(const TColumnBlock&) = delete;
+
+    static constexpr size_t kLine = 64;
+    static constexpr size_t kHuge = size_t(2) << 20;
+    std::byte* Bytes = nullptr;
+    const size_t Size;
+};
+
+/// A world's spare block: a reading whose arrays are all gone leaves its block here, and the next
+/// reading writes into it, already mapped, instead of asking the system for new pages (which it
+/// zeroes: that cost more than filling them). One block at most is kept, the largest seen; it
+/// lives as long as the world and the last array of any reading.
+struct TColumnSpare {
+    std::mutex Lock;
+    std::unique_ptr<TColumnBlock> Block;
+
+    std::unique_ptr<TColumnBlock> Take(size_t size)
+    {
+        const std::lock_guard guard(Lock);
+        if (Block && Block->Size >= size)
+            return std::move(Block);
+        return nullptr;
+    }
+    void Give(std::unique_ptr<TColumnBlock> block)
+    {
+        const std::lock_guard guard(Lock);
+        if (!Block || Block->Size < block->Size)
+            Block = std::move(block);
+    }
+};
+
 /// A world held from Python. The lock keeps two Python threads from changing one world at once;
 /// stepping takes it with the GIL released, everything else with the GIL held.
 struct TPyWorld {
     std::unique_ptr<TWorld> World = std::make_unique<TWorld>();
     std::mutex Lock;
+    std::shared_ptr<TColumnSpare> Spare = std::make_shared<TColumnSpare>();
+    /// The ants' columns as last read (a dict of read-only arrays), until the world next changes:
+    /// every change (Step, Act) drops it, with the world's lock and the GIL held.
+    py::object AntsRead;
 };
 
 /// The world's lock, taken with the GIL held: when another thread holds the lock (stepping, which
@@ -213,6 +282,7 @@ void Step(TPyWorld& held, py::handle count)
     const auto lock = Hold(held);
     TWorld& world = *held.World;
     const int64_t n = WholeNumber(count, "n", 0, kMaxFrame - world.Frame);
+    held.AntsRead = py::object();
     // Steps in slices, between which Ctrl+C is heard; the world stays at the frame it reached.
     constexpr int64_t kSlice = 1000;
     for (int64_t done = 0; done < n;) {
@@ -244,70 +314,139 @@ void Act(TPyWorld& held, py::handle value)
     // The runner's own check and message: a refused entry or a point off the playfield.
     if (TStatus checked = CheckAction(world, *parsed); !checked)
         throw py::value_error("'" + text + "': " + checked.Message() + "; nothing changed");
+    held.AntsRead = py::object();
     world.Apply(*parsed);
 }
 
-/// The ants as columns, one entry per ant in stepping order.
+/// A reading's block, held by its arrays (as their base): when the last of them goes, the block
+/// goes to the world's spare.
+struct TColumnOwner {
+    std::shared_ptr<TColumnSpare> Spare;
+    std::unique_ptr<TColumnBlock> Block;
+    ~TColumnOwner()
+    {
+        if (Block)
+            Spare->Give(std::move(Block));
+    }
+};
+
+/// The ants as columns, one entry per ant in stepping order. One pass over the ants fills every
+/// column of one block; the arrays are views of that block, which belongs to them alone (a copy:
+/// stepping the world changes nothing in them).
+py::dict ReadAnts(const TPyWorld& held)
+{
+    const TWorld& world = *held.World;
+    const size_t n = world.Ants.size();
+    constexpr int32_t kSlots = THormiguita::kMemoryCapacity;
+
+    // The columns' places in the block, each on a line of its own.
+    size_t size = 0;
+    const auto place = [&size, n](size_t itemSize) {
+        const size_t at = size;
+        size += (n * itemSize + TColumnBlock::kLine - 1) / TColumnBlock::kLine * TColumnBlock::kLine;
+        return at;
+    };
+    const size_t idAt = place(sizeof(uint64_t));
+    const size_t xAt = place(sizeof(float)), yAt = place(sizeof(float));
+    const size_t dxAt = place(sizeof(float)), dyAt = place(sizeof(float));
+    const size_t stateAt = place(sizeof(int32_t)), goalAt = place(sizeof(int32_t));
+    const size_t stepsAt = place(sizeof(int32_t)), heardAt = place(sizeof(int32_t));
+    const size_t restAt = place(sizeof(int32_t)), loadAt = place(sizeof(int32_t));
+    const size_t carryAt = place(sizeof(bool)), trackAt = place(sizeof(bool));
+    const size_t memoryAt = place(sizeof(float) * 2 * kSlots);
+
+    auto owner = std::make_unique<TColumnOwner>();
+    owner->Spare = held.Spare;
+    owner->Block = held.Spare->Take(size);
+    if (!owner->Block)
+        owner->Block = std::make_unique<TColumnBlock>(size);
+    std::byte* const bytes = owner->Block->Bytes;
+    uint64_t* const id = reinterpret_cast<uint64_t*>(bytes + idAt);
+    float* const x = reinterpret_cast<float*>(bytes + xAt);
+    float* const y = reinterpret_cast<float*>(bytes + yAt);
+    float* const dx = reinterpret_cast<float*>(bytes + dxAt);
+    float* const dy = reinterpret_cast<float*>(bytes + dyAt);
+    int32_t* const state = reinterpret_cast<int32_t*>(bytes + stateAt);
+    int32_t* const goal = reinterpret_cast<int32_t*>(bytes + goalAt);
+    int32_t* const steps = reinterpret_cast<int32_t*>(bytes + stepsAt);
+    int32_t* const heard = reinterpret_cast<int32_t*>(bytes + heardAt);
+    int32_t* const rest = reinterpret_cast<int32_t*>(bytes + restAt);
+    int32_t* const load = reinterpret_cast<int32_t*>(bytes + loadAt);
+    bool* const carrying = reinterpret_cast<bool*>(bytes + carryAt);
+    bool* const tracked = reinterpret_cast<bool*>(bytes + trackAt);
+    float* const memory = reinterpret_cast<float*>(bytes + memoryAt);
+
+    const float none = std::nanf("");
+    {
+        // The pass reads and writes no Python object: other Python threads run meanwhile.
+        py::gil_scoped_release release;
+        for (size_t i = 0; i < n; ++i) {
+            const THormiguita& ant = *world.Ants[i];
+            id[i] = ant.Id;
+            x[i] = ant.Position.X;
+            y[i] = ant.Position.Y;
+            dx[i] = ant.Direction.X;
+            dy[i] = ant.Direction.Y;
+            state[i] = ant.State;
+            goal[i] = ant.Goal;
+            steps[i] = ant.Steps;
+            heard[i] = ant.BestHeard;
+            rest[i] = ant.RestTicks;
+            load[i] = ant.LoadTicks;
+            carrying[i] = ant.Goal == kGoalNest && ant.State != kLoading;
+            tracked[i] = ant.Tracked;
+            // Oldest first from the ring's head; the slots beyond the ant's memory size are NaN.
+            const int32_t used = std::clamp<int32_t>(ant.MemorySize, 0, kSlots);
+            int32_t slot = used > 0 ? ant.MemoryHead : 0;
+            if (slot < 0 || slot >= used)
+                slot = used > 0 ? ((slot % used) + used) % used : 0;
+            float* const out = memory + i * 2 * kSlots;
+            for (int32_t k = 0; k < used; ++k) {
+                out[2 * k] = ant.Memory[size_t(slot)].X;
+                out[2 * k + 1] = ant.Memory[size_t(slot)].Y;
+                if (++slot == used)
+                    slot = 0;
+            }
+            for (int32_t k = used; k < kSlots; ++k) {
+                out[2 * k] = none;
+                out[2 * k + 1] = none;
+            }
+        }
+    }
+
+    const py::capsule base(owner.release(), [](void* owned) { delete static_cast<TColumnOwner*>(owned); });
+    const auto count = py::ssize_t(n);
+    py::dict out;
+    out["id"] = py::array_t<uint64_t>(count, id, base);
+    out["x"] = py::array_t<float>(count, x, base);
+    out["y"] = py::array_t<float>(count, y, base);
+    out["dx"] = py::array_t<float>(count, dx, base);
+    out["dy"] = py::array_t<float>(count, dy, base);
+    out["state"] = py::array_t<int32_t>(count, state, base);
+    out["goal"] = py::array_t<int32_t>(count, goal, base);
+    out["carrying"] = py::array_t<bool>(count, carrying, base);
+    out["steps"] = py::array_t<int32_t>(count, steps, base);
+    out["best_heard"] = py::array_t<int32_t>(count, heard, base);
+    out["rest_ticks"] = py::array_t<int32_t>(count, rest, base);
+    out["load_ticks"] = py::array_t<int32_t>(count, load, base);
+    out["tracked"] = py::array_t<bool>(count, tracked, base);
+    out["memory"] = py::array_t<float>({count, py::ssize_t(kSlots), py::ssize_t(2)}, memory, base);
+    return out;
+}
+
+/// The ants' columns: read once per state of the world and handed out again until it changes.
+/// The arrays are shared by every reading of that state, so they are read-only (their base is
+/// no buffer, so numpy refuses to make them writable again); each call gives a dict of its own.
 py::dict Ants(TPyWorld& held)
 {
     const auto lock = Hold(held);
-    const TWorld& world = *held.World;
-    const py::ssize_t n = py::ssize_t(world.Ants.size());
-    constexpr py::ssize_t kSlots = THormiguita::kMemoryCapacity;
-    py::array_t<uint64_t> id(n);
-    py::array_t<float> x(n), y(n), dx(n), dy(n);
-    py::array_t<int32_t> state(n), goal(n), steps(n), bestHeard(n), rest(n), load(n);
-    py::array_t<bool> carrying(n), tracked(n);
-    py::array_t<float> memory({n, kSlots, py::ssize_t(2)});
-    auto idW = id.mutable_unchecked<1>();
-    auto xW = x.mutable_unchecked<1>(), yW = y.mutable_unchecked<1>();
-    auto dxW = dx.mutable_unchecked<1>(), dyW = dy.mutable_unchecked<1>();
-    auto stateW = state.mutable_unchecked<1>(), goalW = goal.mutable_unchecked<1>();
-    auto stepsW = steps.mutable_unchecked<1>(), heardW = bestHeard.mutable_unchecked<1>();
-    auto restW = rest.mutable_unchecked<1>(), loadW = load.mutable_unchecked<1>();
-    auto carryW = carrying.mutable_unchecked<1>(), trackW = tracked.mutable_unchecked<1>();
-    auto memW = memory.mutable_unchecked<3>();
-    const float none = std::nanf("");
-    for (py::ssize_t i = 0; i < n; ++i) {
-        const THormiguita& ant = *world.Ants[size_t(i)];
-        idW(i) = ant.Id;
-        xW(i) = ant.Position.X;
-        yW(i) = ant.Position.Y;
-        dxW(i) = ant.Direction.X;
-        dyW(i) = ant.Direction.Y;
-        stateW(i) = ant.State;
-        goalW(i) = ant.Goal;
-        stepsW(i) = ant.Steps;
-        heardW(i) = ant.BestHeard;
-        restW(i) = ant.RestTicks;
-        loadW(i) = ant.LoadTicks;
-        carryW(i) = ant.Goal == kGoalNest && ant.State != kLoading;
-        trackW(i) = ant.Tracked;
-        // Oldest first; the slots beyond the ant's memory size are NaN.
-        const int32_t size = std::clamp<int32_t>(ant.MemorySize, 0, int32_t(kSlots));
-        for (py::ssize_t k = 0; k < kSlots; ++k) {
-            const bool used = k < size;
-            const TVector3& record = ant.Memory[size_t(used ? (ant.MemoryHead + k) % size : 0)];
-            memW(i, k, 0) = used ? record.X : none;
-            memW(i, k, 1) = used ? record.Y : none;
-        }
+    if (!held.AntsRead) {
+        py::dict read = ReadAnts(held);
+        for (const auto& item : read)
+            item.second.attr("setflags")("write"_a = false);
+        held.AntsRead = std::move(read);
     }
-    py::dict out;
-    out["id"] = id;
-    out["x"] = x;
-    out["y"] = y;
-    out["dx"] = dx;
-    out["dy"] = dy;
-    out["state"] = state;
-    out["goal"] = goal;
-    out["carrying"] = carrying;
-    out["steps"] = steps;
-    out["best_heard"] = bestHeard;
-    out["rest_ticks"] = rest;
-    out["load_ticks"] = load;
-    out["tracked"] = tracked;
-    out["memory"] = memory;
-    return out;
+    return py::reinterpret_steal<py::dict>(PyDict_Copy(held.AntsRead.ptr()));
 }
 
 py::dict Landmarks(TPyWorld& held)
@@ -607,7 +746,9 @@ PYBIND11_MODULE(_antsim, m)
              "ValueError and changes nothing.")
         .def_property_readonly("ants", &Ants,
                                "The ants as numpy columns in stepping order (memory: (n, 5, 2), oldest "
-                               "first, NaN beyond an ant's memory size).")
+                               "first, NaN beyond an ant's memory size). The arrays are a read-only "
+                               "copy of the ants at this state, shared by every reading of it; stepping "
+                               "or acting leaves them as they are (use .copy() to change one).")
         .def_property_readonly("landmarks", &Landmarks, "The stones, food heaps and nests in drawing order.")
         .def_property_readonly("stats", &Stats, "The counters since the start-up and the head counts.")
         .def("picture", &Picture, "The picture of the current state as an (H, W, 3) uint8 array.")

@@ -58,6 +58,45 @@ def test_ants_are_columns_that_match_the_dump(world):
     assert np.abs(ants["memory"][:, -1, 0] - ants["x"]).max() < 50
 
 
+def test_ants_readings_are_read_only_and_outlive_the_state_they_show(world):
+    def dump_x():
+        return np.genfromtxt(io.BytesIO(world.dump()), delimiter=",", names=True)["x"].astype(np.float32)
+
+    first, again = world.ants, world.ants
+    # Readings of one state share their arrays, so none of them can be written, nor made writable.
+    assert first is not again and first["x"] is again["x"]
+    for name, column in first.items():
+        assert not column.flags.writeable, name
+        with pytest.raises(ValueError):
+            column.setflags(write=True)
+    with pytest.raises(ValueError, match="read-only"):
+        first["x"][0] = 1
+    del again["x"]
+    assert "x" in world.ants
+
+    # A reading keeps the state it was taken at: stepping and acting leave it as it was, and the
+    # next reading shows the change.
+    x_then, memory_then = first["x"].copy(), first["memory"].copy()
+    world.step(30)
+    moved = world.ants
+    assert not np.array_equal(moved["x"], x_then)
+    np.testing.assert_array_equal(moved["x"], dump_x())
+    world.act("count:1500")
+    assert len(world.ants["x"]) == 1500
+    np.testing.assert_array_equal(first["x"], x_then)
+    np.testing.assert_array_equal(first["memory"], memory_then)
+
+    # A reading whose arrays are all gone lends its memory to a later one; one still held (here
+    # through a slice alone) keeps its own, whatever is read after it.
+    kept = moved["x"][:100]
+    kept_then = kept.copy()
+    del first, moved
+    for _ in range(3):
+        world.step(1)
+        np.testing.assert_array_equal(world.ants["x"], dump_x())
+    np.testing.assert_array_equal(kept, kept_then)
+
+
 def test_actions_change_the_world_as_the_runner_names_them(world):
     world.act("count:1500")
     assert len(world.ants["x"]) == 1500
