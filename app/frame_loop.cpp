@@ -30,12 +30,22 @@ TFrameLoop::TFrameLoop(TRunController& run, QObject* parent) : QObject(parent), 
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, [this] { Turn(); });
     run_.AddListener(this);
+    // The frames step off the window's thread, which answers its user meanwhile; the end of each
+    // brings the loop round at once, unless it was stopped.
+    run_.StepOffThread([this] { QMetaObject::invokeMethod(this, [this] { FrameDone(); }, Qt::QueuedConnection); });
 }
 
 TFrameLoop::~TFrameLoop()
 {
     Stop();
+    run_.StepOffThread(nullptr);
     run_.RemoveListener(this);
+}
+
+void TFrameLoop::FrameDone()
+{
+    if (timer_->isActive())
+        timer_->start(0);
 }
 
 void TFrameLoop::Turn()

@@ -34,6 +34,12 @@ void TStepWorker::Wait()
         std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
+bool TStepWorker::Busy()
+{
+    const std::lock_guard lock(mutex_);
+    return busy_;
+}
+
 void TStepWorker::Loop()
 {
     std::unique_lock lock(mutex_);

@@ -1,6 +1,7 @@
 #pragma once
 // TStepWorker: a thread of its own that runs one job at a time while its owner does something
-// else: the second world of a comparison steps there while the first steps on the caller's thread.
+// else: the window's world steps there while the window answers its user, and the second world of
+// a comparison beside it.
 
 #include <condition_variable>
 #include <exception>
@@ -24,6 +25,8 @@ public:
     void Start(std::function<void()> job);
     /// Waits until the job started last is done; rethrows what it threw.
     void Wait();
+    /// Whether the job started last is still under way; never waits for it.
+    bool Busy();
 
 private:
     void Loop();
