@@ -236,7 +236,8 @@ bool TComparison::eventFilter(QObject* watched, QEvent* event)
         Refused(reason);
     if (reason.isEmpty())
         View->setFocus(Qt::OtherFocusReason);
-    Refresh();
+    if (!second_->Stepping())
+        Refresh();
     return true;
 }
 

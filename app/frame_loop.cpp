@@ -71,6 +71,8 @@ void TFrameLoop::Update()
 
 void TFrameLoop::Stop()
 {
+    // The frame under way is taken in while those who hear of it are all there.
+    run_.Settle();
     timer_->stop();
     if (resumeOnInput_) {
         QCoreApplication::instance()->removeEventFilter(this);

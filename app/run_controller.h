@@ -134,8 +134,13 @@ public:
     bool Act(TAction action);
     /// Takes `action` as Act does, between two frames, without waiting for a frame under way off
     /// the thread: it is taken as that frame is taken in, before the next starts, in the order
-    /// posted. At once when no frame is under way. The window's presses go this way.
+    /// posted. At once when no frame is under way. The window's presses and entries go this way.
     void Post(TAction action);
+    /// Whether the world would take `action` (a refused entry it would not); never waits for a
+    /// frame under way (it reads only the entry and the playfield's size).
+    bool Takes(const TAction& action) const { return created_ && world_.Takes(action); }
+    /// The longest step the playfield holds (the speed's limit); never waits.
+    float MaxSpeed() const { return world_.MaxSpeed(); }
     /// Whether the world point (x, y) lies on the playfield; never waits for a frame under way
     /// (the playfield's size changes only with the world's pictures, between frames).
     bool InPlayfield(float x, float y) const { return created_ && world_.Map && world_.Map->InPlayfield(x, y); }
