@@ -237,18 +237,8 @@ void TRunController::StartFrame()
     if (AtLastFrame())
         return;
     stepping_ = true;
-    stepper_->Start([this] {
-        // The frame's end is told even when it failed: the failure comes out where it is taken in.
-        struct TTellDone {
-            const std::function<void()>& done;
-            ~TTellDone()
-            {
-                if (done)
-                    done();
-            }
-        } tell{frameDone_};
-        StepWorlds(true);
-    });
+    // The frame's end is told even when it failed: the failure comes out where it is taken in.
+    stepper_->Start([this] { StepWorlds(true); }, frameDone_);
 }
 
 void TRunController::Settle() const

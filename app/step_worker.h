@@ -21,8 +21,9 @@ public:
     TStepWorker& operator=(const TStepWorker&) = delete;
 
     /// Runs `job` on the worker's thread; the caller goes on at once. One job at a time: Wait
-    /// before starting the next.
-    void Start(std::function<void()> job);
+    /// before starting the next. `done`, when given, is called on the worker's thread once the
+    /// job counts as done (Busy false, Wait returns), whether it failed or not.
+    void Start(std::function<void()> job, std::function<void()> done = {});
     /// Waits until the job started last is done; rethrows what it threw.
     void Wait();
     /// Whether the job started last is still under way; never waits for it.
@@ -34,6 +35,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::function<void()> job_;
+    std::function<void()> done_;
     bool busy_ = false;
     bool stopping_ = false;
     std::exception_ptr failure_;

@@ -2,7 +2,8 @@
 // second held over 5 s ("fps"), and "as fast as possible" against stepping the same frames
 // without a window: "share" of the headless rate by the clock, and "cpu_share" by the processor
 // time (the fair measure on a machine that other work shares): the window's whole process, whose
-// frames step on a thread of its own, against the thread that steps alone.
+// frames step on a thread of its own, against the thread that steps alone. Second argument 1: the
+// frames step off the window's thread, as the window runs them; 0: on it, for comparison.
 
 #include "app/main_window.h"
 #include "bench/bench_world.h"
@@ -31,6 +32,7 @@ double CpuSeconds(clockid_t clock)
 void BM_WindowPace(benchmark::State& state)
 {
     const int rate = int(state.range(0));
+    const bool offThread = state.range(1) != 0;
     for (auto _ : state) {
         TRunController run;
         TForm1 form(run);
@@ -39,6 +41,8 @@ void BM_WindowPace(benchmark::State& state)
             return;
         }
         form.show();
+        if (!offThread)
+            run.StepOffThread(nullptr);
         run.SetRate(rate);
         QEventLoop loop;
         QTimer::singleShot(kPaceMilliseconds, &loop, &QEventLoop::quit);
@@ -67,6 +71,6 @@ void BM_WindowPace(benchmark::State& state)
         state.counters["cpu_share"] = (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - aloneCpuStart) / cpuSeconds;
     }
 }
-BENCHMARK(BM_WindowPace)->Arg(60)->Arg(kAsFastAsPossible)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_WindowPace)->ArgsProduct({{60, kAsFastAsPossible}, {0, 1}})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
