@@ -178,15 +178,16 @@ void TComparison::Press(QPoint at)
 {
     const int tool = tool_ ? tool_() : -1;
     if (!second_ || tool < 0 || tool >= kToolCount ||
-        !second_->World().Map->InPlayfield(float(at.x()), float(at.y())))
+        !second_->InPlayfield(float(at.x()), float(at.y())))
         return;
     TAction press;
     press.Kind = TAction::TKind::Press;
     press.Tool = tool;
     press.X = at.x();
     press.Y = at.y();
-    second_->Act(press);
-    Refresh();
+    second_->Post(press);
+    if (!second_->Stepping())
+        Refresh();
 }
 
 void TComparison::FrameShown(const TWorld&)
@@ -235,7 +236,8 @@ bool TComparison::eventFilter(QObject* watched, QEvent* event)
         Refused(reason);
     if (reason.isEmpty())
         View->setFocus(Qt::OtherFocusReason);
-    Refresh();
+    if (!second_->Stepping())
+        Refresh();
     return true;
 }
 

@@ -67,6 +67,8 @@ std::string History(TSession session)
 
 bool TFileCommands::Unsaved() const
 {
+    // A press posted during the frame under way counts: it is taken first.
+    run_.Settle();
     // Two futures: unsaved until a session holds them as they are.
     if (Compare && Compare->Active())
         return History(Compare->SessionSnapshot()) != savedComparison_;

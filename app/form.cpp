@@ -303,14 +303,14 @@ void TForm1::FormMouseDown(int32_t x, int32_t y)
     // A press that can do nothing (no tool, or off the playfield) is not recorded: recorded
     // behind the end of the run, it would cut the run short.
     const int tool = RadioGroup1->ItemIndex();
-    if (tool < 0 || tool >= kToolCount || !Run.World().Map->InPlayfield(float(x), float(y)))
+    if (tool < 0 || tool >= kToolCount || !Run.InPlayfield(float(x), float(y)))
         return;
     TAction press;
     press.Kind = TAction::TKind::Press;
     press.Tool = tool;
     press.X = x;
     press.Y = y;
-    Run.Act(press);
+    Run.Post(press);
     // A drag from here goes on from this stone.
     if (tool == kToolObstacle)
         stones_.Start(QPoint(x, y));
@@ -325,8 +325,8 @@ void TForm1::FormMouseMove(int32_t x, int32_t y)
         press.Tool = kToolObstacle;
         press.X = at.x();
         press.Y = at.y();
-        if (Run.World().Map->InPlayfield(float(at.x()), float(at.y())))
-            Run.Act(press);
+        if (Run.InPlayfield(float(at.x()), float(at.y())))
+            Run.Post(press);
     }
 }
 

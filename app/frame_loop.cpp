@@ -30,12 +30,22 @@ TFrameLoop::TFrameLoop(TRunController& run, QObject* parent) : QObject(parent), 
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, [this] { Turn(); });
     run_.AddListener(this);
+    // The frames step off the window's thread, which answers its user meanwhile; the end of each
+    // brings the loop round at once, unless it was stopped.
+    run_.StepOffThread([this] { QMetaObject::invokeMethod(this, [this] { FrameDone(); }, Qt::QueuedConnection); });
 }
 
 TFrameLoop::~TFrameLoop()
 {
     Stop();
+    run_.StepOffThread(nullptr);
     run_.RemoveListener(this);
+}
+
+void TFrameLoop::FrameDone()
+{
+    if (timer_->isActive())
+        timer_->start(0);
 }
 
 void TFrameLoop::Turn()
@@ -61,6 +71,8 @@ void TFrameLoop::Update()
 
 void TFrameLoop::Stop()
 {
+    // The frame under way is taken in while those who hear of it are all there.
+    run_.Settle();
     timer_->stop();
     if (resumeOnInput_) {
         QCoreApplication::instance()->removeEventFilter(this);

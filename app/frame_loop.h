@@ -1,7 +1,9 @@
 #pragma once
 // TFrameLoop: the window's frame loop. A timer turns the run's frames whenever they fall due at
-// the chosen rate; it turns while the run runs and stops while it is paused. After a failure the
-// frames wait for the user's next input (a key or the mouse anywhere in the program).
+// the chosen rate; it turns while the run runs and stops while it is paused. The frames step off
+// the window's thread, one at a time: a turn takes in the frame that ended, shows it when a
+// picture is due and starts the next. After a failure the frames wait for the user's next input
+// (a key or the mouse anywhere in the program).
 
 #include "app/run_controller.h"
 
@@ -35,6 +37,8 @@ protected:
 private:
     void RunChanged() override { Update(); }
     void Turn();
+    /// A frame ended off the thread: the next turn at once, unless the loop was stopped.
+    void FrameDone();
 
     TRunController& run_;
     QTimer* timer_;

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace antsim {
 
@@ -110,7 +111,13 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
     Form->ShowNotice = [this](const QString& text) { ShowNotice(text); };
 
     refresh_ = new QTimer(this);
-    connect(refresh_, &QTimer::timeout, this, [this] { RefreshStatus(); });
+    connect(refresh_, &QTimer::timeout, this, [this] {
+        // Never waits for a frame under way: the status follows when that frame is taken in.
+        if (Run.Stepping())
+            statusDue_ = true;
+        else
+            RefreshStatus();
+    });
     NameForScreenReaders(*this);
     // Built with its Persian texts: into the language in force.
     RetranslateWindow(*this);
@@ -247,6 +254,8 @@ void TMainWindow::ComparingChanged()
 void TMainWindow::TRateListener::FrameStepped(const TWorld&)
 {
     Window.rate_.Add(Window.Run.Clock(), Window.Run.FramesStepped());
+    if (std::exchange(Window.statusDue_, false))
+        Window.RefreshStatus();
 }
 
 void TMainWindow::BuildTimeBar()
@@ -719,6 +728,7 @@ void TMainWindow::ShowMoved()
 
 void TMainWindow::RefreshStatus()
 {
+    statusDue_ = false;
     const TWorld& world = Run.World();
     const TTimeline& timeline = Run.Timeline();
     const bool paused = Run.Paused();

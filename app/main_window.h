@@ -179,6 +179,7 @@ private:
     TRateMeter rate_;
     TRateListener rateListener_{*this};
     bool placed_ = false;
+    bool statusDue_ = false;      // the status waits for the frame under way
     bool closeConfirmed_ = false; // Quit asked already
     QString notice_;              // the notice shown, whole
 };

@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <charconv>
+#include <utility>
 
 namespace antsim {
 
@@ -44,14 +45,20 @@ QString TParameterFields::Enter(QLineEdit* edit)
     TAction entry;
     entry.Kind = KindOf(edit);
     entry.Text = edit->text().toStdString();
-    const bool taken = run_.Act(entry);
+    // Taken (or refused, and recorded so) between two frames, without waiting for one under way.
+    const bool taken = run_.Takes(entry);
+    run_.Post(entry);
     MarkRefused(edit, !taken);
     if (!taken)
         return entry.Kind == TAction::TKind::Count       ? Tr(kCountRefused)
                : entry.Kind == TAction::TKind::Craziness ? Tr(kCrazinessRefused)
-                                                         : Tr(kSpeedRefused).arg(double(run_.World().MaxSpeed()));
-    // The field keeps the text as typed; what it stands for is now in force.
-    InForceShown(edit) = ValueInForce(edit);
+                                                         : Tr(kSpeedRefused).arg(double(run_.MaxSpeed()));
+    // The field keeps the text as typed; what it stands for is now in force, or will be after
+    // the frame under way.
+    if (run_.Stepping())
+        posted_.append(edit);
+    else
+        InForceShown(edit) = ValueInForce(edit);
     return {};
 }
 
@@ -93,6 +100,7 @@ QString& TParameterFields::InForceShown(const QLineEdit* edit)
 
 void TParameterFields::ShowValueInForce(QLineEdit* edit)
 {
+    posted_.removeAll(edit);
     const QString value = ValueInForce(edit);
     InForceShown(edit) = value;
     if (edit->text() != value)
@@ -110,6 +118,9 @@ void TParameterFields::SyncValuesInForce()
 {
     if (!run_.Created())
         return;
+    // An entry posted during a frame is in force once that frame is taken in, as typed.
+    for (const QLineEdit* edit : std::exchange(posted_, {}))
+        InForceShown(edit) = ValueInForce(edit);
     for (QLineEdit* edit : {count_, craziness_, speed_})
         if (!(edit->hasFocus() && edit->isModified()) && ValueInForce(edit) != InForceShown(edit))
             ShowValueInForce(edit);

@@ -5,6 +5,7 @@
 
 #include "simulation/action.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -53,6 +54,7 @@ private:
     QLineEdit* craziness_;
     QLineEdit* speed_;
     QString countInForce_, crazinessInForce_, speedInForce_; // as last shown or entered
+    QList<const QLineEdit*> posted_; // entries taken after the frame under way: their value in force follows
 };
 
 } // namespace antsim

@@ -8,10 +8,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <exception>
+#include <utility>
 
 namespace antsim {
 
 namespace {
+
+// How long the frame loop waits for a frame under way off its thread before it looks again;
+// the frame's end brings it round sooner.
+constexpr std::chrono::milliseconds kSteppingWait{50};
 
 // What stopped a frame or a move in time, for the user.
 TStatus CurrentFailure()
@@ -44,12 +49,14 @@ TStatus TRunController::Create(const std::string& dataDir, uint32_t seed)
 
 void TRunController::Create(TWorldPicturesPtr pictures, uint32_t seed)
 {
+    Settle();
     world_.Create(std::move(pictures), seed);
     timeline_.Restart();
     ReportRecording(recorder_.Begin(world_));
     created_ = true;
     failed_ = false;
     pacer_.Start(Clock(), pacer_.Rate());
+    dueFrames_ = 0;
     ForListeners([this](TRunListener& l) { l.Moved(world_); });
     Show();
     ForListeners([](TRunListener& l) { l.RunChanged(); });
@@ -73,9 +80,35 @@ void TRunController::ForListeners(F call)
 TRunController::TTurn TRunController::Turn(bool picturesWanted)
 {
     TTurn turn;
+    const bool fast = pacer_.Rate() == kAsFastAsPossible;
+    if (stepper_) {
+        // One frame at a time off the thread. The frame that ended is taken in and shown when a
+        // picture is due (as fast as possible: at most kMaxPicturesPerSecond; at a rate: after
+        // the last frame due), then the next frame starts when one is due.
+        if (stepping_ && stepper_->Busy()) {
+            turn.Wait = kSteppingWait;
+            return turn;
+        }
+        turn.Stepped = TakeFrameIn() ? 1 : 0;
+        if (!Running())
+            return turn;
+        const TClock::time_point now = Clock();
+        if (unshown_ && picturesWanted && (fast ? pacer_.PictureDue(now) : dueFrames_ == 0)) {
+            pacer_.PictureShown(now);
+            Show();
+        }
+        if (dueFrames_ == 0)
+            dueFrames_ = fast ? 1 : pacer_.TakeDueFrames(now);
+        if (dueFrames_ > 0) {
+            --dueFrames_;
+            StartFrame();
+        }
+        if (Running())
+            turn.Wait = stepping_ ? kSteppingWait : pacer_.UntilNextFrame(Clock());
+        return turn;
+    }
     if (!Running())
         return turn;
-    const bool fast = pacer_.Rate() == kAsFastAsPossible;
     try {
         TClock::time_point now = Clock();
         if (fast) {
@@ -103,6 +136,7 @@ TRunController::TTurn TRunController::Turn(bool picturesWanted)
 
 void TRunController::Advance()
 {
+    Settle();
     if (!created_)
         return;
     try {
@@ -119,11 +153,13 @@ void TRunController::Resume()
         return;
     failed_ = false;
     pacer_.Start(Clock(), pacer_.Rate());
+    dueFrames_ = 0;
     ForListeners([](TRunListener& l) { l.RunChanged(); });
 }
 
 void TRunController::SetPaused(bool paused)
 {
+    Settle();
     if (partner_)
         partner_->SetPaused(paused);
     if (paused_ == paused)
@@ -135,6 +171,7 @@ void TRunController::SetPaused(bool paused)
             Show();
     } else {
         pacer_.Start(Clock(), pacer_.Rate());
+        dueFrames_ = 0;
     }
     ForListeners([](TRunListener& l) { l.RunChanged(); });
 }
@@ -144,31 +181,98 @@ void TRunController::SetRate(int rate)
     if (partner_)
         partner_->SetRate(rate);
     pacer_.Start(Clock(), rate);
+    dueFrames_ = 0;
     ForListeners([](TRunListener& l) { l.RunChanged(); });
 }
 
 void TRunController::Tick(bool withPartner)
 {
-    if (world_.Frame >= kMaxFrame) {
-        SetPaused(true);
-        ForListeners([](TRunListener& l) { l.Notice(TRunNotice::LastFrame, kMaxFrame); });
+    if (AtLastFrame())
         return;
-    }
-    if (partner_ && withPartner) {
-        worker_->Start([partner = partner_] { partner->StepWorld(); });
-        try {
-            StepWorld();
-        } catch (...) {
-            worker_->Wait();
-            throw;
-        }
-        worker_->Wait();
-        AfterStep();
-        partner_->AfterStep();
-        return;
-    }
-    StepWorld();
+    StepWorlds(withPartner);
     AfterStep();
+    if (partner_ && withPartner)
+        partner_->AfterStep();
+}
+
+bool TRunController::AtLastFrame()
+{
+    if (world_.Frame < kMaxFrame)
+        return false;
+    SetPaused(true);
+    ForListeners([](TRunListener& l) { l.Notice(TRunNotice::LastFrame, kMaxFrame); });
+    return true;
+}
+
+void TRunController::StepWorlds(bool withPartner)
+{
+    if (!partner_ || !withPartner) {
+        StepWorld();
+        return;
+    }
+    worker_->Start([partner = partner_] { partner->StepWorld(); });
+    try {
+        StepWorld();
+    } catch (...) {
+        worker_->Wait();
+        throw;
+    }
+    worker_->Wait();
+}
+
+void TRunController::StepOffThread(std::function<void()> frameDone)
+{
+    Settle();
+    frameDone_ = std::move(frameDone);
+    if (!frameDone_) {
+        stepper_.reset();
+        return;
+    }
+    if (!stepper_)
+        stepper_ = std::make_unique<TStepWorker>();
+}
+
+void TRunController::StartFrame()
+{
+    if (AtLastFrame())
+        return;
+    stepping_ = true;
+    // The frame's end is told even when it failed: the failure comes out where it is taken in.
+    stepper_->Start([this] { StepWorlds(true); }, frameDone_);
+}
+
+void TRunController::Settle() const
+{
+    // Never a const object: a run only shows itself as const to those that read it.
+    (void)const_cast<TRunController*>(this)->TakeFrameIn();
+}
+
+bool TRunController::TakeFrameIn()
+{
+    if (leader_)
+        leader_->Settle();
+    if (!stepping_)
+        return false;
+    stepping_ = false;
+    try {
+        stepper_->Wait();
+        unshown_ = true;
+        AfterStep();
+        if (partner_)
+            partner_->AfterStep();
+    } catch (...) {
+        Fail(CurrentFailure());
+    }
+    TakePosted();
+    if (partner_)
+        partner_->TakePosted();
+    return true;
+}
+
+void TRunController::TakePosted()
+{
+    for (TAction& action : std::exchange(posted_, {}))
+        Act(std::move(action));
 }
 
 void TRunController::StepWorld() { timeline_.StepForward(); }
@@ -186,12 +290,14 @@ int64_t TRunController::Floor(int64_t frame) const { return partner_ ? std::max(
 
 void TRunController::StepForwardOnce()
 {
+    Settle();
     if (created_ && paused_)
         MoveInTime([this] { Tick(); });
 }
 
 void TRunController::StepBackOnce()
 {
+    Settle();
     if (created_ && paused_ && Floor(world_.Frame - 1) < world_.Frame) {
         MoveInTime([this] { timeline_.GoTo(world_.Frame - 1); });
         if (partner_)
@@ -201,6 +307,7 @@ void TRunController::StepBackOnce()
 
 void TRunController::Reset()
 {
+    Settle();
     // Two futures share their past: neither goes back to the start-up alone.
     if (!created_ || partner_)
         return;
@@ -210,6 +317,7 @@ void TRunController::Reset()
 
 void TRunController::GoTo(int64_t frame)
 {
+    Settle();
     if (!created_)
         return;
     frame = Floor(frame);
@@ -243,6 +351,8 @@ void TRunController::MoveInTime(const std::function<void()>& move)
 
 bool TRunController::Act(TAction action)
 {
+    // Taken between two frames: after the frame under way, before the next.
+    Settle();
     if (!created_)
         return false;
     StopReplay();
@@ -260,12 +370,21 @@ bool TRunController::Act(TAction action)
     return taken;
 }
 
+void TRunController::Post(TAction action)
+{
+    if (Stepping())
+        posted_.push_back(std::move(action));
+    else
+        Act(std::move(action));
+}
+
 // ---- files ----
 
-TStatus TRunController::SaveState(const std::string& path) const { return world_.Save(path); }
+TStatus TRunController::SaveState(const std::string& path) const { return World().Save(path); }
 
 TStatus TRunController::OpenState(const std::string& path)
 {
+    Settle();
     if (TStatus status = world_.Load(path); !status)
         return status;
     // The loaded state is where the run now begins; the old frame went with the old state.
@@ -279,14 +398,14 @@ TStatus TRunController::OpenState(const std::string& path)
 
 TStatus TRunController::SaveSession(const std::string& path) const
 {
-    return WriteSession(path, SessionSnapshot(world_.Frame));
+    return WriteSession(path, SessionSnapshot(World().Frame));
 }
 
 TSession TRunController::SessionSnapshot(int64_t endFrame) const
 {
     // Its start state named as from the working folder, which is how the recorder holds it; the
     // file it goes to names it anew.
-    return recorder_.SessionFor((std::filesystem::current_path() / "session").string(), endFrame);
+    return Recorder().SessionFor((std::filesystem::current_path() / "session").string(), endFrame);
 }
 
 TStatus TRunController::WriteSession(const std::string& path, TSession session)
@@ -305,6 +424,7 @@ TStatus TRunController::WriteState(const std::string& path, const std::string& b
 
 TStatus TRunController::OpenSession(const std::string& path, int branch)
 {
+    Settle();
     TSession session;
     TStatus status = ReadSession(path, session);
     if (status && branch == 2 && !session.Fork)
@@ -353,10 +473,15 @@ void TRunController::StopReplay()
     ForListeners([](TRunListener& l) { l.RunChanged(); });
 }
 
-TStatus TRunController::RecordTo(const std::string& path) { return recorder_.RecordTo(path); }
+TStatus TRunController::RecordTo(const std::string& path)
+{
+    Settle();
+    return recorder_.RecordTo(path);
+}
 
 TStatus TRunController::FinishRecording()
 {
+    Settle();
     if (recordingFailure_)
         return *recordingFailure_;
     if (!recorder_.Recording())
@@ -398,6 +523,8 @@ void TRunController::Fail(const TStatus& status)
 
 TStatus TRunController::ForkFrom(const TRunController& other)
 {
+    Settle();
+    other.Settle();
     if (!other.created_)
         return TStatus::Error("There is no run to fork.");
     const TWorldPicturesPtr pictures = world_.Pictures;
@@ -413,6 +540,7 @@ TStatus TRunController::ForkFrom(const TRunController& other)
     failed_ = false;
     paused_ = other.paused_;
     pacer_.Start(Clock(), other.pacer_.Rate());
+    dueFrames_ = 0;
     ForListeners([this](TRunListener& l) { l.Moved(world_); });
     Show();
     ForListeners([](TRunListener& l) { l.RunChanged(); });
@@ -421,21 +549,28 @@ TStatus TRunController::ForkFrom(const TRunController& other)
 
 void TRunController::Pair(TRunController* partner)
 {
+    Settle();
+    if (partner_)
+        partner_->leader_ = nullptr;
     partner_ = partner;
     pairedAt_ = world_.Frame;
     worker_ = partner ? std::make_unique<TStepWorker>() : nullptr;
-    if (partner_)
+    if (partner_) {
         partner_->pairedAt_ = pairedAt_;
+        partner_->leader_ = this;
+    }
 }
 
 // ---- what there is to show ----
 
 void TRunController::Show()
 {
+    Settle();
     if (!created_)
         return;
     world_.Compose();
     composed_ = true;
+    unshown_ = false;
     ForListeners([this](TRunListener& l) { l.FrameShown(world_); });
     if (partner_)
         partner_->Show();

@@ -5,7 +5,11 @@
 // Whatever shows the run (the playfield, the chart, the status bar) listens to it and reads the
 // world after it changed; nothing it is told to show ever changes the world.
 //
-// The window's frame loop calls Turn whenever it is due; tests call it with made-up times.
+// The window's frame loop calls Turn whenever it is due; tests call it with made-up times. In the
+// window the frames step off its thread (StepOffThread): Turn starts one frame there and returns,
+// and the next Turn takes it in. Everything else (the user's actions, pause, moves in time, saving,
+// reading the world) first waits for the frame under way and takes it in (Settle), so it happens
+// between two frames at a defined frame, exactly as when the frames step on the caller's thread.
 
 #include "app/frame_pacer.h"
 #include "app/step_worker.h"
@@ -99,6 +103,17 @@ public:
     int Rate() const { return pacer_.Rate(); }
     /// Frames stepped forward since creation, by the loop and one by one.
     uint64_t FramesStepped() const { return framesStepped_; }
+    /// From now on each frame of Turn steps on a thread of the controller's own: Turn starts it
+    /// and returns at once; a later Turn (or anything else that needs the world) takes it in.
+    /// `frameDone` is called on that thread as each frame ends, to bring the loop round again.
+    /// Null: the frames step on the caller's thread again, after the one under way.
+    void StepOffThread(std::function<void()> frameDone);
+    /// Waits for the frame under way off the thread, if any, and takes it in as a frame stepped:
+    /// the listeners hear of it and a playback's actions due there are taken. A failure of that
+    /// frame stops the frames until Resume.
+    void Settle() const;
+    /// Whether a frame is under way off the thread, this run's or, as a partner, its leader's.
+    bool Stepping() const { return leader_ ? leader_->stepping_ : stepping_; }
     /// The clock the pacing reads; tests replace it.
     std::function<TClock::time_point()> Clock = [] { return TClock::now(); };
 
@@ -117,6 +132,18 @@ public:
     /// Takes `action` at the frame shown (its own frame is ignored): ends a playback there and
     /// records it on the timeline. Returns whether the world took it (false: a refused entry).
     bool Act(TAction action);
+    /// Takes `action` as Act does, between two frames, without waiting for a frame under way off
+    /// the thread: it is taken as that frame is taken in, before the next starts, in the order
+    /// posted. At once when no frame is under way. The window's presses and entries go this way.
+    void Post(TAction action);
+    /// Whether the world would take `action` (a refused entry it would not); never waits for a
+    /// frame under way (it reads only the entry and the playfield's size).
+    bool Takes(const TAction& action) const { return created_ && world_.Takes(action); }
+    /// The longest step the playfield holds (the speed's limit); never waits.
+    float MaxSpeed() const { return world_.MaxSpeed(); }
+    /// Whether the world point (x, y) lies on the playfield; never waits for a frame under way
+    /// (the playfield's size changes only with the world's pictures, between frames).
+    bool InPlayfield(float x, float y) const { return created_ && world_.Map && world_.Map->InPlayfield(x, y); }
 
     // ---- files ----
     /// The world's state into `path`, whole or not at all.
@@ -162,9 +189,22 @@ public:
     int64_t PairedAt() const { return pairedAt_; }
 
     // ---- what there is to show ----
-    const TWorld& World() const { return world_; }
-    const TTimeline& Timeline() const { return timeline_; }
-    const TSessionRecorder& Recorder() const { return recorder_; }
+    /// The world at the last frame taken in (after Settle).
+    const TWorld& World() const
+    {
+        Settle();
+        return world_;
+    }
+    const TTimeline& Timeline() const
+    {
+        Settle();
+        return timeline_;
+    }
+    const TSessionRecorder& Recorder() const
+    {
+        Settle();
+        return recorder_;
+    }
     /// Composes the picture of the frame shown and tells the listeners (FrameShown).
     void Show();
     /// The picture last composed; null before the first.
@@ -174,8 +214,19 @@ private:
     /// One frame forward on the timeline, with the partner's on its thread unless not
     /// `withPartner`, then each run's listeners and playback.
     void Tick(bool withPartner = true);
+    /// Pauses at the last frame a world may reach and tells so; whether it is there.
+    bool AtLastFrame();
+    /// This world's step, with the partner's on its thread unless not `withPartner`: safe on
+    /// another thread, nothing reported.
+    void StepWorlds(bool withPartner);
     /// The world's step alone: safe on another thread, nothing reported.
     void StepWorld();
+    /// One frame forward off the thread (StepOffThread), to be taken in by Settle.
+    void StartFrame();
+    /// Settle's work: whether a frame was taken in.
+    bool TakeFrameIn();
+    /// Takes the actions posted while a frame was under way.
+    void TakePosted();
     /// What follows a step: the listeners, a playback's actions due.
     void AfterStep();
     /// The frame a move may go to: not before the pairing began.
@@ -207,9 +258,17 @@ private:
     TRunController* partner_ = nullptr;
     std::unique_ptr<TStepWorker> worker_; // steps the partner
     int64_t pairedAt_ = 0;
+    TRunController* leader_ = nullptr; // the run this one is paired with, as its partner
     // An opened session being played back, and its end frame.
     TPlayback replay_;
     std::optional<int64_t> replayEnd_;
+    // Stepping off the caller's thread: the frame under way there, and whom to tell it ended.
+    std::function<void()> frameDone_;
+    bool stepping_ = false;
+    std::vector<TAction> posted_; // actions waiting for the frame under way
+    bool unshown_ = false;   // a frame was taken in since the last picture
+    int64_t dueFrames_ = 0;  // frames due at the rate and not started yet
+    std::unique_ptr<TStepWorker> stepper_; // last: it goes first, waiting for its frame
 };
 
 } // namespace antsim

@@ -15,11 +15,12 @@ TStepWorker::~TStepWorker()
     thread_.join();
 }
 
-void TStepWorker::Start(std::function<void()> job)
+void TStepWorker::Start(std::function<void()> job, std::function<void()> done)
 {
     {
         const std::lock_guard lock(mutex_);
         job_ = std::move(job);
+        done_ = std::move(done);
         busy_ = true;
         failure_ = nullptr;
     }
@@ -34,6 +35,12 @@ void TStepWorker::Wait()
         std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
+bool TStepWorker::Busy()
+{
+    const std::lock_guard lock(mutex_);
+    return busy_;
+}
+
 void TStepWorker::Loop()
 {
     std::unique_lock lock(mutex_);
@@ -42,6 +49,7 @@ void TStepWorker::Loop()
         if (!busy_)
             return;
         std::function<void()> job = std::move(job_);
+        std::function<void()> done = std::move(done_);
         lock.unlock();
         std::exception_ptr failure;
         try {
@@ -53,6 +61,11 @@ void TStepWorker::Loop()
         failure_ = failure;
         busy_ = false;
         changed_.notify_all();
+        if (done) {
+            lock.unlock();
+            done();
+            lock.lock();
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // TStepWorker: a thread of its own that runs one job at a time while its owner does something
-// else: the second world of a comparison steps there while the first steps on the caller's thread.
+// else: the window's world steps there while the window answers its user, and the second world of
+// a comparison beside it.
 
 #include <condition_variable>
 #include <exception>
@@ -20,10 +21,13 @@ public:
     TStepWorker& operator=(const TStepWorker&) = delete;
 
     /// Runs `job` on the worker's thread; the caller goes on at once. One job at a time: Wait
-    /// before starting the next.
-    void Start(std::function<void()> job);
+    /// before starting the next. `done`, when given, is called on the worker's thread once the
+    /// job counts as done (Busy false, Wait returns), whether it failed or not.
+    void Start(std::function<void()> job, std::function<void()> done = {});
     /// Waits until the job started last is done; rethrows what it threw.
     void Wait();
+    /// Whether the job started last is still under way; never waits for it.
+    bool Busy();
 
 private:
     void Loop();
@@ -31,6 +35,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::function<void()> job_;
+    std::function<void()> done_;
     bool busy_ = false;
     bool stopping_ = false;
     std::exception_ptr failure_;

@@ -1,7 +1,9 @@
 // The window's pace, measured rather than tested by a timer: the default rate of 60 frames a
 // second held over 5 s ("fps"), and "as fast as possible" against stepping the same frames
 // without a window: "share" of the headless rate by the clock, and "cpu_share" by the processor
-// time of the thread that steps (the fair measure on a machine that other work shares).
+// time (the fair measure on a machine that other work shares): the window's whole process, whose
+// frames step on a thread of its own, against the thread that steps alone. Second argument 1: the
+// frames step off the window's thread, as the window runs them; 0: on it, for comparison.
 
 #include "app/main_window.h"
 #include "bench/bench_world.h"
@@ -20,16 +22,17 @@ namespace {
 
 constexpr int kPaceMilliseconds = 5000;
 
-double ThreadSeconds()
+double CpuSeconds(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 void BM_WindowPace(benchmark::State& state)
 {
     const int rate = int(state.range(0));
+    const bool offThread = state.range(1) != 0;
     for (auto _ : state) {
         TRunController run;
         TForm1 form(run);
@@ -38,17 +41,19 @@ void BM_WindowPace(benchmark::State& state)
             return;
         }
         form.show();
+        if (!offThread)
+            run.StepOffThread(nullptr);
         run.SetRate(rate);
         QEventLoop loop;
         QTimer::singleShot(kPaceMilliseconds, &loop, &QEventLoop::quit);
         QElapsedTimer clock;
         clock.start();
-        const double cpuStart = ThreadSeconds();
+        const double cpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const int64_t first = run.World().Frame;
         loop.exec();
         const int64_t frames = run.World().Frame - first;
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        const double cpuSeconds = ThreadSeconds() - cpuStart;
+        const double cpuSeconds = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
         state.counters["frames"] = double(frames);
         state.counters["fps"] = double(frames) / seconds;
 
@@ -57,15 +62,15 @@ void BM_WindowPace(benchmark::State& state)
         while (alone->Frame < first)
             alone->Step();
         const auto begin = std::chrono::steady_clock::now();
-        const double aloneCpuStart = ThreadSeconds();
+        const double aloneCpuStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         while (alone->Frame < run.World().Frame)
             alone->Step();
         const double aloneSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         state.counters["headless_fps"] = double(frames) / aloneSeconds;
         state.counters["share"] = aloneSeconds / seconds;
-        state.counters["cpu_share"] = (ThreadSeconds() - aloneCpuStart) / cpuSeconds;
+        state.counters["cpu_share"] = (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - aloneCpuStart) / cpuSeconds;
     }
 }
-BENCHMARK(BM_WindowPace)->Arg(60)->Arg(kAsFastAsPossible)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_WindowPace)->ArgsProduct({{60, kAsFastAsPossible}, {0, 1}})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace

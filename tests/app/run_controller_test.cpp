@@ -8,6 +8,7 @@
 #include "tests/test_support.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -340,6 +341,100 @@ TEST_F(RunControllerTest, TwoFuturesInLockstepEachEndAsAStraightRunWithTheirActi
     EXPECT_TRUE(run.World().SaveState() == straight({"0:food:300,300", "0:nest:420,300", "80:stone:360,300"}));
     EXPECT_TRUE(other.World().SaveState() ==
                 straight({"0:food:300,300", "0:nest:420,300", "70:count:1500", "100:scare:350,300"}));
+    run.Pair(nullptr);
+}
+
+TEST_F(RunControllerTest, FramesSteppedOffTheThreadTakeActionsBetweenFramesAsAStraightRunDoes)
+{
+    // The window's way: each frame steps off this thread while this thread acts. An entry waits
+    // for the frame under way and applies before the next; a press is posted and applies there
+    // too, without waiting. The run ends as a straight run (and a replay of its session) with the
+    // same actions at the frames recorded, and so does its second future.
+    std::atomic<int> ended{0};
+    run.StepOffThread([&ended] { ++ended; });
+    run.SetRate(kAsFastAsPossible);
+    TRunController other;
+    TRecordingListener otherHeard;
+    other.AddListener(&otherHeard);
+    struct TStep {
+        uint64_t afterFrames;
+        TRunController* run; // the second future when it is forked at frame 60
+        TAction action;
+    };
+    const std::vector<TStep> script = {
+        {5, &run, Press(kToolFood, 300, 300)},
+        {6, &run, Press(kToolNest, 420, 300)},
+        {20, &run, Entry(TAction::TKind::Count, "1500")},
+        {40, &run, Press(kToolObstacle, 360, 300)},
+        {70, &other, Entry(TAction::TKind::Speed, "3")},
+        {75, &run, Press(kToolScare, 350, 300)},
+        {90, &other, Press(kToolObstacle, 330, 310)},
+    };
+    size_t next = 0;
+    while (next < script.size() || run.FramesStepped() < 120) {
+        run.Turn(true);
+        if (run.FramesStepped() >= 60 && !run.Partner()) {
+            ASSERT_TRUE(other.ForkFrom(run).IsOk());
+            run.Pair(&other);
+            continue;
+        }
+        if (next == script.size() || !run.Stepping() || run.FramesStepped() < script[next].afterFrames)
+            continue;
+        const uint64_t underWay = run.FramesStepped() + 1; // no moves in time: frames stepped = frame
+        if (script[next].action.Kind == TAction::TKind::Press) {
+            script[next].run->Post(script[next].action);
+            EXPECT_TRUE(run.Stepping()) << "a posted press waits for nothing";
+            run.Settle();
+        } else {
+            ASSERT_TRUE(script[next].run->Act(script[next].action));
+        }
+        TAction expected = script[next].action;
+        expected.Frame = int64_t(underWay);
+        const TRecordingListener& heard = script[next].run == &run ? listener : otherHeard;
+        EXPECT_EQ(heard.heard.back(), FormatAction(expected)) << "taken after the frame under way";
+        ++next;
+    }
+    run.SetPaused(true);
+    EXPECT_FALSE(run.Stepping());
+    EXPECT_GE(ended, 120);
+    run.GoTo(150);
+    ASSERT_EQ(other.World().Frame, 150);
+
+    const auto taken = [](const TRecordingListener& heard) {
+        std::vector<TAction> actions;
+        for (const std::string& text : heard.heard)
+            if (TResult<TAction> action = ParseAction(text))
+                actions.push_back(*action);
+        return actions;
+    };
+    const auto straight = [](std::vector<TAction> actions) {
+        TWorld world;
+        world.Create(TRunControllerTestPictures());
+        TPlayback playback(actions);
+        EXPECT_TRUE(PlayTo(world, playback, 150).IsOk());
+        return world.SaveState();
+    };
+    std::vector<TAction> firstActions = taken(listener);
+    ASSERT_EQ(firstActions.size(), 5u);
+    std::vector<TAction> secondActions(firstActions.begin(), firstActions.begin() + 4); // the shared past
+    for (const TAction& action : taken(otherHeard))
+        secondActions.push_back(action);
+    EXPECT_TRUE(run.World().SaveState() == straight(firstActions));
+    EXPECT_TRUE(other.World().SaveState() == straight(secondActions));
+
+    // Its session, replayed on this thread, ends there too.
+    TTempDir dir;
+    const std::string path = (dir.path() / "off.antsession").string();
+    ASSERT_TRUE(run.SaveSession(path).IsOk());
+    TRunController replay;
+    replay.Clock = [this] { return now; };
+    replay.Create(TRunControllerTestPictures());
+    replay.SetRate(kAsFastAsPossible);
+    ASSERT_TRUE(replay.OpenSession(path).IsOk());
+    while (replay.Running())
+        replay.Turn(false);
+    EXPECT_EQ(replay.World().Frame, 150);
+    EXPECT_TRUE(replay.World().SaveState() == run.World().SaveState());
     run.Pair(nullptr);
 }
 
