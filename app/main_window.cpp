@@ -539,6 +539,16 @@ void TMainWindow::BuildObserveBar()
     observe.Inspector->installEventFilter(this);
     InspectorDock = makeDock("InspectorDock", kInspectorDockCaption, observe.Inspector);
     ChartDock = makeDock("ChartDock", kChartDockCaption, observe.Chart);
+    // The chart's data and its picture, from its menu (the right button on it).
+    observe.Chart->setContextMenuPolicy(Qt::ActionsContextMenu);
+    const auto addChartCommand = [this, &observe](const char* name, const char* text, void (TFileCommands::*click)()) {
+        auto* action = new QAction(FromUtf8(text), observe.Chart);
+        action->setObjectName(QString::fromLatin1(name));
+        observe.Chart->addAction(action);
+        connect(action, &QAction::triggered, this, [this, click] { (Files.get()->*click)(); });
+    };
+    addChartCommand("SaveChartDataAction", kSaveChartDataItem, &TFileCommands::SaveChartDataClick);
+    addChartCommand("SaveChartPictureAction", kSaveChartPictureItem, &TFileCommands::SaveChartPictureClick);
     // These run while the window closes too, when the window itself is half gone: they hold on
     // to the docks, the form and the toggle, and reach the window only to show a dock, which
     // never happens while it closes.
