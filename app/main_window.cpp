@@ -372,6 +372,20 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+bool TMainWindow::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    // The frame is known once the window manager has put the window into it, which comes in
+    // after the window is shown, with a move, a resize or the window made active.
+    const QEvent::Type type = event->type();
+    if (placed_ && !framed_ && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate) &&
+        frameGeometry() != geometry()) {
+        framed_ = true;
+        QTimer::singleShot(0, this, [this] { KeepOnScreen(); });
+    }
+    return handled;
+}
+
 void TMainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
