@@ -183,6 +183,7 @@ TSeriesChart::TSeriesChart(QWidget* parent) : QChartView(parent)
     QChart* own = this->chart();
     setChart(chart);
     delete own;
+    FitTexts(); // again at each size; the tool tip from the start
 }
 
 void TSeriesChart::changeEvent(QEvent* event)
