@@ -4,6 +4,7 @@
 
 #include "app/file_commands.h"
 #include "app/file_dialogs.h"
+#include "app/frame_pacer.h"
 #include "app/language.h"
 #include "app/main_menu.h"
 #include "app/main_window.h"
@@ -16,6 +17,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -551,5 +553,47 @@ TEST(FileCommandsTest, PersianFileSizes)
             << plain.toStdString();
         plain.remove(QChar(0x200F)).remove(QChar(0x2066)).remove(QChar(0x2069));
         EXPECT_EQ(plain.toStdString(), c.Shown) << c.Bytes;
+    }
+}
+
+// The chart's menu saves its lines as CSV and its picture as PNG, each as they stood when asked,
+// though the run goes on (past another sample) while the dialog is open.
+TEST(FileCommandsTest, TheChartsDataAndPictureAreSavedAsTheyStoodWhenAsked)
+{
+    TTempDir dir;
+    const auto window = MakePausedWindow(5, 0);
+    window->Files->SetLastFolder(Path(dir.path()));
+    TObserveControls& observe = *window->Form->Observe;
+    observe.ChartAction->setChecked(true);
+    for (int i = 0; i < 350; ++i)
+        window->Run.StepForwardOnce();
+    window->RateBox->setCurrentIndex(kRunRateCount - 1); // as fast as it goes
+    const QList<QAction*> commands = observe.Chart->actions();
+    ASSERT_EQ(commands.size(), 2);
+    EXPECT_EQ(observe.Chart->contextMenuPolicy(), Qt::ActionsContextMenu);
+    for (QAction* command : commands) {
+        const bool csv = command->objectName() == QLatin1String("SaveChartDataAction");
+        SCOPED_TRACE(command->objectName().toStdString());
+        const std::vector<TSeriesSample> samplesAsked = observe.Samples;
+        const QSize chartSize = observe.Chart->size();
+        window->Run.SetPaused(false);
+        DialogAnswer answer;
+        answer.Ready = [&] { return observe.Samples.size() > samplesAsked.size(); };
+        command->trigger();
+        window->Run.SetPaused(true);
+        ASSERT_TRUE(answer.seen);
+        ASSERT_TRUE(answer.suggested.endsWith(csv ? QLatin1String(".csv") : QLatin1String(".png")))
+            << answer.suggested.toStdString();
+        const fs::path saved = dir.path() / answer.suggested.toStdString();
+        if (csv) {
+            std::ifstream in(saved);
+            const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(written, ChartCsv(samplesAsked));
+            EXPECT_NE(written, ChartCsv(observe.Samples)) << "a sample taken while the dialog was open";
+            EXPECT_GE(std::count(written.begin(), written.end(), '\n'), 3);
+        } else {
+            const QImage picture(Path(saved));
+            EXPECT_EQ(picture.size(), chartSize);
+        }
     }
 }
