@@ -236,14 +236,17 @@ void TSeriesChart::FitTexts()
     const QFontMetrics labelMetrics(frames_->labelsFont());
     const QFontMetrics axisMetrics(frames_->titleFont());
 
+    // The chart's own margins and its background's rounded edge take room at either side too.
+    constexpr int kBackgroundEdges = 2 * 20;
+    const int across = width() - shown->margins().left() - shown->margins().right() - kBackgroundEdges;
     const QString title = ViewText(kChartTitle);
-    shown->setTitle(titleMetrics.horizontalAdvance(title) <= width() - kMargins ? title : QString());
+    shown->setTitle(titleMetrics.horizontalAdvance(title) <= across ? title : QString());
 
     // A marker is a square as high as the text, with a gap on either side.
     int legendWidth = 0;
     for (const TLine& line : lines_)
         legendWidth += legendMetrics.horizontalAdvance(line.Line->name()) + 3 * legendMetrics.height();
-    shown->legend()->setVisible(legendWidth <= width() - kMargins);
+    shown->legend()->setVisible(legendWidth <= across);
 
     // Beside the plot: each value axis's labels and title; under it, the frames' labels and title
     // (two lines of it while two futures are drawn); above and below, the title and the legend.
