@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLocale>
 #include <array>
 
@@ -72,8 +74,14 @@ QString PersianDate(const QDateTime& when)
 QString Ask(QFileDialog& dialog, QString* selectedFilter)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (CurrentLanguage() == TLanguage::Persian)
+    if (CurrentLanguage() == TLanguage::Persian) {
         dialog.setProxyModel(new TPersianFileModel(&dialog));
+        // The Persian words are longer than Qt's columns are made for: each column as wide as
+        // what it shows, so that nothing is cut (a cut would break a size or a date apart).
+        if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+            for (int column : {kSizeColumn, kKindColumn, kDateColumn})
+                view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     if (selectedFilter)
