@@ -1,6 +1,7 @@
 #include "app/file_commands.h"
 
 #include "app/comparison.h"
+#include "app/file_dialogs.h"
 #include "app/form.h"
 #include "app/language.h"
 #include "app/texts.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 
@@ -23,6 +23,7 @@ namespace antsim {
 namespace {
 
 constexpr const char* kPictureExtension = ".png";
+constexpr const char* kCsvExtension = ".csv";
 constexpr const char* kGifExtension = ".gif";
 constexpr const char* kMp4Extension = ".mp4";
 // Frame numbers in suggested names, zero-padded so that the files sort by frame.
@@ -90,7 +91,7 @@ QString TFileCommands::SuggestedName(const char* extension, int64_t frame) const
 QString TFileCommands::AskSavePath(const char* caption, const QString& suggested, const char* filter,
                                    const char* extension)
 {
-    QString path = QFileDialog::getSaveFileName(parent_, Tr(caption), QDir(lastFolder_).filePath(suggested),
+    QString path = AskSaveFileName(parent_, Tr(caption), QDir(lastFolder_).filePath(suggested),
                                                 Tr(filter));
     if (path.isEmpty())
         return path;
@@ -102,7 +103,7 @@ QString TFileCommands::AskSavePath(const char* caption, const QString& suggested
 
 QString TFileCommands::AskOpenPath(const char* caption, const char* filter)
 {
-    const QString path = QFileDialog::getOpenFileName(parent_, Tr(caption), lastFolder_, Tr(filter));
+    const QString path = AskOpenFileName(parent_, Tr(caption), lastFolder_, Tr(filter));
     if (!path.isEmpty())
         Remember(path);
     return path;
@@ -326,7 +327,7 @@ void TFileCommands::ExportVideoClick()
     TSession session = run_.SessionSnapshot(last);
     // A GIF when its filter is picked or the name says so; an MP4 otherwise.
     QString filter;
-    QString path = QFileDialog::getSaveFileName(parent_, Tr(kExportVideoCaption),
+    QString path = AskSaveFileName(parent_, Tr(kExportVideoCaption),
                                                 QDir(lastFolder_).filePath(SuggestedName(kMp4Extension, last)),
                                                 Tr(kVideoFileFilter), &filter);
     if (path.isEmpty())
@@ -376,6 +377,50 @@ bool TFileCommands::ExportVideo(const std::string& path, TSession session)
     if (!Report(video_->Start(runner, data, std::move(session), QString::fromStdString(path))))
         return false;
     Confirm(kVideoStarted, path);
+    return true;
+}
+
+std::string TFileCommands::ChartDataNow() const
+{
+    const TObserveControls& observe = *form_.Observe;
+    return ChartCsv(observe.Samples, observe.SecondSamples ? &*observe.SecondSamples : nullptr);
+}
+
+void TFileCommands::SaveChartDataClick()
+{
+    // The lines as they stood when asked; the run may go on while the dialog is open.
+    const int64_t frame = run_.World().Frame;
+    const std::string csv = ChartDataNow();
+    if (const QString path = AskSavePath(kSaveChartDataCaption, SuggestedName(kCsvExtension, frame), kCsvFileFilter,
+                                         kCsvExtension);
+        !path.isEmpty())
+        SaveChartDataTo(path.toStdString(), csv);
+}
+
+void TFileCommands::SaveChartPictureClick()
+{
+    const int64_t frame = run_.World().Frame;
+    const QImage picture = form_.Observe->Chart->grab().toImage();
+    if (const QString path = AskSavePath(kSaveChartPictureCaption, SuggestedName(kPictureExtension, frame),
+                                         kPictureFileFilter, kPictureExtension);
+        !path.isEmpty())
+        SaveChartPictureTo(path.toStdString(), picture);
+}
+
+bool TFileCommands::SaveChartDataTo(const std::string& path, const std::string& csv)
+{
+    if (const TStatus written = WriteOutputFile(path, csv); !written)
+        return Report(TStatus::Error("Cannot save the chart's data to \"" + path + "\": " + written.Message()));
+    Confirm(kChartDataSaved, path);
+    return true;
+}
+
+bool TFileCommands::SaveChartPictureTo(const std::string& path, const QImage& picture)
+{
+    const TStatus written = picture.isNull() ? TStatus::Error("there is no picture yet") : WritePictureFile(path, picture);
+    if (!written)
+        return Report(TStatus::Error("Cannot save the chart's picture to \"" + path + "\": " + written.Message()));
+    Confirm(kChartPictureSaved, path);
     return true;
 }
 

@@ -49,6 +49,15 @@ public:
     /// Ctrl+P: the frame shown, overlays and all, as a PNG file (".png" added when missing).
     void SavePictureClick();
     bool SavePictureTo(const std::string& path);
+    /// From the chart's menu: the chart's lines as CSV (both futures while comparing) or the
+    /// chart as the dock shows it as PNG, each as it stood when asked; ".csv" or ".png" added when
+    /// missing.
+    void SaveChartDataClick();
+    void SaveChartPictureClick();
+    bool SaveChartDataTo(const std::string& path, const std::string& csv);
+    bool SaveChartPictureTo(const std::string& path, const QImage& picture);
+    /// The chart's lines as CSV, as they stand.
+    std::string ChartDataNow() const;
     /// Ctrl+E: a video (MP4, or GIF by the name's ending) of every frame from the run's start to
     /// the last frame run so far, as the runner replays the session; made while the run goes on.
     void ExportVideoClick();

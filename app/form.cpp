@@ -19,6 +19,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionGroupBox>
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
@@ -58,6 +61,46 @@ constexpr const char* kDefaultSpeed = "1";
 constexpr char16_t kEnterKey = 13;
 
 QString FromUtf8(const char* text) { return QString::fromUtf8(text); }
+
+// The side panel's frame: its line through the middle of its title, as the designed form's frame
+// had it, rather than under the title, where the style puts it and where the inner groups'
+// titles, designed close under the panel's top, would sit on it.
+class TPanelFrameStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+        if (control != CC_GroupBox || !box || box->text.isEmpty()) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const QRect label = subControlRect(CC_GroupBox, box, SC_GroupBoxLabel, widget);
+        QStyleOptionFrame frame;
+        frame.QStyleOption::operator=(*box);
+        frame.features = box->features;
+        frame.lineWidth = box->lineWidth;
+        frame.midLineWidth = box->midLineWidth;
+        // Fusion draws a group's frame a title's height (or a radio button's, with a margin of 4)
+        // below the top of the rectangle it is given.
+        const int styleDrop = baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0
+                                  ? std::max(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
+                                             box->fontMetrics.height()) + 4
+                                  : 0;
+        frame.rect = box->rect.adjusted(0, label.center().y() - styleDrop, 0, 0);
+        // The line stops short of the title on either side.
+        constexpr int kGap = 2;
+        painter->save();
+        const QRect text = QStyle::alignedRect(box->direction, Qt::AlignLeft,
+                                               QSize(box->fontMetrics.horizontalAdvance(box->text), label.height()), label);
+        painter->setClipRegion(QRegion(box->rect) - QRegion(text.adjusted(-kGap, 0, kGap, 0)));
+        drawPrimitive(PE_FrameGroupBox, &frame, painter, widget);
+        painter->restore();
+        drawItemText(painter, text, Qt::AlignCenter | Qt::TextShowMnemonic, box->palette, box->state & State_Enabled,
+                     box->text, QPalette::WindowText);
+    }
+};
 
 // The character a key press types, as the entry handlers see it: Enter is 13 whichever Enter key.
 QChar TypedKey(const QKeyEvent* event)
@@ -117,6 +160,9 @@ void TForm1::BuildControls()
     GroupBox1 = new QGroupBox(FromUtf8(kGroupBox1Caption), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(kGroupBox1Rect);
+    auto* panelFrame = new TPanelFrameStyle;
+    panelFrame->setParent(GroupBox1);
+    GroupBox1->setStyle(panelFrame);
 
     Image1 = new QLabel(GroupBox1);
     Image1->setObjectName(QStringLiteral("Image1"));

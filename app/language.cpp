@@ -21,12 +21,16 @@ namespace {
 constexpr const char* kEnglishFile = ":/i18n/antsim_en.qm";
 // Qt's own Persian texts (Debian: qt6-translations-l10n), in Qt's translations folder.
 constexpr const char* kQtPersianName = "qtbase_fa.qm";
+// Qt's words that catalogue leaves in English, built into the program from
+// translations/antsim_qt_fa.ts; installed after it, so that these win.
+constexpr const char* kQtPersianExtraFile = ":/i18n/antsim_qt_fa.qm";
 // Where an object keeps the source of one of its texts: the Persian source and the text the last
 // translation showed, so that a text its owner changed since can be told apart.
 constexpr const char* kSourceProperty = "_antsim_source_";
 
 struct TTranslators {
     std::unique_ptr<QTranslator> Qt;
+    std::unique_ptr<QTranslator> QtExtra;
     std::unique_ptr<QTranslator> Program;
     TLanguage Language = TLanguage::Persian;
 };
@@ -139,8 +143,11 @@ Qt::LayoutDirection LanguageDirection(TLanguage language)
 bool ApplyLanguage(TLanguage language)
 {
     TTranslators& installed = Installed();
-    std::unique_ptr<QTranslator> qt, program;
+    std::unique_ptr<QTranslator> qt, qtExtra, program;
     if (language == TLanguage::Persian) {
+        qtExtra = Load(QString::fromLatin1(kQtPersianExtraFile));
+        if (!qtExtra)
+            qWarning("antsim: cannot load the Persian words Qt lacks (%s)", kQtPersianExtraFile);
         const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
         qt = Load(folder + QLatin1Char('/') + QLatin1String(kQtPersianName));
         if (!qt)
@@ -155,10 +162,13 @@ bool ApplyLanguage(TLanguage language)
         }
     }
     Remove(installed.Qt);
+    Remove(installed.QtExtra);
     Remove(installed.Program);
     installed.Qt = std::move(qt);
+    installed.QtExtra = std::move(qtExtra);
     installed.Program = std::move(program);
-    for (QTranslator* translator : {installed.Qt.get(), installed.Program.get()})
+    // The one installed last is asked first.
+    for (QTranslator* translator : {installed.Qt.get(), installed.QtExtra.get(), installed.Program.get()})
         if (translator)
             QCoreApplication::installTranslator(translator);
     installed.Language = language;
@@ -173,6 +183,7 @@ void RemoveTranslations()
 {
     TTranslators& installed = Installed();
     Remove(installed.Qt);
+    Remove(installed.QtExtra);
     Remove(installed.Program);
     installed.Language = TLanguage::Persian;
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);

@@ -381,6 +381,20 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+bool TMainWindow::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    // The frame is known once the window manager has put the window into it, which comes in
+    // after the window is shown, with a move, a resize or the window made active.
+    const QEvent::Type type = event->type();
+    if (placed_ && !framed_ && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate) &&
+        frameGeometry() != geometry()) {
+        framed_ = true;
+        QTimer::singleShot(0, this, [this] { KeepOnScreen(); });
+    }
+    return handled;
+}
+
 void TMainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
@@ -548,6 +562,16 @@ void TMainWindow::BuildObserveBar()
     observe.Inspector->installEventFilter(this);
     InspectorDock = makeDock("InspectorDock", kInspectorDockCaption, observe.Inspector);
     ChartDock = makeDock("ChartDock", kChartDockCaption, observe.Chart);
+    // The chart's data and its picture, from its menu (the right button on it).
+    observe.Chart->setContextMenuPolicy(Qt::ActionsContextMenu);
+    const auto addChartCommand = [this, &observe](const char* name, const char* text, void (TFileCommands::*click)()) {
+        auto* action = new QAction(FromUtf8(text), observe.Chart);
+        action->setObjectName(QString::fromLatin1(name));
+        observe.Chart->addAction(action);
+        connect(action, &QAction::triggered, this, [this, click] { (Files.get()->*click)(); });
+    };
+    addChartCommand("SaveChartDataAction", kSaveChartDataItem, &TFileCommands::SaveChartDataClick);
+    addChartCommand("SaveChartPictureAction", kSaveChartPictureItem, &TFileCommands::SaveChartPictureClick);
     // These run while the window closes too, when the window itself is half gone: they hold on
     // to the docks, the form and the toggle, and reach the window only to show a dock, which
     // never happens while it closes.

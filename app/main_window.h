@@ -125,6 +125,10 @@ protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// The window manager's frame, once it shows (after the window is up, under one), is kept
+    /// inside the screen's available area: a place saved without a window manager would put the
+    /// title bar above it.
+    bool event(QEvent* event) override;
 
 private:
     void BuildTimeBar();
@@ -180,6 +184,7 @@ private:
     TRateListener rateListener_{*this};
     bool placed_ = false;
     bool statusDue_ = false;      // the status waits for the frame under way
+    bool framed_ = false;         // the window manager's frame was seen and fitted
     bool closeConfirmed_ = false; // Quit asked already
     QString notice_;              // the notice shown, whole
 };

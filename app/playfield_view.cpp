@@ -153,9 +153,13 @@ void TPlayfieldView::paintEvent(QPaintEvent*)
     } else {
         // Below 1 the dots are blended; above, each world dot is a block, so that ants stay crisp.
         painter.setRenderHint(QPainter::SmoothPixmapTransform, scale < 1);
-        const QRectF target(origin, QSizeF(pictureSize_) * scale);
+        // On whole dots: a picture edge that ends part way into a dot would leave that row or
+        // column half drawn over whatever it showed before (a one-dot step along the edge).
+        const QRectF exact(origin, QSizeF(pictureSize_) * scale);
+        const QRect target(QPoint(qRound(exact.left()), qRound(exact.top())),
+                           QPoint(qRound(exact.right()) - 1, qRound(exact.bottom()) - 1));
         painter.drawImage(target, *picture_);
-        covered = target.toAlignedRect();
+        covered = target;
     }
     // Beyond the picture, the form's face.
     for (const QRect& part : QRegion(room) - QRegion(covered))

@@ -29,6 +29,14 @@ extern const char* const kOpenSessionCaption;
 extern const char* const kSessionFileFilter;
 extern const char* const kSavePictureCaption;
 extern const char* const kPictureFileFilter;
+/// The chart's own commands (its context menu): its data as CSV, its picture as PNG.
+extern const char* const kSaveChartDataItem;
+extern const char* const kSaveChartPictureItem;
+extern const char* const kSaveChartDataCaption;
+extern const char* const kSaveChartPictureCaption;
+extern const char* const kCsvFileFilter;
+extern const char* const kChartDataSaved;
+extern const char* const kChartPictureSaved;
 /// Notices about an opened session being played back; %1: its end frame.
 extern const char* const kSessionOpened;
 extern const char* const kSessionReplayed;

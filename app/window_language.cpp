@@ -47,14 +47,26 @@ void ShowExplanation(QPlainTextEdit& memo, Qt::LayoutDirection direction)
 
 // A label that grows from its left edge to hold its text, as the designed form's labels do, and
 // never below the size it was built with.
-void FitLabel(QLabel& label)
+// A caption longer than the design's ("Craziness") would cross its group's frame: the label then
+// steps left, towards its field (`field`), as far as it must to end inside the frame with a little
+// room, never nearer the field than a small gap; a caption that fits stays where designed.
+void FitLabel(QLabel& label, const QWidget& field)
 {
     constexpr const char* kBuiltSize = "_antsim_built_size";
-    if (!label.property(kBuiltSize).isValid())
+    constexpr const char* kBuiltLeft = "_antsim_built_left";
+    constexpr int kRoomInsideFrame = 4;
+    constexpr int kGapToField = 3;
+    if (!label.property(kBuiltSize).isValid()) {
         label.setProperty(kBuiltSize, label.size());
+        label.setProperty(kBuiltLeft, label.x());
+    }
     const QSize built = label.property(kBuiltSize).toSize();
     const QSize hint = label.sizeHint();
     label.resize(std::max(built.width(), hint.width()), std::max(built.height(), hint.height()));
+    const int designedLeft = label.property(kBuiltLeft).toInt();
+    const int inside = label.parentWidget() ? label.parentWidget()->width() - kRoomInsideFrame : designedLeft + label.width();
+    const int left = std::clamp(inside - label.width(), field.geometry().right() + 1 + kGapToField, designedLeft);
+    label.move(left, label.y());
 }
 
 } // namespace
@@ -70,8 +82,9 @@ void RetranslateWindow(TMainWindow& window)
 
     TForm1& form = *window.Form;
     ShowExplanation(*form.Memo1, direction);
-    for (QLabel* label : {form.Label1, form.Label3, form.Label4})
-        FitLabel(*label);
+    for (const auto& [label, field] : {std::pair<QLabel*, QWidget*>{form.Label1, form.Edit1}, {form.Label3, form.Edit3},
+                                       {form.Label4, form.Edit4}})
+        FitLabel(*label, *field);
     for (int tool = 0; tool < window.ToolActions.size(); ++tool)
         window.ToolActions[tool]->setText(Tr(kToolShortcutTip).arg(Tr(kToolCaptions[tool])));
     form.Observe->Retranslate();

@@ -17,6 +17,13 @@ void AppendInt(std::string& out, int64_t value)
     out.append(buffer.data(), result.ptr);
 }
 
+void AppendDouble(std::string& out, double value)
+{
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    out.append(buffer.data(), result.ptr);
+}
+
 double PerSpan(uint64_t from, uint64_t to, int64_t frames)
 {
     return double(to - from) * double(kChartRateSpan) / double(frames);
@@ -98,6 +105,30 @@ std::vector<TChartPoint> ChartPoints(const std::vector<TSeriesSample>& samples)
         points.push_back(std::move(point));
     }
     return points;
+}
+
+std::string ChartCsv(const std::vector<TSeriesSample>& run, const std::vector<TSeriesSample>* second)
+{
+    std::string out = "future,frame";
+    for (const TMetric* metric : ChartedMetrics())
+        out += std::string(",") + metric->Column;
+    out += '\n';
+    int future = 1;
+    for (const std::vector<TSeriesSample>* samples : {&run, second}) {
+        if (samples)
+            for (const TChartPoint& point : ChartPoints(*samples)) {
+                AppendInt(out, future);
+                out += ',';
+                AppendInt(out, point.Frame);
+                for (double value : point.Values) {
+                    out += ',';
+                    AppendDouble(out, value);
+                }
+                out += '\n';
+            }
+        ++future;
+    }
+    return out;
 }
 
 } // namespace antsim

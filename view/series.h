@@ -52,4 +52,10 @@ std::vector<TChartPoint> ChartPoints(const std::vector<TSeriesSample>& samples);
 /// a counter went down.
 bool BreaksSeries(const TSeriesSample& last, const TSeriesSample& next);
 
+/// The chart's lines as CSV: "future,frame" and the column of each metric drawn (ChartedMetrics),
+/// then one row per point of `run` (future 1) and, when given, of `second` (future 2, the other
+/// future of a comparison). The values are those plotted: rates per kChartRateSpan frames and head
+/// counts, in the shortest form that reads back to the same number.
+std::string ChartCsv(const std::vector<TSeriesSample>& run, const std::vector<TSeriesSample>* second = nullptr);
+
 } // namespace antsim

@@ -3,14 +3,19 @@
 #include "view/metrics.h"
 #include "view/view_texts.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
 #include <QValueAxis>
+#include <QResizeEvent>
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 namespace antsim {
 
@@ -18,6 +23,8 @@ namespace {
 
 constexpr int kTitlePointSize = 11;
 constexpr int kLineWidth = 2;
+// Parts an axis is split into at most: five ticks.
+constexpr int kTickParts = 4;
 
 QLineSeries* MakeLine(QChart* chart, const char* name, const QColor& color, Qt::PenStyle style = Qt::SolidLine)
 {
@@ -31,30 +38,98 @@ QLineSeries* MakeLine(QChart* chart, const char* name, const QColor& color, Qt::
     return line;
 }
 
-// An axis in the colour of the line it measures (black for the frames).
-QValueAxis* MakeAxis(QChart* chart, const char* title, Qt::Alignment side, const QColor& color = Qt::black)
+// An axis in the colour of the line it measures (black for the frames). Its ticks are labelled
+// by ChartTickLabel (see SetTicks).
+QCategoryAxis* MakeAxis(QChart* chart, const char* title, Qt::Alignment side, const QColor& color = Qt::black)
 {
-    auto* axis = new QValueAxis(chart);
+    auto* axis = new QCategoryAxis(chart);
     axis->setTitleText(ViewText(title));
     axis->setTitleBrush(color);
     axis->setLabelsColor(color);
     axis->setLinePenColor(color);
-    axis->setLabelFormat(QStringLiteral("%.0f"));
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setRange(0, 1);
     chart->addAxis(axis, side);
     return axis;
 }
 
-// Ranges from 0 to a little above the largest value, on round numbers; at least to 10, so that
-// whole-number labels never repeat.
-void FitFromZero(QValueAxis* axis, double largest)
+// Ticks `step` apart from the first multiple of `step` at or above `min` up to `max`, each
+// labelled; the axis spans min to max.
+void SetTicks(QCategoryAxis* axis, double min, double max, double step)
+{
+    QStringList labels;
+    QList<double> values;
+    for (double tick = std::ceil(min / step) * step; tick <= max + step * 1e-9; tick += step) {
+        labels << ChartTickLabel(tick, step);
+        values << tick;
+    }
+    // Unchanged ticks are left alone: the chart lays itself out again on every change.
+    bool same = axis->categoriesLabels() == labels && axis->min() == min && axis->max() == max;
+    for (qsizetype i = 0; same && i < labels.size(); ++i)
+        same = axis->endValue(labels[i]) == values[i];
+    if (same)
+        return;
+    for (const QString& label : axis->categoriesLabels())
+        axis->remove(label);
+    // A category ends at its tick, where its label is drawn; the first starts just below it.
+    axis->setStartValue(values.isEmpty() ? min : values.front() - step / 2);
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        axis->append(labels[i], values[i]);
+    axis->setRange(min, max);
+}
+
+// Ranges from 0 to a round number at or above the largest value; at least to 10, so that the
+// labels are distinct round numbers.
+void FitFromZero(QCategoryAxis* axis, double largest)
 {
     constexpr double kLeastTop = 10;
-    axis->setRange(0, std::max(largest, kLeastTop));
-    axis->applyNiceNumbers();
+    const double step = ChartTickStep(std::max(largest, kLeastTop), kTickParts);
+    SetTicks(axis, 0, std::ceil(std::max(largest, kLeastTop) / step) * step, step);
 }
 
 } // namespace
+
+double ChartTickStep(double span, int parts)
+{
+    if (!(span > 0) || parts < 1)
+        return 1;
+    const double least = span / parts;
+    double power = std::pow(10.0, std::floor(std::log10(least)));
+    for (;;) {
+        for (double factor : {1.0, 2.0, 2.5, 5.0})
+            // A hair of slack: 100 / 4 is a step of 25, not of 50.
+            if (factor * power >= least * (1 - 1e-12))
+                return factor * power;
+        power *= 10;
+    }
+}
+
+QString ChartTickLabel(double value, double step)
+{
+    static constexpr const char* kUnits[] = {"", "k", "M", "G", "T", "P"};
+    int unit = 0;
+    double scale = 1;
+    while (unit + 1 < int(std::size(kUnits)) && std::abs(value) >= scale * 1000) {
+        scale *= 1000;
+        ++unit;
+    }
+    // As many decimals as the step needs in this unit (at most three), then no trailing zeros.
+    int decimals = 0;
+    const double scaledStep = step / scale;
+    while (decimals < 3 && std::abs(scaledStep * std::pow(10.0, decimals) - std::round(scaledStep * std::pow(10.0, decimals))) >
+                               1e-9 * std::pow(10.0, decimals))
+        ++decimals;
+    QString number = QString::number(value / scale, 'f', decimals);
+    if (number.contains(QLatin1Char('.'))) {
+        while (number.endsWith(QLatin1Char('0')))
+            number.chop(1);
+        if (number.endsWith(QLatin1Char('.')))
+            number.chop(1);
+    }
+    if (number == QLatin1String("-0"))
+        number = QStringLiteral("0");
+    return number + QLatin1String(kUnits[unit]);
+}
 
 QLineSeries* TSeriesChart::SecondLine(std::string_view column) const
 {
@@ -93,7 +168,7 @@ TSeriesChart::TSeriesChart(QWidget* parent) : QChartView(parent)
     for (const TMetric* metric : ChartedMetrics()) {
         const QColor color = QColor::fromRgb(metric->Chart.Color);
         QLineSeries* line = MakeLine(chart, metric->Chart.Name, color);
-        QValueAxis* axis = MakeAxis(chart, metric->Chart.AxisTitle,
+        QCategoryAxis* axis = MakeAxis(chart, metric->Chart.AxisTitle,
                                     metric->Chart.AxisAtRight ? Qt::AlignRight : Qt::AlignLeft, color);
         line->attachAxis(frames_);
         line->attachAxis(axis);
@@ -108,6 +183,7 @@ TSeriesChart::TSeriesChart(QWidget* parent) : QChartView(parent)
     QChart* own = this->chart();
     setChart(chart);
     delete own;
+    FitTexts(); // again at each size; the tool tip from the start
 }
 
 void TSeriesChart::changeEvent(QEvent* event)
@@ -121,17 +197,92 @@ void TSeriesChart::changeEvent(QEvent* event)
     }
 }
 
+void TSeriesChart::resizeEvent(QResizeEvent* event)
+{
+    QChartView::resizeEvent(event);
+    FitTexts();
+}
+
+bool TSeriesChart::TitleShown() const { return !chart()->title().isEmpty(); }
+
+bool TSeriesChart::LegendShown() const { return chart()->legend()->isVisible(); }
+
+bool TSeriesChart::AxisTitleShown(std::string_view column) const
+{
+    for (const TLine& line : lines_)
+        if (line.Metric->Column == column)
+            return line.Axis->isTitleVisible() && !line.Axis->titleText().isEmpty();
+    return false;
+}
+
+QStringList TSeriesChart::FrameTicks() const { return frames_->categoriesLabels(); }
+
+QStringList TSeriesChart::Ticks(std::string_view column) const
+{
+    for (const TLine& line : lines_)
+        if (line.Metric->Column == column)
+            return line.Axis->categoriesLabels();
+    return {};
+}
+
+void TSeriesChart::FitTexts()
+{
+    // Room is reckoned from the fonts and the view's size alone, with every other text shown, so
+    // that what gives way does not depend on what gave way before.
+    constexpr int kMargins = 2 * 12;
+    QChart* shown = chart();
+    const QFontMetrics titleMetrics(shown->titleFont());
+    const QFontMetrics legendMetrics(shown->legend()->font());
+    const QFontMetrics labelMetrics(frames_->labelsFont());
+    const QFontMetrics axisMetrics(frames_->titleFont());
+
+    // The chart's own margins and its background's rounded edge take room at either side too.
+    constexpr int kBackgroundEdges = 2 * 20;
+    const int across = width() - shown->margins().left() - shown->margins().right() - kBackgroundEdges;
+    const QString title = ViewText(kChartTitle);
+    shown->setTitle(titleMetrics.horizontalAdvance(title) <= across ? title : QString());
+
+    // A marker is a square as high as the text, with a gap on either side.
+    int legendWidth = 0;
+    for (const TLine& line : lines_)
+        legendWidth += legendMetrics.horizontalAdvance(line.Line->name()) + 3 * legendMetrics.height();
+    shown->legend()->setVisible(legendWidth <= across);
+
+    // Beside the plot: each value axis's labels and title; under it, the frames' labels and title
+    // (two lines of it while two futures are drawn); above and below, the title and the legend.
+    const int sideRoom = width() - kMargins -
+                         int(lines_.size()) * (labelMetrics.horizontalAdvance(QStringLiteral("000.0k")) +
+                                               axisMetrics.height() + 8);
+    const int plotHeight = height() - kMargins - int(titleMetrics.height() * 1.5) - int(legendMetrics.height() * 1.5) -
+                           labelMetrics.height() - axisMetrics.height() * (second_ ? 2 : 1) - 8;
+    for (const TLine& line : lines_)
+        line.Axis->setTitleVisible(axisMetrics.horizontalAdvance(line.Axis->titleText()) <= plotHeight);
+    const QString frames = ViewText(kChartFramesAxis);
+    const QString futures = ViewText(kChartTwoFutures);
+    const bool futuresFit = second_ && axisMetrics.horizontalAdvance(futures) <= sideRoom;
+    frames_->setTitleText(futuresFit ? frames + QStringLiteral("<br>") + futures : frames);
+
+    // The tool tip says it all, whatever gave way.
+    QString tip = QStringLiteral("<b>%1</b>").arg(title.toHtmlEscaped());
+    for (const TLine& line : lines_)
+        tip += QStringLiteral("<br><font color=\"%1\">&#9632;</font> %2 (%3)")
+                   .arg(line.Line->pen().color().name(), line.Line->name().toHtmlEscaped(),
+                        line.Axis->titleText().toHtmlEscaped());
+    if (second_)
+        tip += QStringLiteral("<br>") + futures.toHtmlEscaped();
+    setToolTip(tip);
+}
+
 void TSeriesChart::ShowTexts()
 {
     chart()->setTitle(ViewText(kChartTitle));
     // Under the frames, while two futures are drawn: which line is which.
-    frames_->setTitleText(second_ ? ViewText(kChartFramesAxis) + QStringLiteral("<br>") + ViewText(kChartTwoFutures)
-                                  : ViewText(kChartFramesAxis));
     for (const TLine& line : lines_) {
         line.Line->setName(ViewText(line.Metric->Chart.Name));
         line.Second->setName(ViewText(line.Metric->Chart.Name));
         line.Axis->setTitleText(ViewText(line.Metric->Chart.AxisTitle));
     }
+    FitTexts(); // the frames' title, and the note under it while two futures are drawn
 }
 
 void TSeriesChart::SetSamples(std::vector<TSeriesSample> samples)
@@ -211,8 +362,9 @@ void TSeriesChart::Rebuild()
             last = std::max(last.value_or(run->back().Frame), run->back().Frame);
         }
     // At least one span wide: a single sample still gets an axis of distinct round numbers.
-    frames_->setRange(double(first.value_or(0)),
-                      std::max(double(last.value_or(0)), double(first.value_or(0) + kChartRateSpan)));
+    const double from = double(first.value_or(0));
+    const double to = std::max(double(last.value_or(0)), double(first.value_or(0) + kChartRateSpan));
+    SetTicks(frames_, from, to, ChartTickStep(to - from, kTickParts));
 }
 
 QImage RenderSeriesChart(const std::vector<TSeriesSample>& samples, QSize size)

@@ -861,5 +861,33 @@ Videos: the ffmpeg program when installed, under the LGPL or GPL</translation>
         <source>غذای برداشته و رسانده و خبرها در طول زمان</source>
         <translation>Food picked up and delivered, and the news, over time</translation>
     </message>
+    <message>
+        <source>ذخیرهٔ داده‌های نمودار (CSV)…</source>
+        <translation>Save the chart&apos;s data (CSV)…</translation>
+    </message>
+    <message>
+        <source>ذخیرهٔ تصویر نمودار (PNG)…</source>
+        <translation>Save the chart&apos;s picture (PNG)…</translation>
+    </message>
+    <message>
+        <source>ذخیرهٔ داده‌های نمودار</source>
+        <translation>Save the chart&apos;s data</translation>
+    </message>
+    <message>
+        <source>ذخیرهٔ تصویر نمودار</source>
+        <translation>Save the chart&apos;s picture</translation>
+    </message>
+    <message>
+        <source>جدول CSV (*.csv)</source>
+        <translation>CSV table (*.csv)</translation>
+    </message>
+    <message>
+        <source>داده‌های نمودار در «%1» ذخیره شد</source>
+        <translation>Chart data saved in “%1”</translation>
+    </message>
+    <message>
+        <source>تصویر نمودار در «%1» ذخیره شد</source>
+        <translation>Chart picture saved in “%1”</translation>
+    </message>
 </context>
 </TS>

@@ -3,6 +3,8 @@
 // Persian, and the video of the frames run so far.
 
 #include "app/file_commands.h"
+#include "app/file_dialogs.h"
+#include "app/frame_pacer.h"
 #include "app/language.h"
 #include "app/main_menu.h"
 #include "app/main_window.h"
@@ -15,9 +17,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +29,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <condition_variable>
 #include <fcntl.h>
 #include <filesystem>
@@ -460,5 +465,135 @@ TEST(FileCommandsTest, ANamedPipeIsRefusedWithoutWaitingOnIt)
         EXPECT_FALSE(released) << "the window waited on the pipe";
         EXPECT_EQ(window->Run.World().Frame, 2);
         EXPECT_FALSE(window->Run.Replaying());
+    }
+}
+
+// The Persian window's file dialogs say everything in Persian, Qt's words its Persian catalogue
+// lacks included: the columns' titles, the kinds, the sizes and the dates, each laid out so that
+// right to left does not scramble it; and a key's name such as Space. The English window keeps
+// Qt's own words.
+TEST(FileCommandsTest, PersianFileDialogAndKeyNamesHaveNoEnglishWord)
+{
+    const std::unique_ptr<TMainWindow> window = MakeTestWindow();
+    const fs::path folder = fs::path(QDir::tempPath().toStdString()) / ("antsim-dialog-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "older runs");
+    std::ofstream(folder / "run.antstate") << std::string(5000, 'x');
+    std::ofstream(folder / "notes.txt") << "ants\n";
+
+    for (const TLanguage language : {TLanguage::Persian, TLanguage::English}) {
+        ASSERT_TRUE(ApplyLanguage(language));
+        const bool persian = language == TLanguage::Persian;
+        EXPECT_EQ(QKeySequence(Qt::Key_Space).toString(QKeySequence::NativeText),
+                  persian ? QStringLiteral("فاصله") : QStringLiteral("Space"));
+
+        QStringList headers, cells;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* view = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+            if (!view)
+                return;
+            // Once the folder's three entries are read, with their sizes and dates.
+            const QAbstractItemModel* model = view->model();
+            const QModelIndex root = view->rootIndex();
+            if (model->rowCount(root) < 3)
+                return;
+            for (int row = 0; row < 3; ++row)
+                if (model->index(row, 3, root).data().toString().isEmpty())
+                    return;
+            for (int column = 0; column < 4; ++column)
+                headers << model->headerData(column, Qt::Horizontal).toString();
+            for (int row = 0; row < 3; ++row)
+                for (int column = 1; column < 4; ++column)
+                    cells << model->index(row, column, root).data().toString();
+            dialog->reject();
+        });
+        poll.start(10);
+        AskOpenFileName(window.get(), QStringLiteral("open"), Path(folder), QStringLiteral("*"));
+        poll.stop();
+        ASSERT_EQ(headers.size(), 4);
+        ASSERT_EQ(cells.size(), 9);
+        if (!persian) {
+            EXPECT_TRUE(headers.contains(QStringLiteral("Size"))) << headers.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(cells.join(QLatin1Char(' ')).contains(QStringLiteral("KiB")));
+            continue;
+        }
+        for (const QString& header : headers)
+            EXPECT_FALSE(HasLatinLetter(header)) << header.toStdString();
+        // A file's ending (TXT) is the one Latin word, set apart as a left-to-right run.
+        for (const QString& cell : cells)
+            EXPECT_FALSE(HasLatinLetter(OutsideRuns(cell)) || HasLatinLetter(cell.section(QChar(0x2066), 0, 0)))
+                << cell.toStdString();
+        EXPECT_TRUE(cells.contains(PersianFileSize(5000))) << cells.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(cells.contains(QStringLiteral("پوشه")));
+    }
+    ASSERT_TRUE(ApplyLanguage(TLanguage::Persian));
+    fs::remove_all(folder);
+}
+
+// Sizes in Persian units and digits, the number kept whole in its own left-to-right run after a
+// right-to-left mark, so that the unit stays at its left in a right-to-left line.
+TEST(FileCommandsTest, PersianFileSizes)
+{
+    const struct {
+        qint64 Bytes;
+        const char* Shown;
+    } cases[] = {
+        {0, "۰ بایت"},
+        {1023, "۱٬۰۲۳ بایت"},
+        {5000, "۴٫۹ کیلوبایت"},
+        {1536 * 1024, "۱٫۵ مگابایت"},
+        {50LL * 1024 * 1024, "۵۰ مگابایت"},
+        {3LL << 40, "۳٫۰ ترابایت"},
+    };
+    for (const auto& c : cases) {
+        QString plain = PersianFileSize(c.Bytes);
+        ASSERT_TRUE(plain.startsWith(QChar(0x200F)) && plain.contains(QChar(0x2066)) && plain.contains(QChar(0x2069)))
+            << plain.toStdString();
+        plain.remove(QChar(0x200F)).remove(QChar(0x2066)).remove(QChar(0x2069));
+        EXPECT_EQ(plain.toStdString(), c.Shown) << c.Bytes;
+    }
+}
+
+// The chart's menu saves its lines as CSV and its picture as PNG, each as they stood when asked,
+// though the run goes on (past another sample) while the dialog is open.
+TEST(FileCommandsTest, TheChartsDataAndPictureAreSavedAsTheyStoodWhenAsked)
+{
+    TTempDir dir;
+    const auto window = MakePausedWindow(5, 0);
+    window->Files->SetLastFolder(Path(dir.path()));
+    TObserveControls& observe = *window->Form->Observe;
+    observe.ChartAction->setChecked(true);
+    for (int i = 0; i < 350; ++i)
+        window->Run.StepForwardOnce();
+    window->RateBox->setCurrentIndex(kRunRateCount - 1); // as fast as it goes
+    const QList<QAction*> commands = observe.Chart->actions();
+    ASSERT_EQ(commands.size(), 2);
+    EXPECT_EQ(observe.Chart->contextMenuPolicy(), Qt::ActionsContextMenu);
+    for (QAction* command : commands) {
+        const bool csv = command->objectName() == QLatin1String("SaveChartDataAction");
+        SCOPED_TRACE(command->objectName().toStdString());
+        const std::vector<TSeriesSample> samplesAsked = observe.Samples;
+        const QSize chartSize = observe.Chart->size();
+        window->Run.SetPaused(false);
+        DialogAnswer answer;
+        answer.Ready = [&] { return observe.Samples.size() > samplesAsked.size(); };
+        command->trigger();
+        window->Run.SetPaused(true);
+        ASSERT_TRUE(answer.seen);
+        ASSERT_TRUE(answer.suggested.endsWith(csv ? QLatin1String(".csv") : QLatin1String(".png")))
+            << answer.suggested.toStdString();
+        const fs::path saved = dir.path() / answer.suggested.toStdString();
+        if (csv) {
+            std::ifstream in(saved);
+            const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(written, ChartCsv(samplesAsked));
+            EXPECT_NE(written, ChartCsv(observe.Samples)) << "a sample taken while the dialog was open";
+            EXPECT_GE(std::count(written.begin(), written.end(), '\n'), 3);
+        } else {
+            const QImage picture(Path(saved));
+            EXPECT_EQ(picture.size(), chartSize);
+        }
     }
 }

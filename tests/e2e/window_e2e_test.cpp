@@ -18,6 +18,7 @@
 #include "tests/e2e/x11_close.h"
 #include <array>
 #include <chrono>
+#include <fcntl.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -841,6 +842,73 @@ private:
     std::string oldDisplay_;
 };
 
+// A window manager (openbox) on the display in force, for as long as it lives; Up once it has
+// taken the display (it names itself on the root window).
+class WindowManager {
+public:
+    WindowManager()
+    {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            if (null >= 0) {
+                ::dup2(null, 1);
+                ::dup2(null, 2);
+            }
+            ::execlp("openbox", "openbox", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (!up_ && pid_ > 0 && std::chrono::steady_clock::now() < end) {
+            up_ = Run("xprop -root _NET_SUPPORTING_WM_CHECK").out.find("window id") != std::string::npos;
+            if (!up_)
+                std::this_thread::sleep_for(50ms);
+        }
+    }
+    ~WindowManager()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool Up() const { return up_; }
+
+private:
+    pid_t pid_ = -1;
+    bool up_ = false;
+};
+
+// The window's frame as the window manager drew it around the window `wid`: the window's place
+// on the screen (xwininfo) widened by the frame's extents the window manager gives (left, right,
+// top, bottom); the window's own place while it gives none.
+Geometry FrameGeometry(const std::string& wid)
+{
+    Geometry frame;
+    std::istringstream lines(Run("xwininfo -id " + wid).out);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, colon);
+        const int value = std::atoi(line.c_str() + colon + 1);
+        if (key.find("Absolute upper-left X") != std::string::npos)
+            frame.x = value;
+        else if (key.find("Absolute upper-left Y") != std::string::npos)
+            frame.y = value;
+        else if (key.find("Width") != std::string::npos)
+            frame.width = value;
+        else if (key.find("Height") != std::string::npos)
+            frame.height = value;
+    }
+    const std::string extents = Run("xprop -id " + wid + " _NET_FRAME_EXTENTS").out;
+    int left = 0, right = 0, top = 0, bottom = 0;
+    if (const size_t eq = extents.find('='); eq != std::string::npos &&
+        std::sscanf(extents.c_str() + eq + 1, "%d, %d, %d, %d", &left, &right, &top, &bottom) == 4)
+        frame = {frame.x - left, frame.y - top, frame.width + left + right, frame.height + top + bottom};
+    return frame;
+}
+
 struct ScreenCase {
     const char* size;
     int width, height;
@@ -896,6 +964,46 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowOnScreenTest,
                          [](const ::testing::TestParamInfo<ScreenCase>& row) {
                              return std::string(row.param.scale[0] ? "Scaled" : "Panel") + std::to_string(row.param.width);
                          });
+
+// A place saved without a window manager (the whole screen from its top-left corner) and restored
+// under one: the window manager's frame, title bar and all, lies inside the screen.
+TEST_F(WindowE2ETest, APlaceSavedWithoutAWindowManagerKeepsTheTitleBarOnTheScreenUnderOne)
+{
+    if (!OnPath("Xvfb") || !OnPath("openbox") || !OnPath("xwininfo") || !OnPath("xprop"))
+        GTEST_SKIP() << "Xvfb, openbox, xwininfo and xprop are needed";
+    constexpr int kWidth = 1366, kHeight = 768;
+    OtherDisplay display("1366x768");
+    ASSERT_TRUE(display.Up()) << "Xvfb did not start";
+    Scratch scratch;
+    {
+        Program program(BinDir(), scratch.path() / "antsim.log");
+        const std::string wid = FindWindow(kMainWindowName);
+        ASSERT_FALSE(wid.empty()) << ReadFile(scratch.path() / "antsim.log");
+        XDo("windowmove --sync " + wid + " 0 0");
+        XDo("windowsize --sync " + wid + " " + std::to_string(kWidth) + " " + std::to_string(kHeight));
+        ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
+        ASSERT_EQ(program.WaitExit(20s), std::optional<int>(0)) << ReadFile(scratch.path() / "antsim.log");
+    }
+    WindowManager openbox;
+    ASSERT_TRUE(openbox.Up()) << "openbox did not take the display";
+    Program program(BinDir(), scratch.path() / "antsim.log");
+    const std::string wid = FindWindow(kMainWindowName);
+    ASSERT_FALSE(wid.empty()) << ReadFile(scratch.path() / "antsim.log");
+    const auto inside = [&](const Geometry& frame) {
+        return frame.x >= 0 && frame.y >= 0 && frame.x + frame.width <= kWidth && frame.y + frame.height <= kHeight;
+    };
+    // Until the frame is drawn (its title bar above the window) and lies inside, or time is up.
+    Geometry frame = FrameGeometry(wid);
+    for (const auto end = std::chrono::steady_clock::now() + 10s;
+         !(inside(frame) && WindowGeometry(wid).y > frame.y) && std::chrono::steady_clock::now() < end;
+         frame = FrameGeometry(wid))
+        std::this_thread::sleep_for(50ms);
+    EXPECT_GT(WindowGeometry(wid).y, frame.y) << "no title bar above the window";
+    EXPECT_TRUE(inside(frame)) << "frame at " << frame.x << "," << frame.y << " size " << frame.width << "x"
+                               << frame.height << " on " << kWidth << "x" << kHeight;
+    ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
+    EXPECT_EQ(program.WaitExit(20s), std::optional<int>(0)) << ReadFile(scratch.path() / "antsim.log");
+}
 
 // At 4x zoom, panned with the middle button, a press puts the heap at the world point under the
 // cursor: the session records it there and the runner's replay finds it there.

@@ -4,6 +4,7 @@
 #include "view/metrics.h"
 #include "view/series.h"
 #include "view/series_chart.h"
+#include "view/view_texts.h"
 
 #include <QLineSeries>
 #include <QValueAxis>
@@ -160,6 +161,87 @@ TEST(SeriesChartTest, RendersOffscreenAtTheSizeAsked)
         for (int x = 0; x < picture.width(); x += 2)
             colours.insert(picture.pixel(x, y));
     EXPECT_GT(colours.size(), 10);
+}
+
+// The chart's CSV holds the lines as plotted, the second future's after the first's, and reads
+// back to the same numbers.
+TEST(SeriesTest, ChartCsvHoldsTheLinesOfBothFutures)
+{
+    const std::vector<TSeriesSample> run = {Sample(0, 0, 0, 3), Sample(100, 4, 90, 5), Sample(300, 5, 91, 6)};
+    const std::vector<TSeriesSample> second = {Sample(0, 0, 0, 3), Sample(100, 4, 90, 5), Sample(200, 10, 300, 9)};
+    std::string header = "future,frame";
+    for (const TMetric* metric : ChartedMetrics())
+        header += std::string(",") + metric->Column;
+    header += '\n';
+    EXPECT_EQ(header, "future,frame,deliveries,news_passed,carrying\n");
+    EXPECT_EQ(ChartCsv(run), header + "1,100,4,90,5\n"
+                                      "1,300,0.5,0.5,6\n");
+    EXPECT_EQ(ChartCsv(run, &second), header + "1,100,4,90,5\n"
+                                               "1,300,0.5,0.5,6\n"
+                                               "2,100,4,90,5\n"
+                                               "2,200,6,210,9\n");
+    // A rate that is no short decimal keeps every digit.
+    const std::vector<TSeriesSample> thirds = {Sample(0, 0, 0, 0), Sample(300, 1, 0, 0)};
+    EXPECT_EQ(ChartCsv(thirds), header + "1,300,0.3333333333333333,0,0\n");
+    EXPECT_EQ(ChartCsv({}), header);
+}
+
+TEST(SeriesChartTest, TickStepsAreRoundAndLabelsShort)
+{
+    const struct {
+        double Span;
+        double Step;
+    } steps[] = {{10, 2.5}, {100, 25}, {100000, 25000}, {130000, 50000}, {7, 2}, {1, 0.25}, {0, 1}, {3e12, 1e12}};
+    for (const auto& c : steps)
+        EXPECT_DOUBLE_EQ(ChartTickStep(c.Span, 4), c.Step) << "span " << c.Span;
+
+    const struct {
+        double Value;
+        double Step;
+        const char* Label;
+    } labels[] = {
+        {0, 25000, "0"},          {50000, 25000, "50k"},     {100000, 25000, "100k"}, {75000, 25000, "75k"},
+        {2500, 2500, "2.5k"},     {1250, 250, "1.25k"},      {1000, 250, "1k"},       {750, 250, "750"},
+        {7.5, 2.5, "7.5"},        {10, 2.5, "10"},           {999, 1, "999"},         {1500000, 500000, "1.5M"},
+        {2e12, 1e12, "2T"},       {-5000, 5000, "-5k"},      {0.25, 0.25, "0.25"},    {120000, 20000, "120k"},
+    };
+    for (const auto& c : labels)
+        EXPECT_EQ(ChartTickLabel(c.Value, c.Step).toStdString(), c.Label) << c.Value << " by " << c.Step;
+}
+
+// Large counts and late frames are labelled in thousands, every tick distinct and short.
+TEST(SeriesChartTest, AxesOfLargeNumbersAreLabelledInThousands)
+{
+    TSeriesChart chart;
+    chart.resize(320, 240);
+    std::vector<TSeriesSample> samples;
+    for (int64_t i = 0; i <= 10; ++i)
+        samples.push_back(Sample(90000 + i * 1000, uint64_t(i * 10), uint64_t(i * 1000000), 100000));
+    chart.SetSamples(samples);
+    EXPECT_EQ(chart.Ticks("carrying"), QStringList({"0", "25k", "50k", "75k", "100k"}));
+    EXPECT_EQ(chart.Ticks("news_passed"), QStringList({"0", "25k", "50k", "75k", "100k"}));
+    EXPECT_EQ(chart.FrameTicks(), QStringList({"90k", "92.5k", "95k", "97.5k", "100k"}));
+}
+
+// On a small dock the title and the legend give way rather than show cut, and the tool tip still
+// holds them; on a large one they show.
+TEST(SeriesChartTest, TextsThatWouldBeCutGiveWayToTheToolTip)
+{
+    TSeriesChart chart;
+    chart.SetSecondSamples(std::vector<TSeriesSample>{Sample(0, 0, 0, 1), Sample(100, 1, 1, 1)});
+    chart.resize(1200, 800);
+    chart.show();
+    EXPECT_TRUE(chart.TitleShown());
+    EXPECT_TRUE(chart.LegendShown());
+    EXPECT_TRUE(chart.AxisTitleShown("carrying"));
+    chart.resize(120, 90);
+    EXPECT_FALSE(chart.TitleShown());
+    EXPECT_FALSE(chart.LegendShown());
+    EXPECT_FALSE(chart.AxisTitleShown("carrying"));
+    EXPECT_TRUE(chart.toolTip().contains(ViewText(kChartTitle)));
+    EXPECT_TRUE(chart.toolTip().contains(ViewText(kChartTwoFutures).toHtmlEscaped()));
+    for (const TMetric* metric : ChartedMetrics())
+        EXPECT_TRUE(chart.toolTip().contains(ViewText(metric->Chart.Name).toHtmlEscaped())) << metric->Column;
 }
 
 } // namespace
