@@ -105,6 +105,8 @@ struct TRunTrack {
     TClock::duration FrameTime{};
     double RunSeconds = 0;
     bool Completed = false; // every frame ran: the outputs made at the end can be written
+    /// With --until: the frame at which the condition held, if it did.
+    std::optional<int64_t> StopFrame;
 };
 
 int UsageError(const std::string& message)
@@ -192,7 +194,8 @@ int PlanRun(const std::vector<std::string>& args, TRunPlan& plan)
     plan.FirstFrame = world.Frame;
     plan.LastFrame = plan.FirstFrame + options.Ticks;
     plan.Actions = ScriptedActions(start.Session, options, plan.LastFrame);
-    TRunDescription description{pictures->Fingerprint, world.StartSeed, {}, options.Ticks, {}};
+    TRunDescription description{pictures->Fingerprint, world.StartSeed, {}, options.Ticks, {},
+                                options.Until ? options.Until->Text : std::string()};
     if (!plan.StartFile.empty())
         description.StartDigest = HexDigest(world.SaveState());
     for (const TRunAction& action : plan.Actions)
@@ -304,7 +307,7 @@ int RunFrames(TRunPlan& plan, TRunTrack& track)
     if (int code = streams.Open(plan); code != 0)
         return code;
     track.StatsBefore = world.Stats;
-    track.Metrics.emplace(world, options.Ticks);
+    track.Metrics.emplace(world, options.Ticks, options.Until.has_value());
     TProgress progress(options.Ticks);
     const bool sampling = !options.SeriesFile.empty() || !options.ChartFile.empty();
     const int64_t sampleEvery = options.EveryGiven ? options.Every : kSeriesEvery;
@@ -331,6 +334,8 @@ int RunFrames(TRunPlan& plan, TRunTrack& track)
                 return TStatus::Error("");
         if (sampling && (at.Frame - plan.FirstFrame) % sampleEvery == 0)
             track.Samples.push_back(TakeSample(at));
+        if (options.Until && !track.StopFrame && options.Until->Holds(at, track.StatsBefore))
+            track.StopFrame = at.Frame;
         stepBegin = TClock::now();
         return TStatus::Ok();
     };
@@ -339,9 +344,10 @@ int RunFrames(TRunPlan& plan, TRunTrack& track)
         track.Metrics->AfterFrame(at);
         progress.Update(at.Frame - plan.FirstFrame, streams.Exporting() ? streams.Pictures() : -1);
     };
+    hooks.Stop = [&] { return track.StopFrame.has_value(); };
     const TStatus played = PlayTo(world, playback, plan.LastFrame, hooks);
     progress.Finish();
-    if (!played)
+    if (!played && !track.StopFrame)
         return code;
     track.RunSeconds = std::chrono::duration<double>(TClock::now() - plan.RunBegin).count();
     track.Completed = true;
@@ -358,8 +364,12 @@ TResult<std::string> OutputBytes(TRunOutputKind kind, TRunPlan& plan, const TRun
     case TRunOutputKind::Landmarks: return LandmarksCsv(world);
     case TRunOutputKind::SpawnMask: return SpawnMaskPgm(*world.SpawnMask());
     case TRunOutputKind::State: return world.SaveState();
-    case TRunOutputKind::Result:
-        return ResultCsv(track.Metrics->Finish(world, track.RunSeconds)) + ResultIdentityLine(plan.Identity);
+    case TRunOutputKind::Result: {
+        TRunMetrics metrics = track.Metrics->Finish(world, track.RunSeconds);
+        metrics.Until = plan.Options.Until.has_value();
+        metrics.StopFrame = track.StopFrame;
+        return ResultCsv(metrics) + ResultIdentityLine(plan.Identity);
+    }
     case TRunOutputKind::Series: return SeriesCsv(track.Samples);
     case TRunOutputKind::Chart:
         png = FramePng(RenderSeriesChart(track.Samples, kChartSize));
@@ -397,8 +407,9 @@ int WriteOutputs(TRunPlan& plan, const TRunTrack& track)
         return exitCode;
     const TWorld& world = plan.World;
     const int64_t ticks = plan.Options.Ticks;
+    const int64_t framesRun = world.Frame - plan.FirstFrame; // fewer than ticks when --until held
     const double seconds = std::chrono::duration<double>(track.FrameTime).count();
-    const double msPerTick = ticks > 0 ? seconds * 1000 / double(ticks) : 0;
+    const double msPerTick = framesRun > 0 ? seconds * 1000 / double(framesRun) : 0;
     std::string line = "{\"ticks\":" + std::to_string(ticks) + ",\"frame\":" + std::to_string(world.Frame) +
                        ",\"ants\":" + std::to_string(world.Ants.size()) + ",\"seconds\":" + FormatFixed(seconds, 6) +
                        ",\"ms_per_tick\":" + FormatFixed(msPerTick, 4) +
@@ -407,7 +418,10 @@ int WriteOutputs(TRunPlan& plan, const TRunTrack& track)
                        ",\"pickups\":" + std::to_string(world.Stats.FoodPickups - track.StatsBefore.FoodPickups) +
                        ",\"deliveries\":" +
                        std::to_string(world.Stats.FoodDeliveries - track.StatsBefore.FoodDeliveries) +
-                       ",\"seed\":" + std::to_string(world.StartSeed) + "}\n";
+                       ",\"seed\":" + std::to_string(world.StartSeed);
+    if (plan.Options.Until)
+        line += ",\"stop_frame\":" + (track.StopFrame ? std::to_string(*track.StopFrame) : std::string("null"));
+    line += "}\n";
     std::fputs(line.c_str(), stdout);
     if (std::fflush(stdout) != 0)
         exitCode = Fail(1, "cannot write the statistics to standard output");

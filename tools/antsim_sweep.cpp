@@ -442,6 +442,7 @@ int PlanJobs(const TSweepOptions& options, const char* argv0, TJobSweep& sweep)
     sweep.JobFile = jobFile.filename().string();
     sweep.SlurmFile = slurmFile.filename().string();
     sweep.Ticks = options.Ticks;
+    sweep.Until = options.Until ? options.Until->Text : std::string();
     sweep.Version = ProgramVersion();
     for (const TRunAction& action : options.Actions)
         sweep.Actions.push_back(action.Action);
@@ -614,6 +615,7 @@ TJobSweep Experiment(const TSweepOptions& options, const TSweepSetup& setup)
     experiment.Grid = options.Grid;
     experiment.Ticks = options.Ticks;
     experiment.Actions = setup.Actions;
+    experiment.Until = setup.Until ? setup.Until->Text : std::string();
     experiment.PicturesFingerprint = setup.Pictures->Fingerprint;
     experiment.Version = ProgramVersion();
     return experiment;
@@ -625,7 +627,7 @@ TJobSweep Experiment(const TSweepOptions& options, const TSweepSetup& setup)
 int RunLocally(const TSweepOptions& options, const TSweepSetup& setup, unsigned jobs)
 {
     const TJobSweep experiment = Experiment(options, setup);
-    const TSweepTable empty = SweepTable(options.Grid, {});
+    const TSweepTable empty = SweepTable(options.Grid, {}, setup.Until.has_value());
     const std::string journalPath = JournalPath(options.OutFile);
     const size_t runs = options.Grid.RunCount();
     const bool journalThere = !FileAbsent(journalPath);
@@ -761,6 +763,7 @@ int main(int argc, char** argv)
     if (!options.EmitJobsFile.empty())
         return EmitJobs(options, std::move(emitted), setup.Pictures);
     setup.Ticks = options.Ticks;
+    setup.Until = options.Until;
     for (const TRunAction& action : options.Actions)
         setup.Actions.push_back(action.Action);
     const unsigned jobs = options.Jobs > 0 ? options.Jobs : std::max(1u, std::thread::hardware_concurrency());

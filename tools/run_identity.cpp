@@ -31,6 +31,8 @@ std::string RunIdentity(const TRunDescription& run)
     text += "ticks " + std::to_string(run.Ticks) + "\n";
     for (const TAction& action : run.Actions)
         text += "at " + FormatAction(action) + "\n";
+    if (!run.Until.empty()) // absent from runs without one, whose identities stay as they were
+        text += "until " + run.Until + "\n";
     return HexDigest(text).substr(0, 2 * kIdentityBytes);
 }
 

@@ -24,6 +24,8 @@ struct TRunDescription {
     std::string StartDigest;
     int64_t Ticks = 0;
     std::vector<TAction> Actions;
+    /// The stop condition as given (--until); empty: none.
+    std::string Until;
 };
 
 /// The identity of runs described so: 32 hexadecimal digits, equal for two runs exactly when

@@ -20,11 +20,13 @@ constexpr int kSecondsDecimals = 3;
 
 } // namespace
 
-TMetricsWatcher::TMetricsWatcher(const TWorld& world, int64_t ticks)
+TMetricsWatcher::TMetricsWatcher(const TWorld& world, int64_t ticks, bool mayStopEarly)
     : quarterStart_(world.Frame + ticks - ticks / 4),
       quarterFrames_(ticks / 4),
       before_(world.Stats),
-      deliveriesAtQuarter_(world.Stats.FoodDeliveries)
+      deliveriesAtQuarter_(world.Stats.FoodDeliveries),
+      firstFrame_(world.Frame),
+      mayStopEarly_(mayStopEarly)
 {
 }
 
@@ -34,6 +36,8 @@ void TMetricsWatcher::AfterFrame(const TWorld& world)
         firstDelivery_ = world.Frame;
     if (world.Frame == quarterStart_)
         deliveriesAtQuarter_ = world.Stats.FoodDeliveries;
+    if (mayStopEarly_)
+        deliveries_.push_back(world.Stats.FoodDeliveries);
 }
 
 TRunMetrics TMetricsWatcher::Finish(const TWorld& world, double wallSeconds) const
@@ -44,9 +48,17 @@ TRunMetrics TMetricsWatcher::Finish(const TWorld& world, double wallSeconds) con
         if (metric.Source == TMetricSource::Counter)
             metrics.Counts.*metric.Counter = world.Stats.*metric.Counter - before_.*metric.Counter;
     metrics.FirstDeliveryFrame = firstDelivery_;
-    if (quarterFrames_ > 0)
-        metrics.LateDeliveryRate = double(world.Stats.FoodDeliveries - deliveriesAtQuarter_) *
-                                   double(kRateFrames) / double(quarterFrames_);
+    int64_t quarterFrames = quarterFrames_;
+    uint64_t deliveriesAtQuarter = deliveriesAtQuarter_;
+    if (mayStopEarly_) { // the last quarter of the frames the run had
+        const int64_t ticks = world.Frame - firstFrame_;
+        quarterFrames = ticks / 4;
+        const int64_t before = ticks - quarterFrames; // frames run before the last quarter
+        deliveriesAtQuarter = before == 0 ? before_.FoodDeliveries : deliveries_[size_t(before - 1)];
+    }
+    if (quarterFrames > 0)
+        metrics.LateDeliveryRate = double(world.Stats.FoodDeliveries - deliveriesAtQuarter) *
+                                   double(kRateFrames) / double(quarterFrames);
     metrics.AtEnd = TakeCensus(world);
     metrics.WallSeconds = wallSeconds;
     return metrics;
@@ -157,32 +169,48 @@ std::vector<std::string> MetricFields(const TRunMetrics& metrics)
         }
     }
     fields.push_back(FormatFixed(metrics.WallSeconds, kSecondsDecimals));
+    if (metrics.Until)
+        fields.push_back(metrics.StopFrame ? std::to_string(*metrics.StopFrame) : std::string());
     return fields;
+}
+
+std::vector<std::string> ResultColumnNames(bool until)
+{
+    std::vector<std::string> names = MetricColumns();
+    if (until)
+        names.push_back(kStopFrameColumn);
+    return names;
 }
 
 std::string ResultCsv(const TRunMetrics& metrics)
 {
-    return JoinFields(MetricColumns()) + "\n" + JoinFields(MetricFields(metrics)) + "\n";
+    return JoinFields(ResultColumnNames(metrics.Until)) + "\n" + JoinFields(MetricFields(metrics)) + "\n";
 }
 
 TResult<std::vector<std::string>> ParseResultCsv(const std::string& text)
 {
     std::istringstream in(text);
     std::string header, row, extra;
-    if (!std::getline(in, header) || header != JoinFields(MetricColumns()))
+    if (!std::getline(in, header) ||
+        (header != JoinFields(ResultColumnNames(false)) && header != JoinFields(ResultColumnNames(true))))
         return TStatus::Error(text.empty() ? "empty (the run did not finish)" : "not a result file (unexpected header)");
+    const bool until = header == JoinFields(ResultColumnNames(true));
+    const size_t columns = MetricColumns().size() + (until ? 1 : 0);
     if (!std::getline(in, row) || in.get() != std::char_traits<char>::eof() || !text.ends_with('\n'))
         return TStatus::Error("incomplete (the run did not finish)");
     std::vector<std::string> fields = SplitFields(row);
-    if (fields.size() != MetricColumns().size())
-        return TStatus::Error("expected " + std::to_string(MetricColumns().size()) + " fields, found " +
+    if (fields.size() != columns)
+        return TStatus::Error("expected " + std::to_string(columns) + " fields, found " +
                               std::to_string(fields.size()));
     for (size_t i = 0; i < fields.size(); ++i)
-        if (!FieldFits(ResultColumns()[i].Kind, fields[i])) {
+        if (i < MetricColumns().size() ? !FieldFits(ResultColumns()[i].Kind, fields[i])
+                                       : !FieldFits(TFieldKind::Frame, fields[i]) && fields[i] != "0") {
             std::string shown;
             for (const char c : fields[i].substr(0, 40))
                 shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-            return TStatus::Error("its " + ResultColumns()[i].Name + " '" + shown + "' is not a value a run writes");
+            return TStatus::Error("its " +
+                                  (i < MetricColumns().size() ? ResultColumns()[i].Name : std::string(kStopFrameColumn)) +
+                                  " '" + shown + "' is not a value a run writes");
         }
     return fields;
 }

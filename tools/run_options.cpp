@@ -98,6 +98,11 @@ TStatus TakeOption(const std::string& name, const std::string& value, TRunOption
         if (!action)
             return TStatus::Error(bad + action.Message());
         options.Actions.push_back({std::move(*action), "--at " + value});
+    } else if (name == "--until") {
+        TResult<TStopCondition> until = ParseStopCondition(value);
+        if (!until)
+            return TStatus::Error(bad + until.Message());
+        options.Until = std::move(*until);
     } else {
         if (value.empty())
             return TStatus::Error("option " + Quoted(name) + " needs a " + (name == "--frames" ? "folder" : "file name"));
@@ -150,8 +155,8 @@ TResult<TRunOptions> ParseRunArguments(const std::vector<std::string>& args)
         return options;
     }
     // The options with a value besides the outputs.
-    static constexpr std::array<std::string_view, 9> kValued{
-        "--data", "--ticks", "--seed", "--at", "--load-state", "--session", "--branch", "--every", "--fps"};
+    static constexpr std::array<std::string_view, 10> kValued{
+        "--data", "--ticks", "--seed", "--at", "--load-state", "--session", "--branch", "--every", "--fps", "--until"};
     std::vector<std::string> seen;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -276,6 +281,12 @@ Runs the ant simulation without a window, exactly as the window runs it, and wri
                       at the same frame). The whole file is checked before the first frame
   --branch 1|2        of a session holding two futures (the window's comparison), replay the
                       first (the default) or the second
+  --until NAME<V      end the run at the first frame at which the condition holds (checked at
+                      every frame once its actions are applied), or after --ticks frames; NAME
+                      is a counter (counted from the run's first frame) or a head count (as it
+                      stands) of --series, compared by =, !=, <, <=, > or >= with the number V.
+                      --stats and --result then add stop_frame: that frame, empty (null) when
+                      the condition never held
   --record FILE       write the actions applied, as a session the window can open
   --at T:ACTION       apply ACTION before the world's frame T (frames count from the start-up,
                       also after --load-state; 0: before the first frame, the last frame: after
@@ -315,8 +326,8 @@ Runs the ant simulation without a window, exactly as the window runs it, and wri
   --result FILE       what the run measured, as CSV (a header line and one row), the counters
                       from the run's first frame, the head counts at its end: seed, )" +
            MetricsHelp(TMetricUse::Result, kHelpIndent, 84, kHelpWidth,
-                       "wall_seconds (the world's start-up and the frames); then a line '# run ID', "
-                       "the run's identity (version, pictures, seed or start, frames, actions), which "
+                       "wall_seconds (the world's start-up and the frames), stop_frame (with --until); then a line '# run ID', "
+                       "the run's identity (version, pictures, seed or start, frames, actions, stop condition), which "
                        "antsim-sweep --collect checks. antsim-sweep writes job lists that use it") +
            R"(
   -h, --help          this text

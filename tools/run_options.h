@@ -3,6 +3,7 @@
 
 #include "raster/status.h"
 #include "simulation/action.h"
+#include "tools/stop_condition.h"
 
 #include <cstdint>
 #include <optional>
@@ -55,6 +56,8 @@ struct TRunOptions {
     std::string SeriesFile;
     std::string ChartFile;
     bool EveryGiven = false;
+    /// --until: the run ends at the first frame at which it holds, or after Ticks frames.
+    std::optional<TStopCondition> Until;
     bool Stats = false;
     bool Help = false;
 };

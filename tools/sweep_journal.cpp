@@ -39,6 +39,7 @@ std::string ExperimentDigest(const TJobSweep& sweep)
     what.Grid = sweep.Grid;
     what.Ticks = sweep.Ticks;
     what.Actions = sweep.Actions;
+    what.Until = sweep.Until;
     what.PicturesFingerprint = sweep.PicturesFingerprint;
     what.Version = sweep.Version;
     return HexDigest(ManifestText(what)).substr(0, 32);

@@ -19,12 +19,12 @@ namespace {
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 // The options that describe runs, refused with --collect, which only reads results.
-constexpr std::array<std::string_view, 11> kRunOptions{"--data",    "--ticks",     "--seeds", "--set",
+constexpr std::array<std::string_view, 12> kRunOptions{"--data",    "--ticks",     "--seeds", "--set",
                                                        "--at",      "--variant",   "--jobs",  "--emit-jobs",
-                                                       "--force",   "--array-limit", "--resume"};
-constexpr std::array<std::string_view, 14> kValued{
+                                                       "--force",   "--array-limit", "--resume", "--until"};
+constexpr std::array<std::string_view, 15> kValued{
     "--data", "--ticks", "--seeds", "--set", "--at", "--variant", "--out", "--chart", "--metric", "--jobs",
-    "--emit-jobs", "--runner", "--collect", "--array-limit"};
+    "--emit-jobs", "--runner", "--collect", "--array-limit", "--until"};
 constexpr std::array<std::string_view, 3> kFlags{"--force", "--partial", "--resume"};
 // The options that may be given more than once.
 constexpr std::array<std::string_view, 3> kRepeated{"--set", "--at", "--variant"};
@@ -152,6 +152,11 @@ TStatus ApplyValueArgument(const TArgument& argument, const std::string& bad, TS
             return TStatus::Error(bad + "expected a whole number from 0 to " + std::to_string(kMaxFrame) +
                                   " (the last frame a world may reach)");
         options.Ticks = *ticks;
+    } else if (name == "--until") {
+        TResult<TStopCondition> until = ParseStopCondition(value);
+        if (!until)
+            return TStatus::Error(bad + until.Message());
+        options.Until = std::move(*until);
     } else if (name == "--jobs") {
         const std::optional<unsigned> jobs = ParseInteger<unsigned>(value);
         if (!jobs || *jobs == 0 || *jobs > 1024)
@@ -312,6 +317,10 @@ and writes one CSV row per run. Rows are the same whatever the number of jobs (t
                       options) and must be one the field takes. Repeat for each setting to sweep
   --at T:ACTION       an action every run applies before its frame T, after the settings, as in
                       antsim-run (see antsim-run --help)
+  --until NAME<V      end each run at the first frame at which the condition holds, or after
+                      --ticks frames, as antsim-run --until (see antsim-run --help); the rows
+                      then end in stop_frame, the frame it held at (empty when it never did).
+                      Part of the experiment, as --ticks is, for --resume and --collect
   --variant NAME=ACTIONS
                       one more axis of the grid: every grid point and seed is run once for each
                       variant, which applies its ACTIONS after the --at ones (T:ACTION as for
@@ -322,7 +331,7 @@ and writes one CSV row per run. Rows are the same whatever the number of jobs (t
   --out FILE          the results as CSV, one row per run in grid order (the first --set varies
                       slowest, then the variant, the seed fastest): the swept settings, the
                       variant (with --variant), then seed, )" +
-           MetricsHelp(TMetricUse::Result, kHelpIndent, 59, kHelpWidth, "wall_seconds") + R"(
+           MetricsHelp(TMetricUse::Result, kHelpIndent, 59, kHelpWidth, "wall_seconds (and stop_frame with --until)") + R"(
   --chart FILE        a PNG chart of the metric against the first swept setting: the mean over
                       the seeds with the band from their minimum to their maximum, one line for
                       each value of the other swept settings and each variant (a colour each);

@@ -23,6 +23,8 @@ struct TSweepOptions {
     /// The scripted actions every run applies after its entries, by frame, then in command-line
     /// order.
     std::vector<TRunAction> Actions;
+    /// --until: each run ends at the first frame at which it holds.
+    std::optional<TStopCondition> Until;
     std::string OutFile;
     std::string ChartFile;
     std::string Metric;

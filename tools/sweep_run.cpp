@@ -28,16 +28,30 @@ std::optional<TRunMetrics> PlaySweepRun(const TSweepSetup& setup, const TSweepGr
     // The run's own entries first, then the script, then its variant's; at one frame they keep
     // this order.
     TPlayback playback(grid.RunActions(run, setup.Actions));
-    TMetricsWatcher metrics(world, setup.Ticks);
+    TMetricsWatcher metrics(world, setup.Ticks, setup.Until.has_value());
+    const TSimulationStats before = world.Stats;
+    std::optional<int64_t> stopFrame;
     TPlayHooks hooks;
-    hooks.Stop = [&stop] { return stop.load(std::memory_order_relaxed); };
+    if (setup.Until)
+        hooks.AtFrame = [&](const TWorld& at) {
+            if (!stopFrame && setup.Until->Holds(at, before))
+                stopFrame = at.Frame;
+            return TStatus::Ok();
+        };
+    hooks.Stop = [&] { return stopFrame.has_value() || stop.load(std::memory_order_relaxed); };
     hooks.Stepped = [&](const TWorld& stepped) {
         metrics.AfterFrame(stepped);
         framesDone.fetch_add(1, std::memory_order_relaxed);
     };
-    if (!PlayTo(world, playback, world.Frame + setup.Ticks, hooks))
+    const int64_t lastFrame = world.Frame + setup.Ticks;
+    if (!PlayTo(world, playback, lastFrame, hooks) && !stopFrame)
         return std::nullopt;
-    return metrics.Finish(world, std::chrono::duration<double>(TClock::now() - begin).count());
+    // The frames a stopped run did not need count as done.
+    framesDone.fetch_add(lastFrame - world.Frame, std::memory_order_relaxed);
+    TRunMetrics result = metrics.Finish(world, std::chrono::duration<double>(TClock::now() - begin).count());
+    result.Until = setup.Until.has_value();
+    result.StopFrame = stopFrame;
+    return result;
 }
 
 std::optional<TRunMetrics> RunSweepRun(const TSweepSetup& setup, const TSweepGrid& grid, const TSweepRun& run,

@@ -6,6 +6,7 @@
 
 #include "simulation/world_pictures.h"
 #include "tools/run_metrics.h"
+#include "tools/stop_condition.h"
 #include "tools/sweep_grid.h"
 
 #include <atomic>
@@ -24,6 +25,8 @@ struct TSweepSetup {
     /// Applied after the run's entries and before its variant's actions, each before its frame, in
     /// this order (sorted by frame).
     std::vector<TAction> Actions;
+    /// Each run ends at the first frame at which it holds, or after Ticks frames.
+    std::optional<TStopCondition> Until;
 };
 
 /// Where a sweep stands, for a progress display.

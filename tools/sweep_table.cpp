@@ -5,6 +5,7 @@
 #include "simulation/shown_text.h"
 #include "tools/run_identity.h"
 #include "tools/run_output.h"
+#include "tools/stop_condition.h"
 
 #include <QByteArray>
 
@@ -72,12 +73,13 @@ std::optional<size_t> TSweepTable::Column(const std::string& name) const
     return size_t(found - Columns.begin());
 }
 
-TSweepTable SweepTable(const TSweepGrid& grid, const std::vector<std::optional<TRunMetrics>>& results)
+TSweepTable SweepTable(const TSweepGrid& grid, const std::vector<std::optional<TRunMetrics>>& results, bool until)
 {
     TSweepTable table;
     table.Columns = grid.KeyColumns();
     table.ParameterCount = table.Columns.size();
-    table.Columns.insert(table.Columns.end(), MetricColumns().begin(), MetricColumns().end());
+    const std::vector<std::string> measured = ResultColumnNames(until);
+    table.Columns.insert(table.Columns.end(), measured.begin(), measured.end());
     for (size_t index = 0; index < results.size(); ++index) {
         if (!results[index])
             continue;
@@ -155,6 +157,8 @@ std::string ManifestText(const TJobSweep& sweep)
     }
     for (const TAction& action : sweep.Actions)
         text += "at " + FormatAction(action) + "\n";
+    if (!sweep.Until.empty())
+        text += "until " + sweep.Until + "\n";
     for (const TSweepVariant& variant : sweep.Grid.Variants)
         text += "variant " + FormatSweepVariant(variant) + "\n";
     text += "runs " + std::to_string(sweep.Grid.RunCount()) + "\n";
@@ -193,6 +197,10 @@ TStatus ReadManifestItem(const std::string& key, const std::string& value, TJobS
         if (!action)
             return action.Status();
         sweep.Actions.push_back(std::move(*action));
+    } else if (key == "until") {
+        if (TResult<TStopCondition> until = ParseStopCondition(value); !until)
+            return until.Status();
+        sweep.Until = value;
     } else if (key == "variant") {
         TResult<TSweepVariant> variant = ParseSweepVariant(value);
         if (!variant)
@@ -256,7 +264,7 @@ std::string ExpectedRunIdentity(const TJobSweep& sweep, size_t index)
     const TSweepRun run = sweep.Grid.Run(index);
     // As the runner reads its job line: the actions in the order they apply.
     const TRunDescription description{sweep.PicturesFingerprint, run.Seed, {}, sweep.Ticks,
-                                      sweep.Grid.RunActions(run, sweep.Actions)};
+                                      sweep.Grid.RunActions(run, sweep.Actions), sweep.Until};
     return RunIdentity(description);
 }
 
@@ -280,6 +288,8 @@ std::string JobLine(const TJobSweep& sweep, size_t index)
         // apply, the entries come first, then the shared actions, then the variant's.
         for (const TAction& action : sweep.Grid.RunActions(run, sweep.Actions))
             args.insert(args.end(), {"--at", FormatAction(action)});
+        if (!sweep.Until.empty())
+            args.insert(args.end(), {"--until", sweep.Until});
         args.insert(args.end(), {"--result", (resultDir / ResultFileName(index, runs)).string()});
         std::string line;
         for (const std::string& arg : args)
@@ -384,6 +394,10 @@ std::string CheckResult(const std::filesystem::path& folder, const TJobSweep& sw
     if (const std::string seed = std::to_string(sweep.Grid.Run(index).Seed); fields->front() != seed)
         return "foreign: '" + file + "' holds the row of seed " + ShownText(fields->front(), 32) + ", not " + seed +
                " (a row copied from another run's result?)";
+    // The identity covers the stop condition, so only a row made by hand lacks or adds its column.
+    if (fields->size() != ResultColumnNames(!sweep.Until.empty()).size())
+        return "failed: '" + file + "' is " + (sweep.Until.empty() ? "a result with" : "a result without") +
+               " a stop_frame column";
     metrics = std::move(*fields);
     return {};
 }
@@ -410,7 +424,8 @@ TResult<TCollection> CollectResults(const std::string& dir, bool keepRows)
     TSweepTable& table = collection.Table;
     table.Columns = sweep->Grid.KeyColumns();
     table.ParameterCount = table.Columns.size();
-    table.Columns.insert(table.Columns.end(), MetricColumns().begin(), MetricColumns().end());
+    const std::vector<std::string> measured = ResultColumnNames(!sweep->Until.empty());
+    table.Columns.insert(table.Columns.end(), measured.begin(), measured.end());
     const size_t runs = sweep->Grid.RunCount();
     collection.Runs = runs;
     collection.Csv = JoinFields(table.Columns) + "\n";
@@ -427,7 +442,7 @@ TResult<TCollection> CollectResults(const std::string& dir, bool keepRows)
                                               std::to_string(run.Seed) + ", line " + std::to_string(index + 1) +
                                               " of '" + ShownText(sweep->JobFile) + "') " + problem);
             collection.Missing.push_back(index);
-            metrics.assign(MetricColumns().size(), kMissingField);
+            metrics.assign(measured.size(), kMissingField);
             metrics.front() = std::to_string(run.Seed);
         }
         row.insert(row.end(), metrics.begin(), metrics.end());

@@ -30,8 +30,10 @@ struct TSweepTable {
     std::optional<size_t> Column(const std::string& name) const;
 };
 
-/// The table of `grid` with a row for every run that has metrics (`results` by run index).
-TSweepTable SweepTable(const TSweepGrid& grid, const std::vector<std::optional<TRunMetrics>>& results);
+/// The table of `grid` with a row for every run that has metrics (`results` by run index); `until`:
+/// the runs had a stop condition, and the table ends in a stop_frame column.
+TSweepTable SweepTable(const TSweepGrid& grid, const std::vector<std::optional<TRunMetrics>>& results,
+                       bool until = false);
 /// The header line and one line per row, fields comma-separated.
 std::string TableCsv(const TSweepTable& table);
 
@@ -49,6 +51,8 @@ struct TJobSweep {
     std::string DataDir;     // absolute
     int64_t Ticks = 0;
     std::vector<TAction> Actions;
+    /// The runs' stop condition as given (--until); empty: none.
+    std::string Until;
     /// The pictures' fingerprint (bytes) and the version of the program that emitted the jobs.
     std::string PicturesFingerprint;
     std::string Version;

@@ -856,6 +856,68 @@ TEST_F(RunTest, StatsIsOneJsonLineAboutTheRun)
     ASSERT_EQ(five.ExitCode, 0) << five.Err;
     EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(five.Out)).object()["seed"].toInteger(-1), 5);
     EXPECT_NEAR(stats["ms_per_tick"].toDouble(), stats["seconds"].toDouble() * 1000 / 7, 1e-3);
+    EXPECT_FALSE(stats.contains("stop_frame")) << "only a run with --until has one";
+}
+
+// --until ends the run at the first frame whose series row (taken after that frame's actions)
+// meets the condition; the series, --stats and --result agree on it.
+TEST(RunUntilTest, TheRunEndsAtTheFirstFrameAtWhichTheConditionHolds)
+{
+    struct Case {
+        std::string Until;
+        QStringList Actions;
+        std::string Column;                    // the series column the condition reads
+        std::function<bool(long long)> Holds; // the condition on that column's value
+        int64_t Expected;                      // the frame it ends at; -1: the first frame it holds, from the series
+        bool Held;
+    };
+    const QStringList heap{"--at", "0:food:340,300", "--at", "0:nest:420,300"};
+    const Case cases[] = {
+        // No heap at the start-up: it holds before the first step.
+        {"food_left=0", {}, "food_left", [](long long v) { return v == 0; }, 0, true},
+        // Checked after the actions of its frame: the heap removed at 50 ends the run at 50.
+        {"food_left<=0", {"--at", "0:food:340,300", "--at", "50:remove:340,300"}, "food_left",
+         [](long long v) { return v <= 0; }, 50, true},
+        {"deliveries>=5", heap, "deliveries", [](long long v) { return v >= 5; }, -1, true},
+        {"deliveries>4", heap, "deliveries", [](long long v) { return v > 4; }, -1, true},
+        {"carrying!=0", heap, "carrying", [](long long v) { return v != 0; }, -1, true},
+        // Never held: the run goes on to --ticks.
+        {"deliveries>1000000", heap, "deliveries", [](long long v) { return v > 1000000; }, 400, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Until);
+        TTempDir dir;
+        const QString series = PathIn(dir, "series.csv"), result = PathIn(dir, "result.csv");
+        const RunResult run = RunTool(QStringList{"--data", DataDir(), "--ticks", "400", "--until",
+                                                  QString::fromStdString(c.Until), "--series", series, "--every", "1",
+                                                  "--result", result, "--stats"} +
+                                      c.Actions);
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        const std::vector<std::string> lines = Split(ReadFile(series.toStdString()), '\n');
+        const std::vector<std::string> header = Split(lines.at(0), ',');
+        const size_t column = size_t(std::find(header.begin(), header.end(), c.Column) - header.begin());
+        ASSERT_LT(column, header.size());
+        int64_t first = -1;
+        for (size_t i = 1; i < lines.size() && first < 0; ++i)
+            if (const std::vector<std::string> row = Split(lines[i], ','); c.Holds(std::stoll(row.at(column))))
+                first = std::stoll(row.at(0));
+        const int64_t end = c.Expected >= 0 ? c.Expected : first;
+        ASSERT_GT(end, c.Expected >= 0 ? -1 : 0) << "the condition held in the series";
+        EXPECT_EQ(first, c.Held ? end : -1);
+        EXPECT_EQ(std::stoll(Split(lines.back(), ',').at(0)), end) << "the series ends with the run";
+        const QJsonObject stats = QJsonDocument::fromJson(QByteArray::fromStdString(run.Out)).object();
+        EXPECT_EQ(stats["frame"].toInteger(-1), end);
+        EXPECT_EQ(stats["ticks"].toInteger(-1), 400);
+        if (c.Held)
+            EXPECT_EQ(stats["stop_frame"].toInteger(-1), end) << run.Out;
+        else
+            EXPECT_TRUE(stats.contains("stop_frame") && stats["stop_frame"].isNull()) << run.Out;
+        const std::vector<std::string> resultLines = Split(ReadFile(result.toStdString()), '\n');
+        ASSERT_GE(resultLines.size(), 2u);
+        EXPECT_TRUE(resultLines[0].ends_with(",wall_seconds,stop_frame")) << resultLines[0];
+        const std::string stopField = resultLines[1].substr(resultLines[1].rfind(',') + 1);
+        EXPECT_EQ(stopField, c.Held ? std::to_string(end) : std::string());
+    }
 }
 
 // The series against the dumps written at the same frame: every count the dumps can give is
@@ -1007,6 +1069,16 @@ TEST(RunErrorsTest, BadArgumentsExitWith2NamingTheArgument)
         {{"--ticks", "1000000000001"}, "--ticks 1000000000001"},
         {{"--ticks", "9223372036854775807"}, "from 0 to 1000000000000"},
         {{"--at", "9223372036854775807:count:5"}, "past the last frame a run may reach (1000000000000)"},
+        // A stop condition: a metric the series has, an operator, a number.
+        {{"--until", "food_lft=0"}, "unknown metric 'food_lft' (did you mean 'food_left'?)"},
+        {{"--until", "wall_seconds>1"}, "unknown metric 'wall_seconds'"},
+        {{"--until", "first_delivery_frame>1"}, "unknown metric 'first_delivery_frame'"},
+        {{"--until", "deliveries"}, "--until deliveries"},
+        {{"--until", ">=5"}, "no metric before the comparison"},
+        {{"--until", "deliveries=>5"}, "found '>5'"},
+        {{"--until", "deliveries>=5x"}, "found '5x'"},
+        {{"--until", "deliveries<"}, "--until deliveries<"},
+        {{"--until", "deliveries>1", "--until", "pickups>1"}, "'--until' given more than once"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Args.join(' ').toStdString());

@@ -15,6 +15,8 @@
 #include "view/series.h"
 
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -704,6 +706,18 @@ TEST(SweepJobsTest, TheManifestReadsBackAsTheSweep)
     EXPECT_NE(ExpectedRunIdentity(sweep, 0), ExpectedRunIdentity(sweep, 1));
     EXPECT_FALSE(ParseManifest("count,seed,result\n"));
     EXPECT_FALSE(ParseManifest(text.substr(0, text.find("runs "))));
+    // A stop condition reads back too, and makes every run another one.
+    TJobSweep until = sweep;
+    until.Until = "food_left<=10";
+    const TResult<TJobSweep> untilBack = ParseManifest(ManifestText(until));
+    ASSERT_TRUE(untilBack) << untilBack.Message();
+    EXPECT_EQ(untilBack->Until, until.Until);
+    EXPECT_NE(ExpectedRunIdentity(until, 0), ExpectedRunIdentity(sweep, 0));
+    EXPECT_EQ(ExpectedRunIdentity(*untilBack, 0), ExpectedRunIdentity(until, 0));
+    EXPECT_NE(JobLine(until, 0).find(" --until 'food_left<=10' "), std::string::npos) << JobLine(until, 0);
+    std::string badUntil = ManifestText(until);
+    badUntil.replace(badUntil.find("food_left<="), 11, "food_lft<=");
+    EXPECT_FALSE(ParseManifest(badUntil));
 }
 
 // --force removes the files a job folder's runs write, never a user's own files beside them.
@@ -895,6 +909,11 @@ TEST(SweepErrorsTest, BadArgumentsExitWith2NamingThemBeforeAnyRun)
         {QStringList{"--force"} + o, "'--force' only goes with '--emit-jobs'"},
         {QStringList{"--partial"} + o, "'--partial' only goes with '--collect'"},
         {QStringList{"--collect", Path(dir.path()), "--force"} + o, "--force"},
+        {QStringList{"--until", "food_lft=0"} + o, "unknown metric 'food_lft' (did you mean 'food_left'?)"},
+        {QStringList{"--until", "deliveries>>1"} + o, "--until deliveries>>1"},
+        {QStringList{"--until", "deliveries>1", "--until", "pickups>1"} + o, "'--until' given more than once"},
+        {QStringList{"--collect", Path(dir.path()), "--until", "deliveries>1"} + o,
+         "'--until' cannot go with '--collect'"},
         {QStringList{"--emit-jobs", Path(dir.path() / "j.txt"), "--runner", Path(dir.path() / "none")}, "none"},
     };
     for (const Case& c : cases) {
@@ -1743,9 +1762,9 @@ TEST(MetricsHelpTest, EveryColumnWrittenIsNamedInTheHelp)
         std::string help, option;
         std::vector<std::string> columns;
     } cases[] = {
-        {"antsim-run --result", RunUsage(), "--result", MetricColumns()},
+        {"antsim-run --result", RunUsage(), "--result", ResultColumnNames(true)},
         {"antsim-run --series", RunUsage(), "--series", series},
-        {"antsim-sweep --out", SweepUsage(), "--out", MetricColumns()},
+        {"antsim-sweep --out", SweepUsage(), "--out", ResultColumnNames(true)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1760,5 +1779,78 @@ TEST(MetricsHelpTest, EveryColumnWrittenIsNamedInTheHelp)
         std::istringstream lines(described);
         for (std::string line; std::getline(lines, line);)
             EXPECT_LE(line.size(), size_t(kHelpWidth)) << line;
+    }
+}
+
+// --until: every row ends in the frame its run stopped at, the one antsim-run --until gives for
+// those settings; a job folder carries the condition into its job lines and collects only results
+// made under the same condition.
+TEST(SweepUntilTest, RowsEndInTheStopFrameAndACollectionTakesOnlyResultsOfTheSameCondition)
+{
+    TTempDir dir;
+    const QStringList grid = kScript + QStringList{"--data", DataDir(), "--seeds", "0-1", "--set", "count=100,2000",
+                                                   "--ticks", "400"};
+    const QStringList until{"--until", "deliveries>=3"};
+    // The rows without their wall time (the last column but one).
+    const auto withoutTiming = [](const std::string& csv) {
+        std::string out;
+        for (const std::string& line : Lines(csv)) {
+            const size_t last = line.rfind(','), timing = line.rfind(',', last - 1);
+            out += line.substr(0, timing) + line.substr(last) + "\n";
+        }
+        return out;
+    };
+    const std::filesystem::path local = dir.path() / "local.csv";
+    RunResult run = RunProgram(ANTSIM_SWEEP_PATH, grid + until + QStringList{"--jobs", "2", "--out", Path(local)});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const std::vector<std::string> lines = Lines(ReadFile(local));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_TRUE(lines[0].starts_with("count,seed,pickups,deliveries,")) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(",wall_seconds,stop_frame")) << lines[0];
+    size_t stopped = 0;
+    for (size_t row = 1; row < lines.size(); ++row) {
+        SCOPED_TRACE(lines[row]);
+        const std::vector<std::string> f = Fields(lines[row]);
+        ASSERT_EQ(Count(lines[row], ","), 12u) << "13 columns";
+        const std::string stopFrame = lines[row].substr(lines[row].rfind(',') + 1);
+        const RunResult alone = RunProgram(
+            ANTSIM_RUN_PATH, kScript + until +
+                                 QStringList{"--data", DataDir(), "--ticks", "400", "--seed", QString::fromStdString(f[1]),
+                                             "--at", QString::fromStdString("0:count:" + f[0]), "--stats"});
+        ASSERT_EQ(alone.ExitCode, 0) << alone.Err;
+        const QJsonValue stop = QJsonDocument::fromJson(QByteArray::fromStdString(alone.Out)).object()["stop_frame"];
+        EXPECT_EQ(stopFrame, stop.isNull() ? std::string() : std::to_string(stop.toInteger())) << alone.Out;
+        EXPECT_EQ(std::stoull(f[3]) >= 3, !stopFrame.empty()) << "stopped exactly when the condition held";
+        stopped += !stopFrame.empty();
+    }
+    EXPECT_GT(stopped, 0u);
+    EXPECT_LT(stopped, 4u) << "100 ants of seed 0 bring fewer than 3 loads home in 400 frames";
+
+    // Through a job list: the same rows.
+    const std::filesystem::path jobs = dir.path() / "exp" / "jobs.txt";
+    run = RunProgram(ANTSIM_SWEEP_PATH, grid + until + QStringList{"--runner", ANTSIM_RUN_PATH, "--emit-jobs", Path(jobs)});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(Count(ReadFile(jobs), " --until 'deliveries>=3' "), 4u) << ReadFile(jobs);
+    EXPECT_NE(ReadFile(jobs.parent_path() / kManifestFile).find("\nuntil deliveries>=3\n"), std::string::npos);
+    ASSERT_EQ(RunJobLines(jobs), 0);
+    const std::filesystem::path collected = dir.path() / "collected.csv";
+    run = RunProgram(ANTSIM_SWEEP_PATH, {"--collect", Path(jobs.parent_path()), "--out", Path(collected)});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(withoutTiming(ReadFile(collected)), withoutTiming(ReadFile(local)));
+
+    // The same sweep under another condition, or none, takes none of those results.
+    for (const QStringList& other : {QStringList{"--until", "deliveries>=4"}, QStringList{}}) {
+        SCOPED_TRACE(other.join(' ').toStdString());
+        TTempDir elsewhere;
+        const std::filesystem::path otherJobs = elsewhere.path() / "jobs.txt";
+        run = RunProgram(ANTSIM_SWEEP_PATH, grid + other + QStringList{"--runner", ANTSIM_RUN_PATH, "--emit-jobs", Path(otherJobs)});
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        for (const char* result : {"run-0.csv", "run-1.csv", "run-2.csv", "run-3.csv"})
+            std::filesystem::copy_file(jobs.parent_path() / result, elsewhere.path() / result);
+        const std::filesystem::path out = elsewhere.path() / "out.csv";
+        run = RunProgram(ANTSIM_SWEEP_PATH, {"--collect", Path(elsewhere.path()), "--out", Path(out)});
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_EQ(Count(run.Err, "is the result of another run"), 4u) << run.Err;
     }
 }
