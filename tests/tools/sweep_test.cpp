@@ -9,6 +9,7 @@
 #include "tools/run_output.h"
 #include "tools/sweep_chart.h"
 #include "tools/sweep_grid.h"
+#include "tools/sweep_journal.h"
 #include "tools/sweep_options.h"
 #include "tools/sweep_run.h"
 #include "tools/sweep_table.h"
@@ -714,6 +715,7 @@ TEST(SweepJobsTest, TheManifestReadsBackAsTheSweep)
     EXPECT_EQ(untilBack->Until, until.Until);
     EXPECT_NE(ExpectedRunIdentity(until, 0), ExpectedRunIdentity(sweep, 0));
     EXPECT_EQ(ExpectedRunIdentity(*untilBack, 0), ExpectedRunIdentity(until, 0));
+    EXPECT_NE(ExperimentDigest(until), ExperimentDigest(sweep)) << "--resume takes no journal of another condition";
     EXPECT_NE(JobLine(until, 0).find(" --until 'food_left<=10' "), std::string::npos) << JobLine(until, 0);
     std::string badUntil = ManifestText(until);
     badUntil.replace(badUntil.find("food_left<="), 11, "food_lft<=");
