@@ -175,6 +175,9 @@ void TMainWindow::changeEvent(QEvent* event)
 
 TMainWindow::~TMainWindow()
 {
+    // The filter reads the form, which goes first: nothing it watches may call it afterwards.
+    Form->Observe->Inspector->removeEventFilter(this);
+    FrameBox->removeEventFilter(this);
     Run.RemoveListener(&rateListener_);
     Compare.reset();
     delete Form;
