@@ -60,6 +60,8 @@ def ants_columns(data, repeats):
         begin = time.perf_counter()
         ants = world.ants
         first.append(time.perf_counter() - begin)
+        if len(ants["x"]) != antsim.MAX_ANTS:
+            raise SystemExit(f"World.ants holds {len(ants['x'])} ants, not {antsim.MAX_ANTS}: nothing honest to time")
         begin = time.perf_counter()
         world.ants
         again.append(time.perf_counter() - begin)

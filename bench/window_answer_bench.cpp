@@ -98,6 +98,13 @@ void BM_WindowAnswers(benchmark::State& state)
         window.Run.Act(count);
         Pause(2000); // the crowd spreads out, the loop settles into its pace
 
+        // What is measured is a window answering while a crowd steps: the crowd must be there
+        // and its frames must go on through the measurement.
+        if (window.Run.World().Ants.size() != size_t(kAnswerAnts)) {
+            state.SkipWithError("the crowd was not made: the count was refused");
+            return;
+        }
+        const int64_t firstFrame = window.Run.World().Frame;
         QLineEdit* field = window.Form->Edit1;
         field->setFocus(Qt::OtherFocusReason);
         field->clear();
@@ -118,8 +125,12 @@ void BM_WindowAnswers(benchmark::State& state)
         QMenuBar* bar = window.menuBar();
         QAction* fileTitle = bar->actions().value(0);
         QMenu* fileMenu = fileTitle ? fileTitle->menu() : nullptr;
+        if (!fileMenu) {
+            state.SkipWithError("the menu bar has no File menu to open");
+            return;
+        }
         std::vector<double> menus;
-        if (fileMenu) {
+        {
             TPaintWatch menuPaints(fileMenu);
             for (int i = 0; i < kTries; ++i) {
                 menuPaints.Arm();
@@ -136,11 +147,19 @@ void BM_WindowAnswers(benchmark::State& state)
                 Pause(kGapMs);
             }
         }
-        const int64_t frames = window.Run.World().Frame;
+        const int64_t frames = window.Run.World().Frame - firstFrame;
         window.Run.SetPaused(true);
+        if (frames < 2 * kTries) {
+            state.SkipWithError("the frames stood still while the window was measured");
+            return;
+        }
+        if (std::any_of(keys.begin(), keys.end(), [](double ms) { return ms >= kGiveUpMs; }) ||
+            std::any_of(menus.begin(), menus.end(), [](double ms) { return ms >= kGiveUpMs; })) {
+            state.SkipWithError("a key or the menu never showed");
+            return;
+        }
         Report(state, "key", keys);
-        if (!menus.empty())
-            Report(state, "menu", menus);
+        Report(state, "menu", menus);
         state.counters["frames"] = double(frames);
         state.counters["ants"] = double(window.Run.World().Ants.size());
         window.Run.SetPaused(true);

@@ -54,6 +54,10 @@ void BM_WindowPace(benchmark::State& state)
         const int64_t frames = run.World().Frame - first;
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         const double cpuSeconds = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+        if (frames < 2) {
+            state.SkipWithError("the window stepped no frames: there is no pace to measure");
+            return;
+        }
         state.counters["frames"] = double(frames);
         state.counters["fps"] = double(frames) / seconds;
 
