@@ -82,7 +82,12 @@ QString Ask(QFileDialog& dialog, QString* selectedFilter)
             for (int column : {kSizeColumn, kKindColumn, kDateColumn})
                 view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const int answer = dialog.exec();
+    // Without a window manager nothing gives the keyboard back to the window the dialog came
+    // from, and every key after it would be lost.
+    if (QWidget* owner = dialog.parentWidget())
+        owner->window()->activateWindow();
+    if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     if (selectedFilter)
         *selectedFilter = dialog.selectedNameFilter();

@@ -1221,6 +1221,16 @@ TEST_F(WindowE2ETest, SaveDialogIsPersianAndSavesUnderTheSuggestedName)
         << saved.filename();
     EXPECT_EQ(ReadFile(saved).substr(0, 8), "ANTSTATE");
 
+    // The keyboard is the window's again, with no window manager to hand it back: Space resumes.
+    const QImage picture =
+        QImage(QString::fromStdString((BinDir() / "nbackground.jpg").string())).convertToFormat(QImage::Format_RGB32);
+    const int top = WaitForForm(wid, picture, scratch.path() / "window.png");
+    const Geometry field{WindowGeometry(wid).x, WindowGeometry(wid).y + top, kPlayWidth, kPlayHeight};
+    const QImage paused = Screenshot(scratch.path() / "paused.png", field);
+    XDo("key space");
+    const auto moved = [&](const QImage& now) { return DotsDiffering(now, paused) > 500; };
+    EXPECT_TRUE(moved(ShotWhen(scratch.path() / "resumed.png", field, moved))) << "Space after the dialog was lost";
+
     ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
     const std::optional<int> status = program.WaitExit(20s);
     ASSERT_TRUE(status.has_value());
