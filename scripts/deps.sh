@@ -16,7 +16,7 @@ python=(python3-dev python3-pybind11 pybind11-dev python3-numpy python3-pandas p
 python_test=(python3-pytest python3-distributed jupyter-nbconvert python3-ipykernel)
 case "${1:-run}" in
   run)   wanted=("${build[@]}") ;;
-  test)  wanted=("${build[@]}" "${python[@]}" "${python_test[@]}" libgtest-dev xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev ffmpeg parallel
+  test)  wanted=("${build[@]}" "${python[@]}" "${python_test[@]}" libgtest-dev xvfb xauth xdotool imagemagick x11-utils openbox clang libclang-rt-14-dev ffmpeg parallel
                  dpkg-dev file desktop-file-utils shared-mime-info slurm-wlm munge) ;;
   package) wanted=("${build[@]}" "${python[@]}" dpkg-dev file) ;;
   bench) wanted=("${build[@]}" libbenchmark-dev valgrind) ;;

@@ -275,6 +275,19 @@ QImage ShotWhen(const fs::path& file, const Geometry& g, Shows shows, std::chron
     return shot;
 }
 
+// The same for the whole window `wid`, its place read again for every screenshot: a window that
+// grows meanwhile (a dock opening) is taken whole, not as it stood when the wait began.
+template <class Shows>
+QImage ShotWhen(const fs::path& file, const std::string& wid, Shows shows, std::chrono::milliseconds limit = 20s)
+{
+    QImage shot;
+    Eventually([&] {
+        shot = Screenshot(file, WindowGeometry(wid));
+        return !shot.isNull() && shows(shot);
+    }, limit);
+    return shot;
+}
+
 // A screenshot of the client area at `g` once two in a row are the same dot for dot: nothing is
 // moving on it any more.
 QImage StillShot(const fs::path& file, const Geometry& g)
@@ -361,7 +374,7 @@ int WaitForForm(const std::string& wid, const QImage& picture, const fs::path& f
 {
     constexpr long kDrawn = 12; // a drawn playfield differs by 1 or 2 on average, an empty one by 20 and more
     FormMatch match;
-    ShotWhen(file, WindowGeometry(wid), [&](const QImage& shot) {
+    ShotWhen(file, wid, [&](const QImage& shot) {
         match = MatchForm(shot, picture);
         return match.MeanDifference < kDrawn;
     });
@@ -1029,7 +1042,7 @@ TEST_F(WindowE2ETest, AHeapPlacedAtFourTimesZoomWithAPanLandsAtTheWorldPointClic
     const auto heapUnderCursor = [&](const QImage& shot) {
         return CountAround(shot, 202, top + 154, 6, [](QRgb c, int, int) { return Luma(c) > 200; });
     };
-    const QImage zoomed = ShotWhen(scratch.path() / "zoomed.png", WindowGeometry(wid),
+    const QImage zoomed = ShotWhen(scratch.path() / "zoomed.png", wid,
                                    [&](const QImage& shot) { return heapUnderCursor(shot) >= 20; });
     zoomed.save(QString::fromStdString((fs::temp_directory_path() / "antsim-e2e-zoom4.png").string()));
     ASSERT_TRUE(RequestWindowClose(std::stoul(wid)));
@@ -1303,7 +1316,7 @@ TEST_F(WindowE2ETest, AStoneInTheSecondFutureMakesItDriftApartAndTheLineSaysSo)
     XDo("key f");
     const TextShape alike = DrawLineText(QStringLiteral("No ant stands elsewhere yet"));
     const TextShape apart = DrawLineText(QStringLiteral("ants stand elsewhere"));
-    QImage shot = ShotWhen(scratch.path() / "forked.png", WindowGeometry(wid),
+    QImage shot = ShotWhen(scratch.path() / "forked.png", wid,
                            [&](const QImage& drawn) { return BestMatch(drawn, alike) > kShown; });
     ASSERT_FALSE(shot.isNull());
     EXPECT_GT(BestMatch(shot, alike), kShown) << "forked, the futures are alike";
@@ -1316,10 +1329,10 @@ TEST_F(WindowE2ETest, AStoneInTheSecondFutureMakesItDriftApartAndTheLineSaysSo)
     XDo("key 1"); // the stone tool
     Click(wid, secondX, middle);
     XDo("key space");
-    ShotWhen(scratch.path() / "drifting.png", WindowGeometry(wid),
+    ShotWhen(scratch.path() / "drifting.png", wid,
              [&](const QImage& drawn) { return BestMatch(drawn, apart) > kShown; });
     XDo("key space");
-    shot = ShotWhen(scratch.path() / "apart.png", WindowGeometry(wid),
+    shot = ShotWhen(scratch.path() / "apart.png", wid,
                     [&](const QImage& drawn) { return BestMatch(drawn, apart) > kShown; });
     EXPECT_GT(BestMatch(shot, apart), kShown) << "the line says the futures drifted apart";
     EXPECT_LT(BestMatch(shot, alike), kShown);
