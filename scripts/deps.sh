@@ -9,7 +9,8 @@ set -euo pipefail
 # entry and file types (desktop-file-utils, shared-mime-info). The sweep's job lists run under GNU
 # parallel and under a real single-node Slurm started by hand (slurm-wlm, munge). The Python module
 # is built with pybind11 for Debian's Python; its tests use numpy, pandas, pytest, tqdm and a local
-# Dask cluster, and the worked notebook runs under nbconvert with the Python kernel.
+# Dask cluster, and the worked notebook runs under nbconvert with the Python kernel. The window's
+# end-to-end tests run it under Xvfb, some of them under a window manager (openbox).
 build=(g++ cmake ninja-build pkgconf qt6-base-dev qt6-charts-dev libqt6opengl6-dev libjpeg-dev libfreetype-dev
        zlib1g-dev fonts-dejavu-core qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 python=(python3-dev python3-pybind11 pybind11-dev python3-numpy python3-pandas python3-tqdm)
